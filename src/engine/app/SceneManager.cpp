@@ -1,0 +1,64 @@
+#include "engine/app/SceneManager.h"
+
+#include "engine/app/FrameTimer.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/input/InputDevice.h"
+#include "platform/Clock.h"
+
+namespace engine {
+
+SceneManager::~SceneManager() {
+  for (auto& [name, scene] : scenes_) delete scene;
+  scenes_.clear();
+}
+
+int SceneManager::RegisterScene(const std::string& name, Scene* scene) {
+  return scenes_.try_emplace(name, scene).second ? 1 : 0;
+}
+
+Scene* SceneManager::FindScene(const std::string& name) const {
+  auto it = scenes_.find(name);
+  return it == scenes_.end() ? nullptr : it->second;
+}
+
+int SceneManager::ChangeScene(const std::string& name) {
+  Scene* next = FindScene(name);
+  if (!next) return 0;
+  previous_ = current_;
+  current_ = next;
+  if (previous_) previous_->Leave();
+  current_->Enter();
+  return 1;
+}
+
+int SceneManager::TakeTransition() {
+  std::string name = current_->GetNextSceneName();
+  if (name.empty()) return 1;
+  ChangeScene(name);
+  return 0;
+}
+
+int SceneManager::Tick() {
+  const uint32_t now = platform::TimeGetTime();
+  FrameTimer& timer = *FrameTimer::Instance();
+  // Signed differences keep the pacing right across the clock's wrap.
+  if (platform::TimeDiff(timer.value, now) > 0) {
+    platform::SleepMs(1);
+    return 0;
+  }
+  InputDevice::Instance()->Poll();
+  int result = current_ ? current_->Update() : 0;
+  if (result != 0) result = TakeTransition();
+  timer.value += FrameTimer::kFrameMs;
+  Graphics* graphics = Graphics::Instance();
+  if (platform::TimeDiff(timer.value, now) > 0) {
+    if (current_) current_->Draw();
+    graphics->RenderFrame(1);
+  } else if (platform::TimeDiff(now, timer.value) > 1000) {
+    timer.value = now;
+  }
+  graphics->ResetFrameQueues();
+  return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/app/SceneManager.h"
+#include "platform/EventPump.h"
+#include "platform/Window.h"
+
+namespace engine {
+
+// One typed character: a byte of CP932 text and the key flags it came with.
+struct WmCharEvent {
+  uint32_t code;
+  uint32_t flags;
+};
+
+// Typed characters, oldest first; filled by the shell, drained by character creation.
+extern std::deque<WmCharEvent> WmCharQueue;
+// The game window, while the shell runs.
+extern platform::Window* MainWindow;
+// Whether the game is the active application, and whether frames run while it is not.
+extern int AppActive;
+extern int RunInBackground;
+
+constexpr const char* kWindowTitle = "TOLVARINE";
+constexpr int kClientWidth = 640;
+constexpr int kClientHeight = 480;
+
+// One service deleted at shutdown, after the scenes.
+struct TeardownStep {
+  const char* name;
+  std::function<void()> destroy;
+};
+
+struct ShellConfig {
+  // Creates the scenes and registers each by name.
+  std::function<void(SceneManager&)> registerScenes;
+  // The services' shutdown order.
+  std::vector<TeardownStep> teardown;
+};
+
+// The program's outer loop: window, start-up, message handling, frame ticks and the one teardown.
+class Shell {
+ public:
+  explicit Shell(ShellConfig config);
+  // Tears down what is still up, so a shell that never quit leaves nothing behind.
+  ~Shell();
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  // Starts the game and runs it until it quits; the process's exit code.
+  int Run();
+
+  // 1 when the game is up and its window shown; 0 ends the program.
+  int InitInstance();
+  // One frame tick; a standard exception from it is shown in a box and play goes on.
+  void FrameTick();
+  void WindowProc(const platform::Event& event);
+  // Handles every waiting message; false once the quit message was taken.
+  bool DispatchWaiting();
+
+  SceneManager* sceneManager() const { return sceneManager_.get(); }
+  bool tornDown() const { return tornDown_; }
+  int exitCode() const { return exitCode_; }
+
+ private:
+  void Teardown();
+
+  ShellConfig config_;
+  platform::EventPump pump_;
+  std::unique_ptr<platform::Window> window_;
+  std::unique_ptr<SceneManager> sceneManager_;
+  bool tornDown_ = false;
+  bool quit_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace engine

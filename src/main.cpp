@@ -1,0 +1,6 @@
+#include "scenes/GameSetup.h"
+
+int main() {
+  engine::Shell shell(scenes::GameShellConfig());
+  return shell.Run();
+}

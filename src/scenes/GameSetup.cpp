@@ -1,0 +1,34 @@
+#include "scenes/GameSetup.h"
+
+#include "engine/app/FrameTimer.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/input/InputDevice.h"
+#include "engine/sound/SoundSystem.h"
+#include "scenes/PendingScene.h"
+
+namespace scenes {
+
+void RegisterGameScenes(engine::SceneManager& manager) {
+  for (const char* name : {"TITLE", "NEWGAME", "SCHOOL", "DUNGEON", "CREDIT", "CONFIGJOYPAD"}) {
+    manager.RegisterScene(name, new PendingScene());
+  }
+}
+
+engine::ShellConfig GameShellConfig() {
+  // Holders of packs, textures and sounds go before the services they release into; the texture
+  // manager goes with graphics, after every holder of textures; the game data goes last.
+  // Services not built yet have no entry; each takes its place in this order when it arrives:
+  // Club, MonsterDatabase, ItemTable, MenuSystem, InputDevice, RandomGenerator, FrameTimer,
+  // PackRegistry, TextImagePool, EffectManager, MusicCache, SoundSystem, Graphics, GameData.
+  return {
+      RegisterGameScenes,
+      {
+          {"InputDevice", engine::InputDevice::DestroyInstance},
+          {"FrameTimer", engine::FrameTimer::DestroyInstance},
+          {"SoundSystem", engine::SoundSystem::DestroyInstance},
+          {"Graphics", engine::Graphics::DestroyInstance},
+      },
+  };
+}
+
+}  // namespace scenes

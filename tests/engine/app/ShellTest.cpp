@@ -1,0 +1,188 @@
+#include "engine/app/Shell.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/app/FrameTimer.h"
+#include "engine/app/RecordingScene.h"
+#include "engine/input/InputDevice.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+using test::RecordingScene;
+using Log = std::vector<std::string>;
+
+struct ShellTest : testing::Test {
+  platform::ManualClock clock{1000};
+  Log log;
+  RecordingScene* title = nullptr;
+  std::function<int(RecordingScene&)> onUpdate;
+
+  void SetUp() override { platform::SetClock(&clock); }
+  void TearDown() override {
+    platform::SetClock(nullptr);
+    platform::SetMessageBoxHook({});
+    engine::WmCharQueue.clear();
+  }
+
+  engine::ShellConfig Config() {
+    return {
+        [this](engine::SceneManager& manager) {
+          title = new RecordingScene("TITLE", log);
+          title->onUpdate = onUpdate;
+          title->onEnter = [this] {
+            log.push_back(engine::MainWindow->visible() ? "shown" : "hidden");
+          };
+          manager.RegisterScene("TITLE", title);
+        },
+        {
+            {"input", [this] {
+               log.push_back("input");
+               engine::InputDevice::DestroyInstance();
+             }},
+            {"timer", [this] {
+               log.push_back("timer");
+               engine::FrameTimer::DestroyInstance();
+             }},
+        },
+    };
+  }
+
+  // What happened from the first quit road on.
+  Log TailFrom(const std::string& entry) {
+    auto it = std::find(log.begin(), log.end(), entry);
+    return Log(it, log.end());
+  }
+};
+
+void PushQuit() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
+
+TEST_F(ShellTest, TitleIsEnteredBeforeTheWindowShows) {
+  engine::Shell shell(Config());
+  ASSERT_EQ(shell.InitInstance(), 1);
+  EXPECT_EQ(log, (Log{"TITLE.Enter", "hidden"}));
+  EXPECT_TRUE(engine::MainWindow->visible());
+  int w = 0, h = 0;
+  engine::MainWindow->ClientSize(w, h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+}
+
+TEST_F(ShellTest, BothQuitRoadsTearDownTheSameWay) {
+  Log roads[2];
+  for (int road = 0; road < 2; ++road) {
+    log.clear();
+    onUpdate = [road](RecordingScene& scene) {
+      if (scene.updates < 3) return 0;
+      if (road == 0) return 1;  // the scene asks to quit (empty next-scene name)
+      PushQuit();               // the player closes the window
+      return 0;
+    };
+    engine::Shell shell(Config());
+    EXPECT_EQ(shell.Run(), 0);
+    EXPECT_TRUE(shell.tornDown());
+    roads[road] = TailFrom("TITLE.~");
+  }
+  EXPECT_EQ(roads[0], (Log{"TITLE.~", "input", "timer"}));
+  EXPECT_EQ(roads[1], roads[0]);
+}
+
+TEST_F(ShellTest, CloseAndQuitInOnePassTearDownOnce) {
+  onUpdate = [](RecordingScene& scene) {
+    if (scene.updates < 2) return 0;
+    PushQuit();
+    return 1;  // posts the destroy message behind the close request
+  };
+  engine::Shell shell(Config());
+  EXPECT_EQ(shell.Run(), 0);
+  EXPECT_EQ(TailFrom("TITLE.~"), (Log{"TITLE.~", "input", "timer"}));
+}
+
+TEST_F(ShellTest, NoTickRunsAfterTheTeardown) {
+  onUpdate = [](RecordingScene& scene) { return scene.updates >= 2 ? 1 : 0; };
+  engine::Shell shell(Config());
+  shell.Run();
+  Log tail = TailFrom("TITLE.~");
+  EXPECT_EQ(std::count(tail.begin(), tail.end(), "TITLE.Update"), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "TITLE.Update"), 2);
+}
+
+TEST_F(ShellTest, ExceptionFromATickIsShownOnceAndPlayGoesOn) {
+  std::vector<std::pair<std::string, std::string>> boxes;
+  platform::SetMessageBoxHook(
+      [&](const std::string& caption, const std::string& text) { boxes.emplace_back(caption, text); });
+  onUpdate = [](RecordingScene& scene) -> int {
+    if (scene.updates == 1) throw std::out_of_range("vector::_M_range_check");
+    return scene.updates >= 3 ? 1 : 0;
+  };
+  engine::Shell shell(Config());
+  EXPECT_EQ(shell.Run(), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].first, "");
+  EXPECT_EQ(boxes[0].second, "vector::_M_range_check");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "TITLE.Update"), 3);
+}
+
+void PushKey(SDL_Keycode key, bool repeat, Uint32 type = SDL_KEYDOWN) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.keysym.sym = key;
+  event.key.repeat = repeat ? 1 : 0;
+  SDL_PushEvent(&event);
+}
+
+void PushText(const char* utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+  SDL_PushEvent(&event);
+}
+
+TEST_F(ShellTest, TypedCharactersArriveAsShiftJisBytesWithoutRepeats) {
+  engine::Shell shell(Config());
+  ASSERT_EQ(shell.InitInstance(), 1);
+  shell.DispatchWaiting();
+  engine::WmCharQueue.clear();
+
+  PushKey(SDLK_a, false);
+  PushText("あ");
+  PushKey(SDLK_a, false, SDL_KEYUP);
+  PushKey(SDLK_BACKSPACE, false);
+  PushKey(SDLK_a, true);  // auto-repeat: neither its text nor the key counts
+  PushText("a");
+  PushKey(SDLK_RETURN, true);
+  PushKey(SDLK_a, false, SDL_KEYUP);
+  PushText("😀");  // no Shift-JIS form
+  PushKey(SDLK_RETURN, false);
+  shell.DispatchWaiting();
+
+  std::vector<uint32_t> codes;
+  for (const engine::WmCharEvent& e : engine::WmCharQueue) codes.push_back(e.code);
+  EXPECT_EQ(codes, (std::vector<uint32_t>{0x82, 0xA0, 8, 13}));
+}
+
+TEST_F(ShellTest, FocusChangesSwitchInputOffAndOn) {
+  engine::Shell shell(Config());
+  ASSERT_EQ(shell.InitInstance(), 1);
+  shell.DispatchWaiting();
+  for (Uint8 focus : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = focus;
+    SDL_PushEvent(&event);
+    shell.DispatchWaiting();
+    bool gained = focus == SDL_WINDOWEVENT_FOCUS_GAINED;
+    EXPECT_EQ(engine::AppActive, gained ? 1 : 0);
+    EXPECT_EQ(engine::InputDevice::Instance()->disabled, gained ? 0 : 1);
+  }
+}
+
+}  // namespace
