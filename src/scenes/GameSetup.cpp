@@ -1,5 +1,6 @@
 #include "scenes/GameSetup.h"
 
+#include "engine/RandomGenerator.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/input/InputDevice.h"
@@ -24,6 +25,7 @@ engine::ShellConfig GameShellConfig() {
       RegisterGameScenes,
       {
           {"InputDevice", engine::InputDevice::DestroyInstance},
+          {"RandomGenerator", engine::RandomGenerator::DestroyInstance},
           {"FrameTimer", engine::FrameTimer::DestroyInstance},
           {"SoundSystem", engine::SoundSystem::DestroyInstance},
           {"Graphics", engine::Graphics::DestroyInstance},

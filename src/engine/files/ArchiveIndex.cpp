@@ -1,39 +1,75 @@
 #include "engine/files/ArchiveIndex.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
+#include "engine/files/ArchiveFormat.h"
+#include "engine/files/FileNames.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
 #include "platform/Sjis.h"
 
 namespace engine {
 namespace {
 
-// Only plain names in the current folder: no separators, no "..", nothing absolute.
-bool IsPlainName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    if (platform::IsSjisLeadByte(c) && i + 1 < name.size()) {
-      ++i;  // a trail byte may be 0x5C and is not a separator
-      continue;
-    }
-    if (c == '/' || c == '\\' || c == ':' || c == 0) return false;
-  }
-  return name.find("..") == std::string::npos;
+// A loose file is looked up under the UTF-8 form of the name; a name without one can't be on disk.
+std::optional<std::vector<uint8_t>> LoadLooseFile(const std::string& name) {
+  if (!IsPlainFileName(name)) return std::nullopt;
+  const std::string utf8 = platform::Cp932ToUtf8(name);
+  if (platform::Utf8ToCp932(utf8) != name) return std::nullopt;
+  return platform::ReadWholeFile(utf8, kMaxArchiveEntrySize);
 }
 
 }  // namespace
 
-// The archives are not read yet: only loose files are found.
+ArchiveIndex::ArchiveIndex() { Build(platform::ExecutableFolder()); }
+
+void ArchiveIndex::Build(const std::filesystem::path& folder) {
+  index_.clear();
+  archivePaths_.clear();
+  for (const char* archiveName : kArchiveNames) {
+    const std::filesystem::path path = folder / archiveName;
+    ArchiveFile archive(path);
+    if (!archive.IsOpen()) continue;
+    std::string error;
+    std::vector<std::string> skipped;
+    const auto entries = archive.ReadDirectory(&error, &skipped);
+    for (const std::string& line : skipped) std::fprintf(stderr, "tolvarine: %s: %s\n", path.c_str(), line.c_str());
+    if (!entries) {
+      std::fprintf(stderr, "tolvarine: %s: skipped, %s\n", path.c_str(), error.c_str());
+      continue;
+    }
+    const size_t archiveIndex = archivePaths_.size();
+    archivePaths_.push_back(path);
+    for (const ArchiveDirectoryEntry& entry : *entries) {
+      index_.try_emplace(entry.name, Location{archiveIndex, entry.offset});
+    }
+  }
+}
+
 std::optional<std::vector<uint8_t>> ArchiveIndex::LoadFile(const std::string& name) {
-  if (!IsPlainName(name)) return std::nullopt;
-  std::ifstream file(platform::Cp932ToUtf8(name), std::ios::binary);
-  if (!file) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  if (auto loose = LoadLooseFile(name)) return loose;
+  auto found = index_.find(name);
+  if (found == index_.end()) found = index_.find(name + ".pr3");
+  if (found == index_.end()) return std::nullopt;
+  return LoadEntry(name, found->second);
+}
+
+std::optional<std::vector<uint8_t>> ArchiveIndex::LoadEntry(const std::string& name, const Location& location) {
+  const std::filesystem::path& path = archivePaths_.at(location.archive);
+  ArchiveFile archive(path);
+  if (!archive.IsOpen()) return std::nullopt;
+  std::string error;
+  auto bytes = archive.ReadItem(location.offset, kMaxArchiveEntrySize, &error);
+  if (!bytes) {
+    std::fprintf(stderr, "tolvarine: %s: entry \"%s\" not loaded, %s\n", path.c_str(),
+                 platform::Cp932ToUtf8(name).c_str(), error.c_str());
+  }
+  return bytes;
 }
 
 std::optional<std::vector<uint8_t>> ArchiveIndex::LoadTextFile(const std::string& name) {
   auto bytes = LoadFile(name);
+  // The readers stop at a line holding "//", so this ends a table that has no end line.
   if (bytes) bytes->insert(bytes->end(), {'/', '/', 0, 0});
   return bytes;
 }

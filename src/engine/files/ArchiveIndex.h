@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,19 +12,37 @@
 
 namespace engine {
 
-// Finds every data file by its CP932 name: a loose file in the current folder first, then the
-// archives beside the executable.
+// Finds every data file by its CP932 name: a loose file in the current folder first (under the
+// name's UTF-8 form), then the archives, the first archive and the first entry of a name winning;
+// a name found nowhere is tried again with ".pr3" appended, in the archives only.
 class ArchiveIndex : public Singleton<ArchiveIndex> {
  public:
-  // The file's bytes exactly, or nothing when the name is found nowhere.
+  static constexpr std::array<const char*, 2> kArchiveNames = {"pldat100.pr6", "pldat101.pr6"};
+
+  // The file's bytes exactly, or nothing when the name is found nowhere or its entry is damaged.
   std::optional<std::vector<uint8_t>> LoadFile(const std::string& name);
   // The file's bytes followed by "//" and two zero bytes; the file's own size is size() - 4.
   std::optional<std::vector<uint8_t>> LoadTextFile(const std::string& name);
 
+  // Replaces the index with the directories of the archives in folder (the constructor reads
+  // those beside the executable). Missing archives are skipped; damaged ones too, with a line on
+  // stderr.
+  void Build(const std::filesystem::path& folder);
+
  private:
   friend class Singleton<ArchiveIndex>;
-  ArchiveIndex() = default;
+  ArchiveIndex();
   ~ArchiveIndex() = default;
+
+  struct Location {
+    size_t archive;  // into archivePaths_
+    uint32_t offset;
+  };
+
+  std::optional<std::vector<uint8_t>> LoadEntry(const std::string& name, const Location& location);
+
+  std::vector<std::filesystem::path> archivePaths_;
+  std::map<std::string, Location> index_;
 };
 
 }  // namespace engine
