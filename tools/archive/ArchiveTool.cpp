@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -24,8 +26,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage:\n"
-    "  tolvarine-archive create ARCHIVE [FILE...]     pack FILEs into a new ARCHIVE; each entry is\n"
-    "                                                 named by its file name, in CP932\n"
+    "  tolvarine-archive create [--cp932-text] ARCHIVE [FILE...]\n"
+    "                                                 pack FILEs into a new ARCHIVE; each entry is\n"
+    "                                                 named by its file name, in CP932;\n"
+    "                                                 --cp932-text converts the contents of .txt\n"
+    "                                                 and .csv files from UTF-8 to CP932\n"
     "  tolvarine-archive list ARCHIVE                 show unpacked size, packed size and name\n"
     "  tolvarine-archive extract ARCHIVE [-C FOLDER] [NAME...]\n"
     "                                                 write all entries, or the NAMEd ones, into\n"
@@ -47,9 +52,31 @@ struct UsageError : std::runtime_error {
 
 std::string Quote(const std::string& utf8) { return "\"" + utf8 + "\""; }
 
+size_t CountUtf8Characters(std::string_view utf8) {
+  size_t count = 0;
+  for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+size_t CountCp932Characters(std::string_view cp932) {
+  size_t count = 0;
+  for (size_t i = 0; i < cp932.size(); ++count) {
+    i += platform::IsSjisLeadByte(static_cast<unsigned char>(cp932[i])) ? 2 : 1;
+  }
+  return count;
+}
+
+// The CP932 form of a UTF-8 text, or nothing when a character has none (the converter drops those).
+std::optional<std::string> StrictCp932(std::string_view utf8) {
+  std::string cp932 = platform::Utf8ToCp932(utf8);
+  if (CountCp932Characters(cp932) != CountUtf8Characters(utf8)) return std::nullopt;
+  return cp932;
+}
+
 std::string ToCp932Name(const std::string& utf8) {
-  const std::string cp932 = platform::Utf8ToCp932(utf8);
-  if (platform::Cp932ToUtf8(cp932) != utf8) throw ToolError(Quote(utf8) + " has no CP932 form");
+  const auto converted = StrictCp932(utf8);
+  if (!converted) throw ToolError(Quote(utf8) + " has no CP932 form");
+  const std::string& cp932 = *converted;
   if (cp932.size() >= engine::kArchiveNameSize) {
     throw ToolError(Quote(utf8) + " is longer than " + std::to_string(engine::kArchiveNameSize - 1) +
                     " bytes in CP932");
@@ -70,7 +97,23 @@ void WriteOutput(const fs::path& path, std::span<const uint8_t> bytes) {
   if (!platform::WriteFileAtomically(path, bytes, &error)) throw ToolError(error);
 }
 
-int Create(const std::vector<std::string>& args) {
+bool IsTextTable(const fs::path& path) {
+  const std::string extension = path.extension().string();
+  return extension == ".txt" || extension == ".csv";
+}
+
+std::vector<uint8_t> TextToCp932(const fs::path& path, const std::vector<uint8_t>& utf8) {
+  const auto cp932 = StrictCp932({reinterpret_cast<const char*>(utf8.data()), utf8.size()});
+  if (!cp932) throw ToolError(path.string() + ": not UTF-8, or holds a character with no CP932 form");
+  return {cp932->begin(), cp932->end()};
+}
+
+int Create(std::vector<std::string> args) {
+  bool convertText = false;
+  if (!args.empty() && args[0] == "--cp932-text") {
+    convertText = true;
+    args.erase(args.begin());
+  }
   if (args.empty()) throw UsageError("create needs an archive");
   engine::ArchiveWriter writer;
   std::set<std::string> names;
@@ -78,7 +121,9 @@ int Create(const std::vector<std::string>& args) {
     const fs::path input = args[i];
     const std::string name = ToCp932Name(input.filename().string());
     if (!names.insert(name).second) throw ToolError("two files are named " + Quote(input.filename().string()));
-    writer.Add(name, ReadInput(input, engine::kMaxArchiveEntrySize));
+    std::vector<uint8_t> bytes = ReadInput(input, engine::kMaxArchiveEntrySize);
+    if (convertText && IsTextTable(input)) bytes = TextToCp932(input, bytes);
+    writer.Add(name, bytes);
   }
   WriteOutput(args[0], writer.Build());
   return 0;
