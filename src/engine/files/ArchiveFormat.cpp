@@ -1,5 +1,6 @@
 #include "engine/files/ArchiveFormat.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -111,7 +112,7 @@ std::vector<uint8_t> ArchiveWriter::Build() const {
     PutU32(entry + kArchiveEntryOffsetField, static_cast<uint32_t>(itemAt));
     PutU32(&out[itemAt + kArchiveItemUnpackedField], item.unpackedSize);
     PutU32(&out[itemAt + kArchiveItemPackedField], static_cast<uint32_t>(item.packed.size()));
-    std::memcpy(&out[itemAt + kArchiveItemHeaderSize], item.packed.data(), item.packed.size());
+    std::copy(item.packed.begin(), item.packed.end(), out.begin() + static_cast<long>(itemAt + kArchiveItemHeaderSize));
     itemAt += kArchiveItemHeaderSize + item.packed.size();
   }
   return out;

@@ -54,7 +54,8 @@ TEST_F(ArchiveIndexTest, LookupOrder) {
   WriteArchive("pldat101.pr6", MakeArchive({{"item.txt", "second archive"},
                                             {"both.txt", "second archive"},
                                             {"only101.txt", "second archive"},
-                                            {"map.scm.pr3", "packed map"}}));
+                                            {"map.scm.pr3", "packed map"},
+                                            {"empty.txt", ""}}));
   WriteLoose("item.txt", "loose");
   Index();
   EXPECT_EQ(Load("item.txt"), "loose");
@@ -62,6 +63,7 @@ TEST_F(ArchiveIndexTest, LookupOrder) {
   EXPECT_EQ(Load("twice.txt"), "first entry");
   EXPECT_EQ(Load("only101.txt"), "second archive");
   EXPECT_EQ(Load("map.scm"), "packed map");
+  EXPECT_EQ(Load("empty.txt"), "");
   EXPECT_EQ(Load("Item.txt"), std::nullopt);
   EXPECT_EQ(Load("missing.txt"), std::nullopt);
 }
