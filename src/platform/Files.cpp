@@ -54,7 +54,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
                          std::string* error) {
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
-  std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string hidden = path.filename().string();
+  hidden.insert(hidden.begin(), '.');
+  hidden.append(".XXXXXX");
+  std::string pattern = (folder / hidden).string();
   Descriptor fd(::mkstemp(pattern.data()));
   if (fd.get() < 0) return Fail(error, "cannot create a temporary file in " + folder.string());
   bool ok = WriteAll(fd.get(), bytes) || Fail(error, "cannot write " + pattern);
