@@ -64,6 +64,9 @@ TEST_F(ArchiveToolTest, CreateListExtractRoundTripWithJapaneseNames) {
   Result created = Run({"create", "a.pr6", "in/モンスターデータ.txt", "in/noise.bin", "in/empty.txt"});
   ASSERT_EQ(created.exitCode, 0) << created.err;
   EXPECT_EQ(created.err, "");
+  // Reproducible: the same inputs give the same bytes.
+  ASSERT_EQ(Run({"create", "again.pr6", "in/モンスターデータ.txt", "in/noise.bin", "in/empty.txt"}).exitCode, 0);
+  EXPECT_EQ(test::ReadBytes(dir_.path() / "again.pr6"), test::ReadBytes(dir_.path() / "a.pr6"));
 
   Result listed = Run({"list", "a.pr6"});
   ASSERT_EQ(listed.exitCode, 0) << listed.err;
