@@ -22,7 +22,7 @@ template <class T>
 T ParseInteger(std::string_view text) {
   size_t at = 0;
   const bool negative = ReadSign(text, at);
-  // Accumulated as a negative number so the lowest value needs no special case.
+  // Accumulated as a negative number, so the lowest value fits without an extra branch.
   constexpr T kMin = std::numeric_limits<T>::min();
   T value = 0;
   bool overflow = false;
