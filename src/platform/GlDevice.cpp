@@ -8,11 +8,15 @@
 
 namespace platform {
 
-// What the device's textures and targets share with it: whether the context still lives (nothing is
-// deleted through a dead one) and which texture the renderer bound, so uploads can put it back.
+// What the device's textures and targets share with it: their context, whether it still lives, and
+// which texture the renderer bound, so uploads can put it back. GL calls go only to our own current
+// context; objects of a context that is gone or not current went, or go, with it.
 struct GlShared {
+  void* context = nullptr;
   bool alive = true;
   GLuint boundTexture = 0;
+
+  bool Current() const { return alive && SDL_GL_GetCurrentContext() == context; }
 };
 
 namespace {
@@ -95,7 +99,7 @@ class GlTexture final : public DeviceTexture {
   GlTexture(int width, int height, GLuint name, std::shared_ptr<GlShared> shared)
       : DeviceTexture(width, height), name_(name), shared_(std::move(shared)) {}
   ~GlTexture() override {
-    if (!shared_->alive) return;
+    if (!shared_->Current()) return;
     if (shared_->boundTexture == name_) shared_->boundTexture = 0;
     glDeleteTextures(1, &name_);
   }
@@ -103,7 +107,7 @@ class GlTexture final : public DeviceTexture {
 
  protected:
   void Upload() override {
-    if (!shared_->alive) return;
+    if (!shared_->Current()) return;
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width(), height(), GL_BGRA,
@@ -121,7 +125,7 @@ class GlRenderTarget final : public RenderTarget {
   GlRenderTarget(int width, int height, std::shared_ptr<GlShared> shared)
       : width_(width), height_(height), shared_(std::move(shared)) {}
   ~GlRenderTarget() override {
-    if (!shared_->alive) return;
+    if (!shared_->Current()) return;
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &colour);
     glDeleteRenderbuffers(1, &depth);
@@ -171,10 +175,13 @@ std::unique_ptr<GlDevice> GlDevice::Create(SDL_Window* window, std::string& erro
 }
 
 GlDevice::GlDevice(SDL_Window* window, void* context)
-    : window_(window), context_(context), shared_(std::make_shared<GlShared>()) {}
+    : window_(window), context_(context), shared_(std::make_shared<GlShared>()) {
+  shared_->context = context;
+}
 
+// The window may already be gone, so the context is not made current again here.
 GlDevice::~GlDevice() {
-  if (SDL_GL_MakeCurrent(window_, context_) == 0) {
+  if (shared_->Current()) {
     glDeleteTextures(1, &whiteTexture_);
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);

@@ -28,6 +28,8 @@ void Graphics::DestroyInstance() {
 Graphics::~Graphics() { ReleaseDevice(); }
 
 int Graphics::Init(platform::Window* window, int windowed) {
+  // The old device's textures go while its context is still the current one.
+  if (device_) ReleaseDevice();
   window_ = window;
   windowed_ = windowed;
   if (windowed && platform::DesktopBitsPerPixel() == kPackedRgbDesktopBits) {
@@ -50,7 +52,7 @@ int Graphics::Init(platform::Window* window, int windowed) {
 }
 
 int Graphics::InitWithDevice(std::unique_ptr<platform::RenderDevice> device) {
-  ReleaseDevice();
+  if (device_) ReleaseDevice();
   if (!device) return kResultFail;
   if (!FindDisplayMode(*device, 640, 480) && !FindDisplayMode(*device, 400, 300)) {
     std::fprintf(stderr, "tolvarine: the back buffer is %d x %d, neither 640 x 480 nor 400 x 300\n",
