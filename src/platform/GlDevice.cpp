@@ -110,8 +110,8 @@ class GlTexture final : public DeviceTexture {
     if (!shared_->Current()) return;
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width(), height(), GL_BGRA,
-                    GL_UNSIGNED_INT_8_8_8_8_REV, pixels().data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width(), height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    pixels().data());
     glBindTexture(GL_TEXTURE_2D, shared_->boundTexture);
   }
 
@@ -251,8 +251,8 @@ void GlDevice::UseTargetSize(int width, int height) {
 }
 
 void GlDevice::Clear(uint32_t argb, float depth) {
-  glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
-               (argb >> 24) / 255.0f);
+  glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f,
+               (argb & 0xFF) / 255.0f, (argb >> 24) / 255.0f);
   glClearDepth(depth);
   glClearStencil(0);
   glDepthMask(GL_TRUE);
@@ -379,7 +379,8 @@ bool GlDevice::CopyRenderTarget(RenderTarget& source, DeviceTexture& destination
   uint32_t* pixels = destination.Lock(pitch);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      pixels[static_cast<size_t>(y) * pitch + x] = rows[static_cast<size_t>(y) * width + x] | 0xFF000000u;
+      pixels[static_cast<size_t>(y) * pitch + x] =
+          rows[static_cast<size_t>(y) * width + x] | 0xFF000000u;
     }
   }
   destination.Unlock();

@@ -45,8 +45,8 @@ std::optional<DecodedImage> DecodeImage(ImageFormat format, const uint8_t* data,
 }
 
 bool WritePng(const std::filesystem::path& path, const uint32_t* pixels, int width, int height) {
-  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height,
-                                                        32, width * 4, SDL_PIXELFORMAT_ARGB8888));
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888));
   if (!surface) return false;
   return IMG_SavePNG(surface.get(), path.string().c_str()) == 0;
 }

@@ -89,8 +89,8 @@ class RenderDevice {
   virtual std::unique_ptr<RenderTarget> CreateRenderTarget(int width, int height) = 0;
   // Null returns to the back buffer.
   virtual bool SetRenderTarget(RenderTarget* target) = 0;
-  // Copies the target's (0, 0, width, height) into the top-left of the texture, the target's top row
-  // into the texture's row 0, opaque (the back buffer has no alpha), and uploads it.
+  // Copies the target's (0, 0, width, height) into the top-left of the texture, the target's top
+  // row into the texture's row 0, opaque (the back buffer has no alpha), and uploads it.
   virtual bool CopyRenderTarget(RenderTarget& source, DeviceTexture& destination, int width,
                                 int height) = 0;
 };

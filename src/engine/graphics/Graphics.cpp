@@ -33,9 +33,9 @@ int Graphics::Init(platform::Window* window, int windowed) {
   window_ = window;
   windowed_ = windowed;
   if (windowed && platform::DesktopBitsPerPixel() == kPackedRgbDesktopBits) {
-    platform::ShowMessageBox(
-        SJIS("ウィンドウモード"),
-        SJIS("画面モードが24Bitの場合、ウィンドウモードでは動作しません。\n16Bit/32Bitに設定後に起動してください。"));
+    platform::ShowMessageBox(SJIS("ウィンドウモード"),
+                             SJIS("画面モードが24Bitの場合、ウィンドウモードでは動作しません。\n"
+                                  "16Bit/32Bitに設定後に起動してください。"));
     return 0;
   }
   std::string error;
@@ -43,9 +43,8 @@ int Graphics::Init(platform::Window* window, int windowed) {
       platform::GlDevice::Create(window ? window->handle() : nullptr, error);
   if (!device) {
     std::fprintf(stderr, "tolvarine: no graphics device: %s\n", error.c_str());
-    platform::ShowMessageBox(
-        "Error",
-        SJIS("デバイスの初期化に失敗しました\nDirectX9.0cが正しくインストールされているか確認してください。"));
+    platform::ShowMessageBox("Error", SJIS("デバイスの初期化に失敗しました\n"
+                                           "DirectX9.0cが正しくインストールされているか確認してください。"));
     return kResultFail;
   }
   return InitWithDevice(std::move(device));

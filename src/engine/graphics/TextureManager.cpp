@@ -139,7 +139,8 @@ bool TextureManager::FillBlank(TextureEntry& entry, int width, int height) {
   for (TextureTile& tile : entry.tiles) {
     std::unique_ptr<platform::DeviceTexture> texture = device->CreateTexture(tileWidth, tileHeight);
     if (!texture) {
-      texture = device->CreateTexture(RoundUpToPowerOfTwo(tileWidth), RoundUpToPowerOfTwo(tileHeight));
+      texture =
+          device->CreateTexture(RoundUpToPowerOfTwo(tileWidth), RoundUpToPowerOfTwo(tileHeight));
     }
     if (!texture) return false;
     tile.width = entry.level0Width = texture->width();
@@ -199,7 +200,8 @@ TextureEntry* TextureManager::BindTexture(const std::string& name) {
   }
   TextureEntry* entry = Find(name);
   if (!entry) {
-    // Looked up by the bare file name first, so a name with folders is not counted again each frame.
+    // Looked up by the bare file name first, so a name with folders is not counted again each
+    // frame.
     const std::string key = FileNamePart(name);
     entry = Find(key);
     if (!entry && !missingFiles_.contains(key)) {

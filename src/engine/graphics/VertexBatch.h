@@ -33,8 +33,8 @@ class VertexBatch {
 constexpr size_t kQuadVertices = 6;
 constexpr size_t kTriangleVertices = 3;
 
-// Two triangles (top-left, top-right, bottom-left) and (top-right, bottom-right, bottom-left), all at
-// the top-left corner's depth, scaled and moved by the offset, with the half-pixel shift.
+// Two triangles (top-left, top-right, bottom-left) and (top-right, bottom-right, bottom-left), all
+// at the top-left corner's depth, scaled and moved by the offset, with the half-pixel shift.
 void WriteQuad(platform::ScreenVertex* out, const DrawItem& item, float scale, float offsetX,
                float offsetY);
 void WriteTriangle(platform::ScreenVertex* out, const TriangleItem& item, float scale);

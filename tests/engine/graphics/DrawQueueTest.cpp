@@ -38,19 +38,18 @@ TEST_F(DrawQueueTest, PassOrderIsLayersNineToZeroThenTrianglesThenAdditive) {
   Texture("A");
   graphics->AddAdditiveQuad(5, Quad("A", 0, 0, 0, 0, 8, 8));
 
-  EXPECT_EQ(Render(), (Log{"clear",     "begin",     "layout",    "tex L9",     "draw 2",
-                           "tex L8",    "draw 2",    "tex L7",    "draw 2",     "tex L6",
-                           "draw 2",    "tex L5",    "draw 2",    "tex L4",     "draw 2",
-                           "depth off", "tex L3",    "draw 2",    "depth on",   "depth off",
-                           "tex L2",    "draw 2",    "depth on",  "tex L1",     "draw 2",
-                           "tex L0",    "draw 2",    "tex T7",    "draw 1",     "tex T1",
-                           "draw 1",    "blend add", "tex A",     "draw 2",     "blend alpha",
-                           "end",       "present"}));
+  EXPECT_EQ(Render(), (Log{"clear",    "begin",     "layout", "tex L9",    "draw 2",      "tex L8",
+                           "draw 2",   "tex L7",    "draw 2", "tex L6",    "draw 2",      "tex L5",
+                           "draw 2",   "tex L4",    "draw 2", "depth off", "tex L3",      "draw 2",
+                           "depth on", "depth off", "tex L2", "draw 2",    "depth on",    "tex L1",
+                           "draw 2",   "tex L0",    "draw 2", "tex T7",    "draw 1",      "tex T1",
+                           "draw 1",   "blend add", "tex A",  "draw 2",    "blend alpha", "end",
+                           "present"}));
 
   // Only the ordered layers keep their items until the end of the tick.
-  EXPECT_EQ(Render(0), (Log{"clear", "begin", "layout", "depth off", "tex L3", "draw 2", "depth on",
-                            "depth off", "tex L2", "draw 2", "depth on", "blend add",
-                            "blend alpha", "end"}));
+  EXPECT_EQ(Render(0),
+            (Log{"clear", "begin", "layout", "depth off", "tex L3", "draw 2", "depth on",
+                 "depth off", "tex L2", "draw 2", "depth on", "blend add", "blend alpha", "end"}));
   graphics->ResetFrameQueues();
   EXPECT_EQ(Render(0), (Log{"clear", "begin", "layout", "depth off", "depth on", "depth off",
                             "depth on", "blend add", "blend alpha", "end"}));
@@ -64,8 +63,7 @@ TEST_F(DrawQueueTest, GroupedLayerBindsEachNameOnceInByteOrder) {
   graphics->AddQuad(5, Quad("a", 5, 1, 0, 0, 8, 8));
   graphics->AddQuad(5, Quad("B", 5, 2, 0, 0, 8, 8));
   graphics->AddQuad(5, Quad("a", 5, 3, 0, 0, 8, 8));
-  EXPECT_EQ(Binds(Render()),
-            (Log{"tex B", "draw 2", "tex a", "draw 4", "tex " + kana, "draw 2"}));
+  EXPECT_EQ(Binds(Render()), (Log{"tex B", "draw 2", "tex a", "draw 4", "tex " + kana, "draw 2"}));
 
   // Items of one name keep their queue order inside the batch.
   const auto draws = device->Draws();
@@ -81,11 +79,10 @@ TEST_F(DrawQueueTest, OrderedLayersDrawRunsOfEqualNamesInQueueOrder) {
   for (const char* name : {"A", "B", "B"}) graphics->AddQuad(2, Quad(name, 2, 0, 0, 0, 8, 8));
   graphics->AddQuad(10, Quad("A", 0, 0, 0, 0, 8, 8));  // no such layer
   graphics->AddQuad(-1, Quad("A", 0, 0, 0, 0, 8, 8));
-  EXPECT_EQ(Render(), (Log{"clear", "begin", "layout",
-                           "depth off", "tex A", "draw 4", "tex B", "draw 2", "tex A", "draw 2",
-                           "depth on",
-                           "depth off", "tex B", "draw 4", "tex A", "draw 2", "depth on",
-                           "blend add", "blend alpha", "end", "present"}));
+  EXPECT_EQ(Render(),
+            (Log{"clear",  "begin",  "layout",   "depth off", "tex A",       "draw 4", "tex B",
+                 "draw 2", "tex A",  "draw 2",   "depth on",  "depth off",   "tex B",  "draw 4",
+                 "tex A",  "draw 2", "depth on", "blend add", "blend alpha", "end",    "present"}));
 }
 
 TEST_F(DrawQueueTest, FullBatchIsFlushedWithTheSameTexture) {
@@ -138,8 +135,8 @@ TEST_F(DrawQueueTest, QuadVerticesAreScaledShiftedAndTakeTheTopLeftDepth) {
   };
   // (top-left, top-right, bottom-left), (top-right, bottom-right, bottom-left); 640 x 480 lands on
   // the 400 x 300 back buffer's far corner.
-  const Expect shaken[6] = {{-0.5f, 3.5f, 0.1f, 0.2f},   {399.5f, 3.5f, 0.9f, 0.2f},
-                            {-0.5f, 303.5f, 0.1f, 0.8f}, {399.5f, 3.5f, 0.9f, 0.2f},
+  const Expect shaken[6] = {{-0.5f, 3.5f, 0.1f, 0.2f},    {399.5f, 3.5f, 0.9f, 0.2f},
+                            {-0.5f, 303.5f, 0.1f, 0.8f},  {399.5f, 3.5f, 0.9f, 0.2f},
                             {399.5f, 303.5f, 0.9f, 0.8f}, {-0.5f, 303.5f, 0.1f, 0.8f}};
   for (int i = 0; i < 6; ++i) {
     const platform::ScreenVertex& v = draws[0]->vertices.at(i);
@@ -173,9 +170,9 @@ TEST_F(DrawQueueTest, SpriteDepthGrowsWithLayerAndOrderAndStopsAtZero) {
     int layer, order;
     float depth;
   };
-  const Case cases[] = {{0, 0, 0.0f}, {9, 0, 0.9f},         {5, 123, 0.50123f},
-                        {0, -5, 0.0f}, {-1, 9999, 0.0f},    {1, -20000, 0.0f},
-                        {9, 2147483647, 21475.73647f}};
+  const Case cases[] = {
+      {0, 0, 0.0f},     {9, 0, 0.9f},      {5, 123, 0.50123f},           {0, -5, 0.0f},
+      {-1, 9999, 0.0f}, {1, -20000, 0.0f}, {9, 2147483647, 21475.73647f}};
   for (const Case& c : cases) {
     EXPECT_NEAR(engine::SpriteDepth(c.layer, c.order), c.depth, 1e-6 * std::max(1.0f, c.depth))
         << c.layer << ", " << c.order;
@@ -188,8 +185,8 @@ TEST_F(DrawQueueTest, ScreenFillCoversTheScreenAtDepthZeroWithClampedAlpha) {
     uint32_t rgb;
     uint32_t color;
   };
-  const Case cases[] = {{0.5f, 0x000000, 0x7F000000}, {1.0f, 0x102030, 0xFF102030},
-                        {0.0f, 0x000000, 0x00000000}, {1.7f, 0x000000, 0xFF000000},
+  const Case cases[] = {{0.5f, 0x000000, 0x7F000000},  {1.0f, 0x102030, 0xFF102030},
+                        {0.0f, 0x000000, 0x00000000},  {1.7f, 0x000000, 0xFF000000},
                         {-0.3f, 0xFFFFFF, 0x00FFFFFF}, {NAN, 0x000000, 0x00000000}};
   for (const Case& c : cases) {
     graphics->ResetFrameQueues();
@@ -217,7 +214,8 @@ TEST_F(DrawQueueTest, FailedBeginSceneDrawsNothingButStillPresents) {
 
 TEST_F(DrawQueueTest, NameWithoutUsableTextureIsNotDrawn) {
   Texture("A");
-  ASSERT_EQ(engine::TextureManager::Instance()->CreateTextureFromMemory("broken.png", {1, 2, 3}), 0);
+  ASSERT_EQ(engine::TextureManager::Instance()->CreateTextureFromMemory("broken.png", {1, 2, 3}),
+            0);
   for (int layer : {5, 3}) {
     graphics->AddQuad(layer, Quad("A", layer, 0, 0, 0, 8, 8));
     graphics->AddQuad(layer, Quad("broken.png", layer, 1, 0, 0, 8, 8));

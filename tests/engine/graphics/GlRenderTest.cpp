@@ -121,7 +121,8 @@ TEST_F(GlRenderTest, AdditiveQuadsAddTheirColourWhateverTheirAlpha) {
 
 TEST_F(GlRenderTest, OnePixelQuadFillsExactlyItsPixelAndTexelsMapOneToOne) {
   graphics->AddQuad(0, Quad("", 0, 0, 10, 10, 1, 1, 0xFFFFFFFF));
-  MakeTexture("grid", 4, 4, [](int x, int y) { return 0xFF000000u | (x * 60 + 10) << 16 | (y * 60 + 10); });
+  MakeTexture("grid", 4, 4,
+              [](int x, int y) { return 0xFF000000u | (x * 60 + 10) << 16 | (y * 60 + 10); });
   graphics->AddQuad(5, Quad("grid", 5, 0, 20, 20, 4, 4));
   Draw();
   for (int y = 8; y <= 12; ++y) {
@@ -164,7 +165,7 @@ TEST_F(GlRenderTest, CaptureHoldsTheScreenTopRowAtTheTextureTop) {
   EXPECT_EQ(copy.at(5), 0xFFFF0000u);
   EXPECT_EQ(copy.at(479 * 1024 + 5), 0xFF0000FFu);
   EXPECT_EQ(copy.at(240 * 1024 + 5), 0xFF000000u);  // opaque, as the back buffer has no alpha
-  EXPECT_EQ(copy.at(5 * 1024 + 700), 0u);          // outside the capture: untouched
+  EXPECT_EQ(copy.at(5 * 1024 + 700), 0u);           // outside the capture: untouched
 
   // Drawn back onto the screen, the capture stands the right way up.
   graphics->ResetFrameQueues();

@@ -22,8 +22,9 @@ class GraphicsInitTest : public testing::Test {
   }
   std::vector<std::pair<std::string, std::string>> boxes;
   void WatchBoxes() {
-    platform::SetMessageBoxHook(
-        [this](const std::string& caption, const std::string& text) { boxes.emplace_back(caption, text); });
+    platform::SetMessageBoxHook([this](const std::string& caption, const std::string& text) {
+      boxes.emplace_back(caption, text);
+    });
   }
 };
 
@@ -55,8 +56,8 @@ TEST_F(GraphicsInitTest, NoContextIsAFailureWithTheDeviceMessage) {
   EXPECT_EQ(Graphics::Instance()->device(), nullptr);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].first, "Error");
-  EXPECT_EQ(boxes[0].second,
-            SJIS("デバイスの初期化に失敗しました\nDirectX9.0cが正しくインストールされているか確認してください。"));
+  EXPECT_EQ(boxes[0].second, SJIS("デバイスの初期化に失敗しました\n"
+                                  "DirectX9.0cが正しくインストールされているか確認してください。"));
   // Nothing is drawn without a device, and nothing fails.
   Graphics::Instance()->AddQuad(0, engine::DrawItem{});
   Graphics::Instance()->RenderFrame(1);

@@ -50,7 +50,8 @@ std::vector<uint8_t> MakePng(int width, int height, const PixelFn& pixel) {
   const auto path = dir.path() / "image.png";
   if (!platform::WritePng(path, pixels.data(), width, height)) throw std::runtime_error("no png");
   std::ifstream file(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
+                              std::istreambuf_iterator<char>());
 }
 
 }  // namespace test

@@ -33,8 +33,8 @@ std::unique_ptr<platform::RenderTarget> RecordingDevice::CreateRenderTarget(int 
   return std::make_unique<CpuTarget>(w, h);
 }
 
-bool RecordingDevice::CopyRenderTarget(platform::RenderTarget&, platform::DeviceTexture& destination,
-                                       int, int) {
+bool RecordingDevice::CopyRenderTarget(platform::RenderTarget&,
+                                       platform::DeviceTexture& destination, int, int) {
   records.push_back({Call::CopyTarget, 0, &destination, {}});
   return true;
 }
@@ -44,24 +44,46 @@ std::vector<std::string> RecordingDevice::Describe(
   std::vector<std::string> out;
   for (const Record& r : records) {
     switch (r.call) {
-      case Call::Clear: out.push_back("clear"); break;
-      case Call::Begin: out.push_back("begin"); break;
-      case Call::End: out.push_back("end"); break;
-      case Call::Present: out.push_back("present"); break;
-      case Call::Layout: out.push_back("layout"); break;
-      case Call::Depth: out.push_back(r.value ? "depth on" : "depth off"); break;
-      case Call::Blend: out.push_back(r.value ? "blend add" : "blend alpha"); break;
+      case Call::Clear:
+        out.push_back("clear");
+        break;
+      case Call::Begin:
+        out.push_back("begin");
+        break;
+      case Call::End:
+        out.push_back("end");
+        break;
+      case Call::Present:
+        out.push_back("present");
+        break;
+      case Call::Layout:
+        out.push_back("layout");
+        break;
+      case Call::Depth:
+        out.push_back(r.value ? "depth on" : "depth off");
+        break;
+      case Call::Blend:
+        out.push_back(r.value ? "blend add" : "blend alpha");
+        break;
       case Call::Texture: {
         auto it = names.find(r.texture);
         out.push_back("tex " + (r.texture == nullptr ? std::string("none")
-                                : it != names.end()   ? it->second
-                                                      : std::string("?")));
+                                : it != names.end()  ? it->second
+                                                     : std::string("?")));
         break;
       }
-      case Call::Draw: out.push_back("draw " + std::to_string(r.value)); break;
-      case Call::CreateTarget: out.push_back("create target"); break;
-      case Call::SetTarget: out.push_back(r.value ? "target capture" : "target back buffer"); break;
-      case Call::CopyTarget: out.push_back("copy"); break;
+      case Call::Draw:
+        out.push_back("draw " + std::to_string(r.value));
+        break;
+      case Call::CreateTarget:
+        out.push_back("create target");
+        break;
+      case Call::SetTarget:
+        out.push_back(r.value ? "target capture" : "target back buffer");
+        break;
+      case Call::CopyTarget:
+        out.push_back("copy");
+        break;
     }
   }
   return out;

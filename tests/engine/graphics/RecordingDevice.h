@@ -13,7 +13,17 @@ namespace test {
 class RecordingDevice : public platform::RenderDevice {
  public:
   enum class Call {
-    Clear, Begin, End, Present, Layout, Depth, Blend, Texture, Draw, CreateTarget, SetTarget,
+    Clear,
+    Begin,
+    End,
+    Present,
+    Layout,
+    Depth,
+    Blend,
+    Texture,
+    Draw,
+    CreateTarget,
+    SetTarget,
     CopyTarget
   };
   struct Record {
@@ -54,8 +64,9 @@ class RecordingDevice : public platform::RenderDevice {
     records.push_back({Call::Texture, 0, texture, {}});
   }
   void DrawTriangleList(const platform::ScreenVertex* vertices, int triangleCount) override {
-    records.push_back({Call::Draw, triangleCount, boundTexture,
-                       std::vector<platform::ScreenVertex>(vertices, vertices + triangleCount * 3)});
+    records.push_back(
+        {Call::Draw, triangleCount, boundTexture,
+         std::vector<platform::ScreenVertex>(vertices, vertices + triangleCount * 3)});
   }
   std::unique_ptr<platform::DeviceTexture> CreateTexture(int w, int h) override;
   std::unique_ptr<platform::RenderTarget> CreateRenderTarget(int w, int h) override;

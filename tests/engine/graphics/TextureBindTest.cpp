@@ -25,7 +25,8 @@ class TextureBindTest : public test::RecordingGraphicsTest {
   }
   void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream(dir.path() / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   std::vector<uint8_t> Bmp() {
     return test::MakeBmp(4, 4, [](int, int) { return 0xFF112233u; });
@@ -95,10 +96,14 @@ TEST(FileNamePart, KeepsWhatFollowsTheLastSeparatorOfTheText) {
     std::string path, name;
   };
   // "\x83\x5C" is a two-byte character whose trail byte is the backslash's code.
-  const Case cases[] = {{"a.png", "a.png"},           {"dir\\a.png", "a.png"},
-                        {"d/e\\f.png", "f.png"},      {"C:a.png", "a.png"},
-                        {"C:\\x\\a.png", "a.png"},    {"\x83\x5C.png", "\x83\x5C.png"},
-                        {"dir\\\x83\x5C.png", "\x83\x5C.png"}, {"dir\\", ""},
+  const Case cases[] = {{"a.png", "a.png"},
+                        {"dir\\a.png", "a.png"},
+                        {"d/e\\f.png", "f.png"},
+                        {"C:a.png", "a.png"},
+                        {"C:\\x\\a.png", "a.png"},
+                        {"\x83\x5C.png", "\x83\x5C.png"},
+                        {"dir\\\x83\x5C.png", "\x83\x5C.png"},
+                        {"dir\\", ""},
                         {"", ""}};
   for (const Case& c : cases) EXPECT_EQ(engine::FileNamePart(c.path), c.name) << c.path;
 }

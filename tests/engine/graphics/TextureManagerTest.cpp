@@ -10,7 +10,9 @@ namespace {
 
 using engine::TextureManager;
 
-uint32_t Gradient(int x, int y) { return 0xFF000000u | static_cast<uint32_t>(x) << 8 | static_cast<uint32_t>(y); }
+uint32_t Gradient(int x, int y) {
+  return 0xFF000000u | static_cast<uint32_t>(x) << 8 | static_cast<uint32_t>(y);
+}
 
 class TextureManagerTest : public test::GlGraphicsTest {
  protected:
