@@ -1,15 +1,134 @@
 #include "engine/graphics/Graphics.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/files/ArchiveIndex.h"
+#include "engine/graphics/TextureManager.h"
+#include "platform/GlDevice.h"
+#include "platform/MessageBox.h"
+#include "platform/Sjis.h"
+#include "platform/Window.h"
+
 namespace engine {
+namespace {
+
+constexpr int kGameWidth = 640;
+constexpr int kPrimitiveLimit = 65535;
+constexpr int kMinPrimitives = 2;  // one quad always fits a batch
+constexpr int kPackedRgbDesktopBits = 24;
+
+}  // namespace
+
+void Graphics::DestroyInstance() {
+  ArchiveIndex::DestroyInstance();
+  Singleton<Graphics>::DestroyInstance();
+}
+
+Graphics::~Graphics() { ReleaseDevice(); }
 
 int Graphics::Init(platform::Window* window, int windowed) {
+  // The old device's textures go while its context is still the current one.
+  if (device_) ReleaseDevice();
   window_ = window;
   windowed_ = windowed;
+  if (windowed && platform::DesktopBitsPerPixel() == kPackedRgbDesktopBits) {
+    platform::ShowMessageBox(SJIS("ウィンドウモード"),
+                             SJIS("画面モードが24Bitの場合、ウィンドウモードでは動作しません。\n"
+                                  "16Bit/32Bitに設定後に起動してください。"));
+    return 0;
+  }
+  std::string error;
+  std::unique_ptr<platform::GlDevice> device =
+      platform::GlDevice::Create(window ? window->handle() : nullptr, error);
+  if (!device) {
+    std::fprintf(stderr, "tolvarine: no graphics device: %s\n", error.c_str());
+    platform::ShowMessageBox("Error", SJIS("デバイスの初期化に失敗しました\n"
+                                           "DirectX9.0cが正しくインストールされているか確認してください。"));
+    return kResultFail;
+  }
+  return InitWithDevice(std::move(device));
+}
+
+int Graphics::InitWithDevice(std::unique_ptr<platform::RenderDevice> device) {
+  if (device_) ReleaseDevice();
+  if (!device) return kResultFail;
+  if (!FindDisplayMode(*device, 640, 480) && !FindDisplayMode(*device, 400, 300)) {
+    std::fprintf(stderr, "tolvarine: the back buffer is %d x %d, neither 640 x 480 nor 400 x 300\n",
+                 device->BackBufferWidth(), device->BackBufferHeight());
+    return 0;
+  }
+  device_ = std::move(device);
+  maxPrimitiveCount_ = std::clamp(device_->MaxPrimitiveCount(), kMinPrimitives, kPrimitiveLimit);
+  SetDefaultStates();
+  device_->Clear(0xFF000000, 1.0f);
+  batch_.Reset(device_.get(), maxPrimitiveCount_);
   return 1;
 }
 
-void Graphics::RenderFrame(int /*present*/) {}
+bool Graphics::FindDisplayMode(const platform::RenderDevice& device, int width, int height) {
+  if (device.BackBufferWidth() != width || device.BackBufferHeight() != height) return false;
+  scale = static_cast<float>(width) / kGameWidth;
+  return true;
+}
 
-void Graphics::ResetFrameQueues() {}
+// The rest of the render contract (less-or-equal depth, the alpha test, texture times vertex
+// colour, nearest sampling, culling) is fixed in the device itself.
+void Graphics::SetDefaultStates() {
+  device_->SetBlend(platform::BlendMode::Alpha);
+  device_->SetDepthTest(true);
+  device_->SetTexture(nullptr);
+}
+
+void Graphics::ReleaseDevice() {
+  batch_.Clear();
+  TextureManager::DestroyInstance();
+  device_.reset();
+}
+
+void Graphics::AddQuad(int layer, const DrawItem& item) {
+  if (layer < 0 || layer >= kLayerCount) return;
+  if (layer == 3) {
+    layer3_.push_back(item);
+  } else if (layer == 2) {
+    layer2_.push_front(item);
+  } else {
+    quadLayers_[layer].emplace(item.textureName, item);
+  }
+}
+
+void Graphics::AddTriangle(int layer, const TriangleItem& item) {
+  if (layer < 0 || layer >= kLayerCount) return;
+  triangleLayers_[layer].emplace(item.textureName, item);
+}
+
+void Graphics::AddAdditiveQuad(int /*layer*/, const DrawItem& item) {
+  additive_.emplace(item.textureName, item);
+}
+
+void Graphics::ResetFrameQueues() {
+  for (QuadMap& layer : quadLayers_) layer.clear();
+  for (TriangleMap& layer : triangleLayers_) layer.clear();
+  layer3_.clear();
+  layer2_.clear();
+  additive_.clear();
+  screenOffsetX = 0.0f;
+  screenOffsetY = 0.0f;
+}
+
+float SpriteDepth(int layer, int order) {
+  // In double, so no layer or order can overflow the sum.
+  const double depth = (static_cast<double>(layer) * 10000.0 + order) * 0.00001;
+  return depth < 0.0 ? 0.0f : static_cast<float>(depth);
+}
+
+void DrawScreenFill(float alpha, uint32_t rgb) {
+  // Clamped so the alpha byte cannot wrap into the colour or come out of a negative value.
+  const float a = alpha >= 0.0f ? std::min(alpha, 1.0f) : 0.0f;
+  DrawItem item;
+  item.corners = {Vec3{0, 0, 0}, Vec3{640, 0, 0}, Vec3{0, 480, 0}, Vec3{640, 480, 0}};
+  item.color = static_cast<uint32_t>(a * 255.0f) << 24 | rgb;
+  Graphics::Instance()->AddQuad(0, item);
+}
 
 }  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// A pre-transformed vertex: x and y are final back-buffer pixels in the convention where a pixel's
+// centre lies on whole numbers (the renderer subtracts 0.5), z is depth 0 (near) to 1, rhw is 1.
+struct ScreenVertex {
+  float x, y, z, rhw;
+  uint32_t color;  // 0xAARRGGBB
+  float u, v;
+};
+static_assert(sizeof(ScreenVertex) == 28);
+
+// A 32-bit 0xAARRGGBB texture with a CPU copy; row 0 is the texture's top (v = 0). Lock hands out
+// the copy, Unlock sends it to the device.
+class DeviceTexture {
+ public:
+  DeviceTexture(int width, int height);
+  virtual ~DeviceTexture() = default;
+  DeviceTexture(const DeviceTexture&) = delete;
+  DeviceTexture& operator=(const DeviceTexture&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The pixels, width() per row; pitch is the row length in pixels.
+  uint32_t* Lock(int& pitch);
+  void Unlock() { Upload(); }
+  const std::vector<uint32_t>& pixels() const { return pixels_; }
+
+ protected:
+  virtual void Upload() = 0;
+
+ private:
+  int width_;
+  int height_;
+  std::vector<uint32_t> pixels_;
+};
+
+// An off-screen colour and depth target of a fixed size.
+class RenderTarget {
+ public:
+  virtual ~RenderTarget() = default;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
+};
+
+enum class BlendMode { Alpha, Additive };
+
+// Largest texture side any image may ask for; larger headers are refused before allocating.
+constexpr int kMaxTextureSide = 16384;
+
+// What the renderer needs of a graphics device: clear, draw streamed triangle lists of screen
+// vertices from client memory with one texture, depth and blend switches, present, and an
+// off-screen target for the screen capture. Everything else is fixed when the device is made:
+// depth less-or-equal, alpha below 0.5/255 discarded (it writes neither colour nor depth), texture
+// colour and alpha times vertex colour, nearest sampling, triangles counter-clockwise on the screen
+// culled.
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+
+  virtual int BackBufferWidth() const = 0;
+  virtual int BackBufferHeight() const = 0;
+  virtual int MaxTextureWidth() const = 0;
+  virtual int MaxTextureHeight() const = 0;
+  virtual int MaxPrimitiveCount() const = 0;
+
+  virtual void Clear(uint32_t argb, float depth) = 0;
+  // False when nothing can be drawn this frame.
+  virtual bool BeginScene() = 0;
+  virtual void EndScene() = 0;
+  virtual void Present() = 0;
+
+  // Binds the screen-vertex layout for the draws that follow.
+  virtual void SetScreenVertexLayout() = 0;
+  // Off: no depth test and no depth writes.
+  virtual void SetDepthTest(bool enabled) = 0;
+  virtual void SetBlend(BlendMode mode) = 0;
+  // Null: untextured, the vertex colour alone.
+  virtual void SetTexture(DeviceTexture* texture) = 0;
+  virtual void DrawTriangleList(const ScreenVertex* vertices, int triangleCount) = 0;
+
+  // Null when the device cannot make one of that size. The pixels start transparent black.
+  virtual std::unique_ptr<DeviceTexture> CreateTexture(int width, int height) = 0;
+  virtual std::unique_ptr<RenderTarget> CreateRenderTarget(int width, int height) = 0;
+  // Null returns to the back buffer.
+  virtual bool SetRenderTarget(RenderTarget* target) = 0;
+  // Copies the target's (0, 0, width, height) into the top-left of the texture, the target's top
+  // row into the texture's row 0, opaque (the back buffer has no alpha), and uploads it.
+  virtual bool CopyRenderTarget(RenderTarget& source, DeviceTexture& destination, int width,
+                                int height) = 0;
+};
+
+}  // namespace platform

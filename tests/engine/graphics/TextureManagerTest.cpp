@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/graphics/GlFixture.h"
+#include "engine/graphics/ImageFixtures.h"
+#include "engine/graphics/ImageHeader.h"
+
+namespace {
+
+using engine::TextureManager;
+
+uint32_t Gradient(int x, int y) {
+  return 0xFF000000u | static_cast<uint32_t>(x) << 8 | static_cast<uint32_t>(y);
+}
+
+class TextureManagerTest : public test::GlGraphicsTest {
+ protected:
+  TextureManager* textures = TextureManager::Instance();
+
+  uint32_t TexelOf(const engine::TextureEntry& entry, size_t tile, int x, int y) {
+    const platform::DeviceTexture& t = *entry.tiles.at(tile).texture;
+    return t.pixels().at(static_cast<size_t>(y) * t.width() + x);
+  }
+};
+
+TEST_F(TextureManagerTest, BmpIsPaddedToPowersOfTwoWithTransparentBlack) {
+  ASSERT_EQ(textures->CreateTextureFromMemory("face.bmp", test::MakeBmp(100, 60, Gradient)), 1);
+  const engine::TextureEntry& entry = *textures->Find("face.bmp");
+  EXPECT_EQ(entry.refCount, 1);
+  EXPECT_EQ(entry.imageWidth, 100);
+  EXPECT_EQ(entry.imageHeight, 60);
+  EXPECT_EQ(entry.tilesX, 1);
+  EXPECT_EQ(entry.tilesY, 1);
+  ASSERT_EQ(entry.tiles.size(), 1u);
+  EXPECT_EQ(entry.tiles[0].width, 128);
+  EXPECT_EQ(entry.tiles[0].height, 64);
+  EXPECT_EQ(entry.level0Width, 128);
+  EXPECT_EQ(entry.level0Height, 64);
+  // The file's bottom-up rows arrive top row first.
+  EXPECT_EQ(TexelOf(entry, 0, 0, 0), Gradient(0, 0));
+  EXPECT_EQ(TexelOf(entry, 0, 3, 5), Gradient(3, 5));
+  EXPECT_EQ(TexelOf(entry, 0, 99, 59), Gradient(99, 59));
+  EXPECT_EQ(TexelOf(entry, 0, 100, 0), 0u);
+  EXPECT_EQ(TexelOf(entry, 0, 0, 60), 0u);
+  EXPECT_EQ(TexelOf(entry, 0, 127, 63), 0u);
+}
+
+TEST_F(TextureManagerTest, PngIsSizedFromItsHeaderAndKeepsAlpha) {
+  std::vector<uint8_t> png = test::MakePng(37, 21, [](int x, int y) -> uint32_t {
+    if (x == 1 && y == 0) return 0x00010203;  // the colour key: transparent black
+    return x == 0 && y == 0 ? 0x80FF0000u : 0xFF00FF00u;
+  });
+  ASSERT_EQ(std::memcmp(png.data() + 12, "IHDR", 4), 0);
+  auto size = engine::ReadImageSize(png.data(), png.size());
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->format, platform::ImageFormat::Png);
+  EXPECT_EQ(size->width, 37);
+  EXPECT_EQ(size->height, 21);
+  // Bytes 16 to 23 are the size.
+  std::vector<uint8_t> patched = png;
+  patched[19] = 200;
+  patched[23] = 100;
+  size = engine::ReadImageSize(patched.data(), patched.size());
+  EXPECT_EQ(size->width, 200);
+  EXPECT_EQ(size->height, 100);
+
+  ASSERT_EQ(textures->CreateTextureFromMemory("icon.png", png), 1);
+  const engine::TextureEntry& entry = *textures->Find("icon.png");
+  EXPECT_EQ(entry.level0Width, 64);
+  EXPECT_EQ(entry.level0Height, 32);
+  EXPECT_EQ(TexelOf(entry, 0, 0, 0), 0x80FF0000u);
+  EXPECT_EQ(TexelOf(entry, 0, 1, 0), 0u);
+  EXPECT_EQ(TexelOf(entry, 0, 36, 20), 0xFF00FF00u);
+}
+
+TEST_F(TextureManagerTest, LargeImageIsSplitIntoTilesOfTheMaximumSize) {
+  textures->SetMaxTextureSize(2048, 2048);
+  auto column = [](int x, int) { return 0xFF000000u | static_cast<uint32_t>(x); };
+  ASSERT_EQ(textures->CreateTextureFromMemory("wide.png", test::MakePng(3000, 1000, column)), 1);
+  const engine::TextureEntry& entry = *textures->Find("wide.png");
+  EXPECT_EQ(entry.tilesX, 2);
+  EXPECT_EQ(entry.tilesY, 1);
+  EXPECT_EQ(entry.imageWidth, 3000);
+  ASSERT_EQ(entry.tiles.size(), 2u);
+  for (const engine::TextureTile& tile : entry.tiles) {
+    EXPECT_EQ(tile.width, 2048);
+    EXPECT_EQ(tile.height, 2048);
+  }
+  EXPECT_EQ(TexelOf(entry, 0, 0, 0), column(0, 0));
+  EXPECT_EQ(TexelOf(entry, 0, 2047, 999), column(2047, 0));
+  EXPECT_EQ(TexelOf(entry, 1, 0, 0), column(2048, 0));
+  EXPECT_EQ(TexelOf(entry, 1, 951, 999), column(2999, 0));
+  EXPECT_EQ(TexelOf(entry, 1, 952, 0), 0u);
+  EXPECT_EQ(TexelOf(entry, 1, 0, 1000), 0u);
+  // The renderer draws from the first tile.
+  EXPECT_EQ(textures->BindTexture("wide.png"), &entry);
+}
+
+std::vector<uint8_t> Patched(std::vector<uint8_t> bytes, size_t at, std::vector<uint8_t> with) {
+  std::copy(with.begin(), with.end(), bytes.begin() + static_cast<ptrdiff_t>(at));
+  return bytes;
+}
+
+std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t size) {
+  bytes.resize(size);
+  bytes.shrink_to_fit();  // exactly size bytes, so a read past them is caught
+  return bytes;
+}
+
+TEST_F(TextureManagerTest, TruncatedAndHostileImagesAreRefused) {
+  const std::vector<uint8_t> bmp = test::MakeBmp(8, 4, Gradient);
+  const std::vector<uint8_t> png = test::MakePng(8, 4, Gradient);
+  std::vector<uint8_t> lateIhdr(64, 'x');
+  lateIhdr.insert(lateIhdr.end(), png.begin(), png.end());
+  std::vector<uint8_t> ihdrAtEnd(60, 'x');
+  ihdrAtEnd.insert(ihdrAtEnd.end(), {'I', 'H', 'D', 'R', 0, 0, 1});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool headerReads;  // whether the size reading alone accepts it
+  };
+  const Case cases[] = {
+      {"empty", {}, false},
+      {"only the BMP signature", {'B', 'M'}, false},
+      {"BMP header cut before the height", Cut(bmp, 25), false},
+      {"BMP of width 0", Patched(bmp, 18, {0, 0, 0, 0}), false},
+      {"top-down BMP", Patched(bmp, 22, {0xFC, 0xFF, 0xFF, 0xFF}), false},
+      {"BMP of width 20000", Patched(bmp, 18, {0x20, 0x4E, 0, 0}), false},
+      {"BMP of width 2^31 - 1", Patched(bmp, 18, {0xFF, 0xFF, 0xFF, 0x7F}), false},
+      {"BMP without its pixels", Cut(bmp, 60), true},
+      {"PNG cut after its header", Cut(png, 33), true},
+      {"PNG cut inside its header", Cut(png, 22), false},
+      {"PNG of width 0", Patched(png, 16, {0, 0, 0, 0}), false},
+      {"PNG of width 20480", Patched(png, 16, {0, 0, 0x50, 0}), false},
+      {"PNG with a wrong size", Patched(png, 19, {9}), true},
+      {"IHDR beyond the first 64 bytes", lateIhdr, false},
+      {"IHDR at the very end", ihdrAtEnd, false},
+      {"no image at all", std::vector<uint8_t>(200, 0x55), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(engine::ReadImageSize(c.bytes.data(), c.bytes.size()).has_value(), c.headerReads);
+    EXPECT_EQ(textures->CreateTextureFromMemory(c.what, c.bytes), 0);
+    const engine::TextureEntry* entry = textures->Find(c.what);
+    ASSERT_NE(entry, nullptr);  // the pack that asked releases it
+    EXPECT_FALSE(entry->usable());
+    EXPECT_EQ(textures->BindTexture(c.what), nullptr);
+  }
+}
+
+TEST_F(TextureManagerTest, ReferencesKeepATextureUntilTheLastRelease) {
+  ASSERT_EQ(textures->CreateBlankTexture("text", 300, 20), 1);
+  ASSERT_EQ(textures->CreateBlankTexture("text", 300, 20), 1);
+  const engine::TextureEntry& blank = *textures->Find("text");
+  EXPECT_EQ(blank.level0Width, 300);
+  EXPECT_EQ(blank.level0Height, 20);
+  textures->ReleaseTexture("text");
+  EXPECT_NE(textures->Find("text"), nullptr);
+  textures->ReleaseTexture("text");
+  EXPECT_EQ(textures->Find("text"), nullptr);
+  textures->ReleaseTexture("text");  // unknown: nothing
+
+  // Two packs holding the same image share the first one's texture.
+  ASSERT_EQ(textures->CreateTextureFromMemory("shared.bmp", test::MakeBmp(4, 4, Gradient)), 1);
+  const platform::DeviceTexture* first = textures->Find("shared.bmp")->tiles.at(0).texture.get();
+  ASSERT_EQ(textures->CreateTextureFromMemory(
+                "shared.bmp", test::MakeBmp(8, 8, [](int, int) { return 0xFFFFFFFFu; })),
+            1);
+  EXPECT_EQ(textures->Find("shared.bmp")->refCount, 2);
+  EXPECT_EQ(textures->Find("shared.bmp")->tiles.at(0).texture.get(), first);
+  textures->ReleaseTexture("shared.bmp");
+  ASSERT_NE(textures->Find("shared.bmp"), nullptr);
+  EXPECT_TRUE(textures->Find("shared.bmp")->usable());
+  textures->ReleaseTexture("shared.bmp");
+  EXPECT_EQ(textures->Find("shared.bmp"), nullptr);
+
+  // A failed entry is filled by a later good image and counts both creators.
+  EXPECT_EQ(textures->CreateTextureFromMemory("late.bmp", {'B', 'M'}), 0);
+  EXPECT_EQ(textures->CreateTextureFromMemory("late.bmp", test::MakeBmp(4, 4, Gradient)), 1);
+  EXPECT_TRUE(textures->Find("late.bmp")->usable());
+  EXPECT_EQ(textures->Find("late.bmp")->refCount, 2);
+
+  // Sizes no device could hold are refused before anything is made.
+  EXPECT_EQ(textures->CreateBlankTexture("none", 0, 10), 0);
+  EXPECT_EQ(textures->CreateBlankTexture("none", 10, 20000), 0);
+  EXPECT_EQ(textures->Find("none"), nullptr);
+
+  textures->ReleaseAll();
+  EXPECT_EQ(textures->size(), 0u);
+}
+
+}  // namespace
