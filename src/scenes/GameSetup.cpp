@@ -3,6 +3,7 @@
 #include "engine/app/FrameTimer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/input/InputDevice.h"
+#include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
 #include "scenes/PendingScene.h"
 
@@ -25,6 +26,7 @@ engine::ShellConfig GameShellConfig() {
       {
           {"InputDevice", engine::InputDevice::DestroyInstance},
           {"FrameTimer", engine::FrameTimer::DestroyInstance},
+          {"MusicCache", engine::MusicCache::DestroyInstance},
           {"SoundSystem", engine::SoundSystem::DestroyInstance},
           {"Graphics", engine::Graphics::DestroyInstance},
       },
