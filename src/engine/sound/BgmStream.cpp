@@ -16,7 +16,9 @@ constexpr size_t kBufferSamples = kMusicBufferBytes / sizeof(int16_t);
 constexpr int kConversionSamples = 4096;
 constexpr int kHeaderPackets = 3;
 
-int16_t ToSample(float value, float volume) {
+}  // namespace
+
+int16_t MusicSample(float value, float volume) {
   float scaled = value * 32767.0f;
   if (std::isnan(scaled)) scaled = 0.0f;
   scaled = std::clamp(scaled, -32768.0f, 32767.0f);
@@ -24,8 +26,6 @@ int16_t ToSample(float value, float volume) {
   float out = std::clamp(static_cast<float>(x) * volume, -32768.0f, 32767.0f);
   return static_cast<int16_t>(static_cast<int32_t>(out));
 }
-
-}  // namespace
 
 BgmStream::BgmStream() : BgmStream(platform::CreateMixerStreamOutput()) {}
 
@@ -131,7 +131,8 @@ bool BgmStream::ReadHeaders() {
       ++headers;
     }
   }
-  if (!feedStrict()) return false;
+  // The chunk after the headers may be the file's last, shorter one: a short track still opens.
+  if (!FeedChunk()) return false;
   // The mixer plays one or two channels.
   if (info_.channels < 1 || info_.channels > 2 || info_.rate <= 0) return false;
   if (vorbis_synthesis_init(&dsp_, &info_) != 0) return false;
@@ -362,7 +363,7 @@ void BgmStream::ConvertBatch(float** pcm, int frames, int16_t* out) {
   for (int c = 0; c < channels; ++c) {
     v = start;
     for (int j = 0; j < frames; ++j) {
-      out[j * channels + c] = ToSample(pcm[c][j], v);
+      out[j * channels + c] = MusicSample(pcm[c][j], v);
       if (step != 0.0f) {
         v += step;
         if (from < to && v > to) v = to;

@@ -23,6 +23,9 @@ constexpr size_t kMusicBufferBytes = 0x20000;
 constexpr size_t kMusicChunkBytes = 4096;
 constexpr int32_t kMusicLoops = 0xFFFF;
 
+// One decoded sample (-1..1) as 16-bit PCM at a volume: scaled by 32767, truncated, clamped; NaN is 0.
+int16_t MusicSample(float value, float volume);
+
 enum class StreamState : int32_t { Playing = 0, Paused = 1, Stopped = 2 };
 
 // One music track: the whole Ogg Vorbis file in memory, decoded packet by packet on a worker
@@ -50,6 +53,9 @@ class BgmStream {
   bool decoderReady() const { return decoderReady_.load(); }
 
  private:
+  // Drives the decoder directly while the worker is paused (tests and benchmarks).
+  friend class BgmStreamDriver;
+
   bool ReadChunk(uint8_t* destination, size_t& count);
   int DecodeAndQueue();
   void StreamThread();
