@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/Keyboard.h"
 #include "platform/Sjis.h"
 
 namespace platform {
@@ -63,6 +64,7 @@ void EventPump::Translate(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN: {
+      RecordKeyEvent(event.key.keysym.scancode, true);
       lastKeyWasRepeat_ = event.key.repeat != 0;
       uint32_t flags = 1 | (lastKeyWasRepeat_ ? kKeyRepeatFlag : 0);
       if (event.key.keysym.sym == SDLK_BACKSPACE) {
@@ -73,6 +75,7 @@ void EventPump::Translate(const SDL_Event& event) {
       break;
     }
     case SDL_KEYUP:
+      RecordKeyEvent(event.key.keysym.scancode, false);
       lastKeyWasRepeat_ = false;
       break;
     case SDL_TEXTINPUT:

@@ -4,6 +4,7 @@
 #include "engine/app/FrameTimer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/input/InputDevice.h"
+#include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
 #include "scenes/PendingScene.h"
 
@@ -27,6 +28,7 @@ engine::ShellConfig GameShellConfig() {
           {"InputDevice", engine::InputDevice::DestroyInstance},
           {"RandomGenerator", engine::RandomGenerator::DestroyInstance},
           {"FrameTimer", engine::FrameTimer::DestroyInstance},
+          {"MusicCache", engine::MusicCache::DestroyInstance},
           {"SoundSystem", engine::SoundSystem::DestroyInstance},
           {"Graphics", engine::Graphics::DestroyInstance},
       },

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "../tools/soundsynth/SoundWriters.h"
+#include "data/BgmList.h"
+#include "engine/sound/MusicCache.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/sound/SoundTestSupport.h"
+#include "platform/Sjis.h"
+
+namespace data {
+namespace {
+
+class SoundListTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto track = soundsynth::EncodeOgg(soundsynth::Tone(220, 1.0, 2, 44100, 0.4f), 2, 44100);
+    folder_.Write("title.ogg", track);
+    folder_.Write("battle.ogg", track);
+    folder_.Write("decide.wav", soundsynth::EncodeWav(std::vector<int16_t>(2000, 1000), 1, 22050));
+    folder_.WriteText("bgmlist.txt", platform::Utf8ToCp932(
+                                         "タイトル,old.ogg\r\n\r\n戦闘,battle.ogg\r\n無音\r\n"
+                                         "タイトル,title.ogg\r\n//\r\n後,battle.ogg\r\n"));
+    folder_.WriteText("selist.txt", platform::Utf8ToCp932("決定ボタンを押した時,decide.wav\n空,,\n"));
+    ASSERT_EQ(engine::SoundSystem::Instance()->Init(nullptr, 1), 0);
+  }
+  void TearDown() override {
+    engine::MusicCache::DestroyInstance();
+    engine::SoundSystem::DestroyInstance();
+  }
+  test::DataFolder folder_;
+};
+
+TEST_F(SoundListTest, ReadsKeysAndFilesUpToTheEndMarker) {
+  BgmList list;
+  const std::map<std::string, std::string> expected = {
+      {SJIS("タイトル"), "title.ogg"}, {SJIS("戦闘"), "battle.ogg"}, {SJIS("無音"), ""}};
+  EXPECT_EQ(list.entries(), expected);
+}
+
+TEST_F(SoundListTest, TheKeyAlreadyPlayingIsNotRestarted) {
+  BgmList list;
+  engine::MusicCache* cache = engine::MusicCache::Instance();
+  list.Play(SJIS("タイトル"));
+  engine::BgmStream* first = cache->Find("title.ogg");
+  ASSERT_NE(first, nullptr);
+  list.Play(SJIS("タイトル"));
+  EXPECT_EQ(cache->Find("title.ogg"), first);
+  EXPECT_EQ(cache->history().size(), 1u);
+  EXPECT_EQ(list.currentKey(), SJIS("タイトル"));
+}
+
+TEST_F(SoundListTest, UnknownAndSilentKeysStopTheMusic) {
+  BgmList list;
+  engine::MusicCache* cache = engine::MusicCache::Instance();
+  for (const std::string& stop : {SJIS("無音"), SJIS("後"), std::string()}) {
+    list.Play(SJIS("戦闘"));
+    ASSERT_EQ(cache->size(), 1u);
+    list.Play(stop);
+    EXPECT_EQ(cache->size(), 0u);
+    EXPECT_TRUE(cache->history().empty());
+    EXPECT_EQ(list.currentKey(), "");
+  }
+  // The previous key starts anew, with its fade-in.
+  list.Play(SJIS("戦闘"));
+  ASSERT_NE(cache->Find("battle.ogg"), nullptr);
+  EXPECT_TRUE(cache->Find("battle.ogg")->fading());
+}
+
+TEST_F(SoundListTest, EffectsPlayByKeyAndOthersStaySilent) {
+  SeList list;
+  engine::SoundSystem* sound = engine::SoundSystem::Instance();
+  list.Play(SJIS("決定ボタンを押した時"));
+  ASSERT_NE(sound->FindEffect("decide.wav"), nullptr);
+  EXPECT_EQ(sound->FindEffect("decide.wav")->playCounter(), 1u);
+  list.Play(SJIS("ない"));
+  list.Play(SJIS("空"));
+  EXPECT_EQ(sound->FindEffect(""), nullptr);
+}
+
+TEST(SoundListMissing, AMissingListIsEmpty) {
+  test::DataFolder folder;
+  SeList effects;
+  BgmList music;
+  EXPECT_TRUE(effects.entries().empty());
+  EXPECT_TRUE(music.entries().empty());
+  music.Play(SJIS("タイトル"));
+  effects.Play(SJIS("決定ボタンを押した時"));
+  EXPECT_EQ(music.currentKey(), "");
+  engine::MusicCache::DestroyInstance();
+  engine::SoundSystem::DestroyInstance();
+}
+
+}  // namespace
+}  // namespace data

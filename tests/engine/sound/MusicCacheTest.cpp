@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "../../../tools/soundsynth/SoundWriters.h"
+#include "engine/sound/MusicCache.h"
+#include "engine/sound/SoundSystem.h"
+#include "engine/sound/SoundTestSupport.h"
+
+namespace engine {
+namespace {
+
+// The real mixer on SDL's dummy driver.
+class MusicCacheTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto track = soundsynth::EncodeOgg(soundsynth::Tone(220, 1.0, 2, 44100, 0.4f), 2, 44100);
+    folder_.Write("a.ogg", track);
+    folder_.Write("b.ogg", track);
+    ASSERT_EQ(SoundSystem::Instance()->Init(nullptr, 1), 0);
+  }
+  void TearDown() override {
+    MusicCache::DestroyInstance();
+    SoundSystem::DestroyInstance();
+  }
+  test::DataFolder folder_;
+  MusicCache* cache_ = MusicCache::Instance();
+};
+
+TEST_F(MusicCacheTest, PlayingTheSameTrackAgainChangesNothing) {
+  cache_->Play("a.ogg");
+  BgmStream* a = cache_->Find("a.ogg");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetState(), static_cast<int>(StreamState::Playing));
+  EXPECT_TRUE(a->fading());
+  cache_->Play("a.ogg");
+  EXPECT_EQ(cache_->Find("a.ogg"), a);
+  EXPECT_EQ(cache_->history(), (std::list<std::string>{"a.ogg"}));
+}
+
+TEST_F(MusicCacheTest, ANewTrackReplacesThePreviousOne) {
+  cache_->Play("a.ogg");
+  cache_->Play("b.ogg");
+  EXPECT_EQ(cache_->Find("a.ogg"), nullptr);
+  ASSERT_NE(cache_->Find("b.ogg"), nullptr);
+  EXPECT_EQ(cache_->size(), 1u);
+  EXPECT_EQ(cache_->history(), (std::list<std::string>{"b.ogg"}));
+  // The fade-in reaches master x music volume.
+  for (int i = 0; i < 50 && cache_->Find("b.ogg")->fading(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(cache_->Find("b.ogg")->volume(), 0.25f);
+}
+
+TEST_F(MusicCacheTest, AFailedLoadKeepsItsSilentEntry) {
+  EXPECT_EQ(cache_->Load("missing.ogg"), 0);
+  ASSERT_NE(cache_->Find("missing.ogg"), nullptr);
+  EXPECT_FALSE(cache_->Find("missing.ogg")->decoderReady());
+  cache_->Play("missing.ogg");
+  EXPECT_EQ(cache_->size(), 1u);
+  EXPECT_EQ(cache_->Load("a.ogg"), 1);
+}
+
+TEST_F(MusicCacheTest, ReleaseAllStopsEverything) {
+  cache_->Play("a.ogg");
+  cache_->ReleaseAll();
+  EXPECT_EQ(cache_->size(), 0u);
+  EXPECT_TRUE(cache_->history().empty());
+  cache_->Play("a.ogg");
+  EXPECT_EQ(cache_->history(), (std::list<std::string>{"a.ogg"}));
+}
+
+}  // namespace
+}  // namespace engine
