@@ -1,12 +1,9 @@
 # The sample music and sound effects, synthesised by tools/soundsynth from the two UTF-8 lists in
-# files/, and the lists themselves converted to CP932 for the archive.
+# files/ (the lists themselves are packed from files/ like every text table).
 set(_sound_lists "${CMAKE_CURRENT_LIST_DIR}/files/bgmlist.txt" "${CMAKE_CURRENT_LIST_DIR}/files/selist.txt")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_sound_lists})
 
-set(_sound_outputs
-  "${TOLVARINE_SAMPLE_STAGING}/bgmlist.txt"
-  "${TOLVARINE_SAMPLE_STAGING}/selist.txt"
-  "${TOLVARINE_SAMPLE_STAGING}/リーチ.ogg")
+set(_sound_outputs "${TOLVARINE_SAMPLE_STAGING}/リーチ.ogg")
 foreach(_list IN LISTS _sound_lists)
   file(STRINGS "${_list}" _lines ENCODING UTF-8)
   foreach(_line IN LISTS _lines)

@@ -1,5 +1,4 @@
-// Synthesises the sample data set's music and sound effects and writes the two sound-name lists
-// in CP932:
+// Synthesises the sample data set's music and sound effects from the two sound-name lists:
 //   soundsynth <bgmlist.txt> <selist.txt> <output folder>
 // The lists are UTF-8 "key,file" lines; every file they name is made (music as Ogg Vorbis, effects
 // as WAV or Ogg by their extension), and so is the battle cue "リーチ.ogg".
@@ -16,7 +15,6 @@
 #include <vector>
 
 #include "SoundWriters.h"
-#include "platform/Sjis.h"
 
 namespace {
 
@@ -139,11 +137,6 @@ bool WriteEffect(const std::filesystem::path& dir, const std::string& file) {
   return WriteFile(dir / file, soundsynth::EncodeOgg(Effect(file, kMusicRate), 1, kMusicRate, 0.3f));
 }
 
-bool WriteList(const std::string& utf8, const std::filesystem::path& path) {
-  const std::string cp932 = platform::Utf8ToCp932(utf8);
-  return WriteFile(path, std::vector<uint8_t>(cp932.begin(), cp932.end()));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,7 +148,7 @@ int main(int argc, char** argv) {
   if (!ReadText(argv[1], bgm) || !ReadText(argv[2], se)) return 1;
   const std::filesystem::path dir = argv[3];
   std::filesystem::create_directories(dir);
-  bool ok = WriteList(bgm, dir / "bgmlist.txt") && WriteList(se, dir / "selist.txt");
+  bool ok = true;
   for (const std::string& file : FilesOf(bgm)) {
     ok = ok && WriteFile(dir / file, soundsynth::EncodeOgg(Music(file), 2, kMusicRate, 0.1f));
   }
