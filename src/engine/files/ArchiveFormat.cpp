@@ -9,15 +9,6 @@
 #include "engine/files/LzssCodec.h"
 
 namespace engine {
-namespace {
-
-std::nullopt_t Fail(std::string* error, std::string what) {
-  if (error) *error = std::move(what);
-  return std::nullopt;
-}
-
-}  // namespace
-
 ArchiveFile::ArchiveFile(const std::filesystem::path& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return;

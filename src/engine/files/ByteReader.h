@@ -47,4 +47,10 @@ inline void PutU32(uint8_t* p, uint32_t value) {
   p[3] = static_cast<uint8_t>(value >> 24);
 }
 
+// Stores why a parse failed, for the caller's message, and gives the empty result.
+inline std::nullopt_t Fail(std::string* error, std::string what) {
+  if (error) *error = std::move(what);
+  return std::nullopt;
+}
+
 }  // namespace engine

@@ -7,15 +7,6 @@
 #include "engine/files/LzssCodec.h"
 
 namespace engine {
-namespace {
-
-std::nullopt_t Fail(std::string* error, std::string what) {
-  if (error) *error = std::move(what);
-  return std::nullopt;
-}
-
-}  // namespace
-
 std::vector<uint8_t> MakeCompressedFile(LzssCodec& codec, const std::string& name,
                                         std::span<const uint8_t> payload) {
   const std::vector<uint8_t> packed = codec.Encode(payload);
