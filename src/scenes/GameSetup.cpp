@@ -3,6 +3,7 @@
 #include "engine/RandomGenerator.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/PackRegistry.h"
 #include "engine/input/InputDevice.h"
 #include "engine/sound/SoundSystem.h"
 #include "scenes/PendingScene.h"
@@ -27,6 +28,7 @@ engine::ShellConfig GameShellConfig() {
           {"InputDevice", engine::InputDevice::DestroyInstance},
           {"RandomGenerator", engine::RandomGenerator::DestroyInstance},
           {"FrameTimer", engine::FrameTimer::DestroyInstance},
+          {"PackRegistry", engine::PackRegistry::DestroyInstance},
           {"SoundSystem", engine::SoundSystem::DestroyInstance},
           {"Graphics", engine::Graphics::DestroyInstance},
       },
