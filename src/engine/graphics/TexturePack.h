@@ -9,6 +9,7 @@
 
 #include "engine/graphics/DrawItem.h"
 #include "engine/graphics/Geometry.h"
+#include "engine/graphics/Graphics.h"  // kResultOk, kResultFail
 #include "engine/graphics/PackFormat.h"
 
 namespace engine {
