@@ -29,11 +29,16 @@ std::string CharsetSheet(int graphicId, int variant) {
 
 const std::string& PortraitSheet(int graphicId) {
   static const std::array<std::string, kLastPortrait - kFirstPortrait + 1> kPortraits = {
-      SJIS("①左上のたくましそうな男.png"), SJIS("②左下にいる普通の男.png"),
-      SJIS("③中央の理屈っぽい男.png"),     SJIS("④右上のおぼっちゃん風の男.png"),
-      SJIS("⑤左下の若い女学生.png"),       SJIS("稲文.png"),
-      SJIS("双葉.png"),                     SJIS("二階堂法助.png"),
-      SJIS("福沢歩吉.png"),                 SJIS("宝塚魔子.png"),
+      SJIS("①左上のたくましそうな男.png"),
+      SJIS("②左下にいる普通の男.png"),
+      SJIS("③中央の理屈っぽい男.png"),
+      SJIS("④右上のおぼっちゃん風の男.png"),
+      SJIS("⑤左下の若い女学生.png"),
+      SJIS("稲文.png"),
+      SJIS("双葉.png"),
+      SJIS("二階堂法助.png"),
+      SJIS("福沢歩吉.png"),
+      SJIS("宝塚魔子.png"),
   };
   return kPortraits.at(static_cast<size_t>(graphicId - kFirstPortrait));
 }
@@ -79,7 +84,8 @@ void DrawCharacterSprite(int graphicId, int variant, float x, float y, float fac
   const engine::RectF source{column, row, column + kCellWidth, row + kCellHeight};
   // Unscaled, centred across the 32-pixel map cell.
   const engine::RectF destination{x + 4, y, x + 28, y + 32};
-  engine::PackRegistry::Instance()->GetPack(kCharacterPack)
+  engine::PackRegistry::Instance()
+      ->GetPack(kCharacterPack)
       ->DrawSpriteRegion(sheet, kMapLayer, 0, &source, &destination, 1.0f, 0);
 }
 

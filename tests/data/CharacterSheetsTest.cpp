@@ -1,11 +1,10 @@
-#include "data/CharacterSheets.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <limits>
 
+#include "data/CharacterSheets.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/PackFixtures.h"
@@ -49,8 +48,10 @@ TEST(CharacterSheets, ImageNamesByGraphicIdAndVariant) {
       {-1, 0, "", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(data::MapSheetFileName(c.id, c.variant), platform::Utf8ToCp932(c.map)) << c.id << "/" << c.variant;
-    EXPECT_EQ(data::CharsetFileName(c.id, c.variant), platform::Utf8ToCp932(c.battle)) << c.id << "/" << c.variant;
+    EXPECT_EQ(data::MapSheetFileName(c.id, c.variant), platform::Utf8ToCp932(c.map))
+        << c.id << "/" << c.variant;
+    EXPECT_EQ(data::CharsetFileName(c.id, c.variant), platform::Utf8ToCp932(c.battle))
+        << c.id << "/" << c.variant;
   }
 }
 
@@ -58,12 +59,13 @@ TEST(CharacterSheets, BattleCellFacesLeftEnlargedAroundThePosition) {
   const struct {
     int id;
     engine::RectF source;
-  } cases[] = {{6, {144, 224, 168, 256}}, {0, {0, 96, 24, 128}}, {27, {216, 96, 240, 128}},
-               {13, {72, 224, 96, 256}}, {45, {0, 96, 24, 128}}, {50, {0, 96, 24, 128}}};
+  } cases[] = {{6, {144, 224, 168, 256}}, {0, {0, 96, 24, 128}},  {27, {216, 96, 240, 128}},
+               {13, {72, 224, 96, 256}},  {45, {0, 96, 24, 128}}, {50, {0, 96, 24, 128}}};
   for (const auto& c : cases) {
     const data::CharsetCell cell = data::CharsetCellRects(c.id, {544, 176});
-    EXPECT_EQ((std::array{cell.source.left, cell.source.top, cell.source.right, cell.source.bottom}),
-              (std::array{c.source.left, c.source.top, c.source.right, c.source.bottom}))
+    EXPECT_EQ(
+        (std::array{cell.source.left, cell.source.top, cell.source.right, cell.source.bottom}),
+        (std::array{c.source.left, c.source.top, c.source.right, c.source.bottom}))
         << c.id;
     EXPECT_EQ((std::array{cell.destination.left, cell.destination.top, cell.destination.right,
                           cell.destination.bottom}),
@@ -87,7 +89,8 @@ class CharacterSpriteTest : public test::QueuedQuadTest {
     QueuedQuadTest::TearDown();
   }
   const platform::DeviceTexture* TextureOf(const std::string& utf8) {
-    const engine::TextureEntry* entry = engine::TextureManager::Instance()->Find(platform::Utf8ToCp932(utf8));
+    const engine::TextureEntry* entry =
+        engine::TextureManager::Instance()->Find(platform::Utf8ToCp932(utf8));
     return entry && entry->usable() ? entry->tiles.front().texture.get() : nullptr;
   }
 };
@@ -174,9 +177,10 @@ TEST_F(CharacterSheetPixelTest, SampleFiguresReachTheScreenCellForCell) {
   const struct {
     int id, variant;
     float x, y, facing, frame;
-  } figures[] = {{0, 0, 32, 32, 3, 0},  {8, 1, 96, 32, 2, 1},   {21, 2, 160, 32, 1, 2},
+  } figures[] = {{0, 0, 32, 32, 3, 0},   {8, 1, 96, 32, 2, 1},   {21, 2, 160, 32, 1, 2},
                  {27, 3, 224, 32, 4, 0}, {45, 0, 288, 32, 3, 1}, {116, 0, 352, 32, 2, 2}};
-  for (const auto& f : figures) data::DrawCharacterSprite(f.id, f.variant, f.x, f.y, f.facing, f.frame);
+  for (const auto& f : figures)
+    data::DrawCharacterSprite(f.id, f.variant, f.x, f.y, f.facing, f.frame);
   Draw();
   platform::WritePng(fs::current_path() / "CharacterSheetFrame.png", frame.data(), 640, 480);
 
@@ -184,7 +188,8 @@ TEST_F(CharacterSheetPixelTest, SampleFiguresReachTheScreenCellForCell) {
   for (const auto& f : figures) {
     const std::string sheet = data::MapSheetFileName(f.id, f.variant);
     const engine::TexturePack::EmbeddedFile& file = pack->embeddedFiles().at(sheet);
-    const auto image = platform::DecodeImage(platform::ImageFormat::Png, file.data, file.size, 4096);
+    const auto image =
+        platform::DecodeImage(platform::ImageFormat::Png, file.data, file.size, 4096);
     ASSERT_TRUE(image);
     const bool portrait = f.id >= 41 && f.id <= 50;
     const int blockLeft = portrait ? 0 : f.id % 4 * 72;
@@ -194,7 +199,8 @@ TEST_F(CharacterSheetPixelTest, SampleFiguresReachTheScreenCellForCell) {
     int opaque = 0;
     for (int y = 0; y < 32; ++y) {
       for (int x = 0; x < 24; ++x) {
-        const uint32_t texel = image->pixels.at(static_cast<size_t>(top + y) * image->width + left + x);
+        const uint32_t texel =
+            image->pixels.at(static_cast<size_t>(top + y) * image->width + left + x);
         const uint32_t expected = texel >> 24 == 0xFF ? texel & 0xFFFFFF : 0;
         opaque += texel >> 24 == 0xFF;
         ASSERT_EQ(Pixel(static_cast<int>(f.x) + 4 + x, static_cast<int>(f.y) + y), expected)

@@ -283,14 +283,15 @@ int ParseInt(const std::string& field, const std::string& where) {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used == 0 || used != field.size()) throw ToolError(where + ": " + Quote(field) + " is not a whole number");
+  if (used == 0 || used != field.size())
+    throw ToolError(where + ": " + Quote(field) + " is not a whole number");
   return value;
 }
 
 // A sprite of the rectangle (x, y, w, h) of an image, drawn with its top-left corner offset by
 // (left, top); texture coordinates against the padded texture.
-engine::SpriteDef MakeSprite(const std::string& cp932Name, const ImageInfo& image, int x, int y, int w,
-                             int h, int left, int top) {
+engine::SpriteDef MakeSprite(const std::string& cp932Name, const ImageInfo& image, int x, int y,
+                             int w, int h, int left, int top) {
   const auto textureWidth = static_cast<float>(TextureSide(image.width));
   const auto textureHeight = static_cast<float>(TextureSide(image.height));
   engine::SpriteDef def;
@@ -328,7 +329,8 @@ engine::SpriteDef ParseSpriteLine(const std::string& line, const std::string& wh
     throw ToolError(where + ": expected name, image[, x, y, width, height[, left, top]]");
   }
   const auto image = images.find(fields[1]);
-  if (image == images.end()) throw ToolError(where + ": no image " + Quote(fields[1]) + " in the folder");
+  if (image == images.end())
+    throw ToolError(where + ": no image " + Quote(fields[1]) + " in the folder");
   const ImageInfo& info = image->second;
   int x = 0, y = 0, w = info.width, h = info.height, left = 0, top = 0;
   if (fields.size() >= 6) {
@@ -346,11 +348,13 @@ engine::SpriteDef ParseSpriteLine(const std::string& line, const std::string& wh
                     std::to_string(info.height) + " image");
   }
   const std::string name = ToCp932Name(fields[0]);
-  if (name.size() >= engine::kSpriteNameSize) throw ToolError(where + ": the sprite name is too long");
+  if (name.size() >= engine::kSpriteNameSize)
+    throw ToolError(where + ": the sprite name is too long");
   return MakeSprite(name, info, x, y, w, h, left, top);
 }
 
-std::vector<engine::SpriteDef> ReadSpriteList(const fs::path& path, const std::map<std::string, ImageInfo>& images) {
+std::vector<engine::SpriteDef> ReadSpriteList(const fs::path& path,
+                                              const std::map<std::string, ImageInfo>& images) {
   const std::vector<uint8_t> bytes = ReadInput(path, engine::kMaxPackBodySize);
   std::stringstream text(std::string(bytes.begin(), bytes.end()));
   std::vector<engine::SpriteDef> sprites;
@@ -361,14 +365,16 @@ std::vector<engine::SpriteDef> ReadSpriteList(const fs::path& path, const std::m
     if (line.empty() || line[0] == '#') continue;
     const std::string where = path.string() + ":" + std::to_string(number);
     engine::SpriteDef def = ParseSpriteLine(line, where, images);
-    if (!names.insert(def.name).second) throw ToolError(where + ": a second sprite named " + Quote(SplitFields(line)[0]));
+    if (!names.insert(def.name).second)
+      throw ToolError(where + ": a second sprite named " + Quote(SplitFields(line)[0]));
     sprites.push_back(std::move(def));
   }
   return sprites;
 }
 
 int QvtCreate(const std::vector<std::string>& args) {
-  if (args.size() != 2 && args.size() != 3) throw UsageError("qvt-create needs a pack, a folder and optionally a sprite list");
+  if (args.size() != 2 && args.size() != 3)
+    throw UsageError("qvt-create needs a pack, a folder and optionally a sprite list");
   engine::PackWriter writer;
   std::map<std::string, ImageInfo> images;  // by UTF-8 file name
   std::vector<engine::SpriteDef> wholeImages;
@@ -378,12 +384,14 @@ int QvtCreate(const std::vector<std::string>& args) {
     const auto size = engine::ReadImageSize(bytes.data(), bytes.size());
     if (!size) throw ToolError(path.string() + ": not a PNG or BMP image the game can load");
     const ImageInfo info{ToCp932Name(utf8), size->width, size->height};
-    if (info.cp932Name.size() >= engine::kSpriteNameSize) throw ToolError(Quote(utf8) + " is too long a texture name");
+    if (info.cp932Name.size() >= engine::kSpriteNameSize)
+      throw ToolError(Quote(utf8) + " is too long a texture name");
     writer.AddFile(info.cp932Name, bytes);
     wholeImages.push_back(MakeSprite(info.cp932Name, info, 0, 0, info.width, info.height, 0, 0));
     images.emplace(utf8, info);
   }
-  const std::vector<engine::SpriteDef> sprites = args.size() == 3 ? ReadSpriteList(args[2], images) : wholeImages;
+  const std::vector<engine::SpriteDef> sprites =
+      args.size() == 3 ? ReadSpriteList(args[2], images) : wholeImages;
   for (const engine::SpriteDef& def : sprites) writer.AddSprite(def);
   std::vector<uint8_t> pack;
   try {
@@ -397,18 +405,20 @@ int QvtCreate(const std::vector<std::string>& args) {
 
 int QvtList(const std::vector<std::string>& args) {
   if (args.size() != 1) throw UsageError("qvt-list needs one pack");
-  const auto file = ReadInput(args[0], engine::kPackDataOffset + 2 * size_t{engine::kMaxPackBodySize});
+  const auto file =
+      ReadInput(args[0], engine::kPackDataOffset + 2 * size_t{engine::kMaxPackBodySize});
   std::string error;
   const auto body = engine::DecodePackFile(file, &error);
   const auto parsed = body ? engine::ParsePackBody(*body, &error) : std::nullopt;
   if (!parsed) throw ToolError(args[0] + ": not a texture pack: " + error);
-  std::printf("%zu sprites, %zu files, body %zu bytes\n", parsed->spriteDefs.size(), parsed->files.size(),
-              body->size());
+  std::printf("%zu sprites, %zu files, body %zu bytes\n", parsed->spriteDefs.size(),
+              parsed->files.size(), body->size());
   for (const engine::SpriteDef& d : parsed->spriteDefs) {
-    std::printf("sprite %s  texture %s %gx%g  rect %d,%d,%d,%d  source %d,%d  uv %g,%g,%g,%g  width %g\n",
-                platform::Cp932ToUtf8(d.name).c_str(), platform::Cp932ToUtf8(d.textureName).c_str(),
-                d.textureWidth, d.textureHeight, d.left, d.top, d.right, d.bottom, d.srcX, d.srcY, d.uLeft,
-                d.uRight, d.vTop, d.vBottom, d.width);
+    std::printf(
+        "sprite %s  texture %s %gx%g  rect %d,%d,%d,%d  source %d,%d  uv %g,%g,%g,%g  width %g\n",
+        platform::Cp932ToUtf8(d.name).c_str(), platform::Cp932ToUtf8(d.textureName).c_str(),
+        d.textureWidth, d.textureHeight, d.left, d.top, d.right, d.bottom, d.srcX, d.srcY, d.uLeft,
+        d.uRight, d.vTop, d.vBottom, d.width);
   }
   for (const engine::EmbeddedFileSpan& f : parsed->files) {
     std::printf("file %10" PRIu32 "  %s\n", f.size, platform::Cp932ToUtf8(f.name).c_str());

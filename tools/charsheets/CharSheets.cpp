@@ -37,7 +37,8 @@ struct Look {
 
 class Image {
  public:
-  Image(int width, int height) : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, 0) {}
+  Image(int width, int height)
+      : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, 0) {}
 
   void Fill(int left, int top, int w, int h, uint32_t colour) {
     for (int y = top; y < top + h; ++y) {
@@ -50,9 +51,12 @@ class Image {
     Fill(left, top, w, h, colour);
   }
   void Set(int x, int y, uint32_t colour) {
-    if (x >= 0 && y >= 0 && x < width_ && y < height_) pixels_[static_cast<size_t>(y) * width_ + x] = colour;
+    if (x >= 0 && y >= 0 && x < width_ && y < height_)
+      pixels_[static_cast<size_t>(y) * width_ + x] = colour;
   }
-  bool Save(const fs::path& path) const { return platform::WritePng(path, pixels_.data(), width_, height_); }
+  bool Save(const fs::path& path) const {
+    return platform::WritePng(path, pixels_.data(), width_, height_);
+  }
 
  private:
   int width_;
@@ -118,7 +122,8 @@ void DrawFigure(Image& image, int x, int y, Facing facing, int frame, const Look
 void DrawBlock(Image& image, int left, int top, const Look& look) {
   for (int row = 0; row < 4; ++row) {
     for (int frame = 0; frame < 3; ++frame) {
-      DrawFigure(image, left + frame * kCellWidth, top + row * kCellHeight, static_cast<Facing>(row), frame, look);
+      DrawFigure(image, left + frame * kCellWidth, top + row * kCellHeight,
+                 static_cast<Facing>(row), frame, look);
     }
   }
 }
@@ -130,7 +135,8 @@ constexpr std::array<uint32_t, 8> kHair = {0xFF302010, 0xFFE0C040, 0xFF803010, 0
 Image CharsetSheet(uint32_t clothes, uint32_t legs) {
   Image image(kSheetWidth, kSheetHeight);
   for (int k = 0; k < 8; ++k) {
-    DrawBlock(image, k % 4 * kBlockWidth, k / 4 * kBlockHeight, {kHair[static_cast<size_t>(k)], clothes, legs});
+    DrawBlock(image, k % 4 * kBlockWidth, k / 4 * kBlockHeight,
+              {kHair[static_cast<size_t>(k)], clothes, legs});
   }
   return image;
 }
@@ -142,7 +148,8 @@ struct Output {
 
 std::vector<Output> AllSheets() {
   std::vector<Output> sheets;
-  constexpr std::array<uint32_t, 4> kVariantClothes = {0xFF3050C0, 0xFFC03030, 0xFF30A040, 0xFF9040B0};
+  constexpr std::array<uint32_t, 4> kVariantClothes = {0xFF3050C0, 0xFFC03030, 0xFF30A040,
+                                                       0xFF9040B0};
   constexpr std::array<const char*, 4> kSuffixes = {"", "b", "c", "d"};
   for (int sheet = 1; sheet <= 3; ++sheet) {
     for (size_t variant = 0; variant < 4; ++variant) {
@@ -154,13 +161,19 @@ std::vector<Output> AllSheets() {
   sheets.push_back({"charset04.png", CharsetSheet(0xFFE0A020, 0xFF404040)});
   sheets.push_back({"vol15.png", CharsetSheet(0xFF808080, 0xFF303030)});
 
-  const std::array<const char*, 10> kPortraits = {
-      "①左上のたくましそうな男.png", "②左下にいる普通の男.png", "③中央の理屈っぽい男.png",
-      "④右上のおぼっちゃん風の男.png", "⑤左下の若い女学生.png", "稲文.png", "双葉.png",
-      "二階堂法助.png", "福沢歩吉.png", "宝塚魔子.png"};
-  constexpr std::array<uint32_t, 10> kPortraitClothes = {0xFF806040, 0xFF4060A0, 0xFF207050, 0xFFE0E0E0,
-                                                         0xFFE070A0, 0xFFA02020, 0xFF70B0E0, 0xFF404080,
-                                                         0xFF60A020, 0xFF602080};
+  const std::array<const char*, 10> kPortraits = {"①左上のたくましそうな男.png",
+                                                  "②左下にいる普通の男.png",
+                                                  "③中央の理屈っぽい男.png",
+                                                  "④右上のおぼっちゃん風の男.png",
+                                                  "⑤左下の若い女学生.png",
+                                                  "稲文.png",
+                                                  "双葉.png",
+                                                  "二階堂法助.png",
+                                                  "福沢歩吉.png",
+                                                  "宝塚魔子.png"};
+  constexpr std::array<uint32_t, 10> kPortraitClothes = {
+      0xFF806040, 0xFF4060A0, 0xFF207050, 0xFFE0E0E0, 0xFFE070A0,
+      0xFFA02020, 0xFF70B0E0, 0xFF404080, 0xFF60A020, 0xFF602080};
   for (size_t i = 0; i < kPortraits.size(); ++i) {
     Image image(kBlockWidth, kBlockHeight);
     DrawBlock(image, 0, 0, {kHair[i % kHair.size()], kPortraitClothes[i], 0xFF303030});
@@ -173,7 +186,9 @@ std::vector<Output> AllSheets() {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fputs("usage: tolvarine-charsheets FOLDER   draw the sample character sheets into FOLDER\n", stderr);
+    std::fputs(
+        "usage: tolvarine-charsheets FOLDER   draw the sample character sheets into FOLDER\n",
+        stderr);
     return 2;
   }
   const fs::path folder = argv[1];
@@ -185,7 +200,8 @@ int main(int argc, char** argv) {
   }
   for (const Output& sheet : AllSheets()) {
     if (!sheet.image.Save(folder / sheet.name)) {
-      std::fprintf(stderr, "tolvarine-charsheets: %s: can't be written\n", (folder / sheet.name).c_str());
+      std::fprintf(stderr, "tolvarine-charsheets: %s: can't be written\n",
+                   (folder / sheet.name).c_str());
       return 1;
     }
   }

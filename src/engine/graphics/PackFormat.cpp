@@ -26,8 +26,12 @@ std::nullopt_t Fail(std::string* error, std::string what) {
   return std::nullopt;
 }
 
-float F32(const ByteReader& reader, size_t offset) { return std::bit_cast<float>(*reader.U32(offset)); }
-int I32(const ByteReader& reader, size_t offset) { return static_cast<int32_t>(*reader.U32(offset)); }
+float F32(const ByteReader& reader, size_t offset) {
+  return std::bit_cast<float>(*reader.U32(offset));
+}
+int I32(const ByteReader& reader, size_t offset) {
+  return static_cast<int32_t>(*reader.U32(offset));
+}
 
 SpriteDef ReadSpriteDef(const ByteReader& reader, size_t at) {
   SpriteDef def;
@@ -66,11 +70,13 @@ void WriteSpriteDef(uint8_t* p, const SpriteDef& def) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> DecodePackFile(std::span<const uint8_t> file, std::string* error) {
+std::optional<std::vector<uint8_t>> DecodePackFile(std::span<const uint8_t> file,
+                                                   std::string* error) {
   const ByteReader reader(file);
   if (!reader.Has(0, kPackDataOffset)) return Fail(error, "shorter than the pack header");
   if (*reader.U32(0) != kPackHeaderSize) return Fail(error, "wrong header size");
-  if (std::memcmp(file.data() + kPackSignatureField, kPackSignature.data(), kPackSignature.size()) != 0) {
+  if (std::memcmp(file.data() + kPackSignatureField, kPackSignature.data(),
+                  kPackSignature.size()) != 0) {
     return Fail(error, "wrong signature");
   }
   const uint32_t unpacked = *reader.U32(kPackUnpackedField);
@@ -106,11 +112,13 @@ std::optional<PackBody> ParsePackBody(std::span<const uint8_t> body, std::string
   at += kBodyCountSize;
   for (uint32_t i = 0; i < *nFiles; ++i) {
     if (!reader.Has(at, kEmbeddedFileHeaderSize)) {
-      return Fail(error, "file " + std::to_string(i) + " of " + std::to_string(*nFiles) + " is missing");
+      return Fail(error,
+                  "file " + std::to_string(i) + " of " + std::to_string(*nFiles) + " is missing");
     }
     const uint32_t size = *reader.U32(at);
     const size_t dataAt = at + kEmbeddedFileHeaderSize;
-    if (!reader.Has(dataAt, size)) return Fail(error, "file " + std::to_string(i) + " runs past the end");
+    if (!reader.Has(dataAt, size))
+      return Fail(error, "file " + std::to_string(i) + " runs past the end");
     out.files.push_back({*reader.FixedString(at + 4, kEmbeddedFileNameSize), dataAt, size});
     at = dataAt + size;
   }
@@ -125,7 +133,8 @@ void PackWriter::AddSprite(const SpriteDef& def) {
 }
 
 void PackWriter::AddFile(const std::string& cp932Name, std::span<const uint8_t> data) {
-  if (cp932Name.size() >= kEmbeddedFileNameSize) throw std::length_error("file name too long: " + cp932Name);
+  if (cp932Name.size() >= kEmbeddedFileNameSize)
+    throw std::length_error("file name too long: " + cp932Name);
   if (data.size() > kMaxPackBodySize) throw std::length_error("file too large: " + cp932Name);
   files_.emplace_back(cp932Name, std::vector<uint8_t>(data.begin(), data.end()));
 }
@@ -147,7 +156,8 @@ std::vector<uint8_t> PackWriter::BuildBody() const {
   for (const auto& [name, data] : files_) {
     PutU32(&body[at], static_cast<uint32_t>(data.size()));
     std::memcpy(&body[at + 4], name.data(), name.size());
-    std::copy(data.begin(), data.end(), body.begin() + static_cast<long>(at + kEmbeddedFileHeaderSize));
+    std::copy(data.begin(), data.end(),
+              body.begin() + static_cast<long>(at + kEmbeddedFileHeaderSize));
     at += kEmbeddedFileHeaderSize + data.size();
   }
   return body;

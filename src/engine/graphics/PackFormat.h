@@ -62,7 +62,8 @@ struct PackBody {
 
 // The decoded body of a pack file, or nothing (with the reason in *error) when the header, the
 // signature or the sizes are wrong. Only the bytes the stream decodes to are returned.
-std::optional<std::vector<uint8_t>> DecodePackFile(std::span<const uint8_t> file, std::string* error);
+std::optional<std::vector<uint8_t>> DecodePackFile(std::span<const uint8_t> file,
+                                                   std::string* error);
 
 // The definitions and files of a body; nothing (with the reason in *error) when a count or a size
 // runs past its end.

@@ -12,11 +12,16 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-float SpriteWidth(const SpriteDef& def) { return static_cast<float>(int64_t{def.right} - def.left); }
-float SpriteHeight(const SpriteDef& def) { return static_cast<float>(int64_t{def.bottom} - def.top); }
+float SpriteWidth(const SpriteDef& def) {
+  return static_cast<float>(int64_t{def.right} - def.left);
+}
+float SpriteHeight(const SpriteDef& def) {
+  return static_cast<float>(int64_t{def.bottom} - def.top);
+}
 
 void SetRect(DrawItem& item, float left, float top, float right, float bottom, float z) {
-  item.corners = {Vec3{left, top, z}, Vec3{right, top, z}, Vec3{left, bottom, z}, Vec3{right, bottom, z}};
+  item.corners = {Vec3{left, top, z}, Vec3{right, top, z}, Vec3{left, bottom, z},
+                  Vec3{right, bottom, z}};
 }
 
 void SetSpriteUv(DrawItem& item, const SpriteDef& def, int mirror) {
@@ -33,7 +38,9 @@ DrawItem ItemFor(const SpriteDef& def, uint32_t colour) {
   return item;
 }
 
-bool HasTextureSize(const SpriteDef& def) { return def.textureWidth != 0 && def.textureHeight != 0; }
+bool HasTextureSize(const SpriteDef& def) {
+  return def.textureWidth != 0 && def.textureHeight != 0;
+}
 
 // Bad data or arguments must not put infinities or NaN on the device.
 bool IsFinite(const DrawItem& item) {
@@ -67,8 +74,9 @@ void TexturePack::Submit(Queue queue, int layer, DrawItem& item) {
   }
 }
 
-void TexturePack::ExQuad(const SpriteDef& def, int layer, int order, uint32_t argb, const Vec2* centre,
-                         const Vec2* topLeft, const float* scale, const float* angle, int mirror, Queue queue) {
+void TexturePack::ExQuad(const SpriteDef& def, int layer, int order, uint32_t argb,
+                         const Vec2* centre, const Vec2* topLeft, const float* scale,
+                         const float* angle, int mirror, Queue queue) {
   std::array<Vec2, 4> rel;
   Vec2 anchor;
   if (centre) {
@@ -101,29 +109,33 @@ void TexturePack::ExQuad(const SpriteDef& def, int layer, int order, uint32_t ar
 void TexturePack::DrawSprite(const std::string& name, int layer, int order, const Vec2* centre,
                              const Vec2* topLeft, float alpha) {
   if (const SpriteDef* def = Prepare(name)) {
-    ExQuad(*def, layer, order, SpriteColour(alpha, kWhite), centre, topLeft, nullptr, nullptr, 0, Queue::Layer);
+    ExQuad(*def, layer, order, SpriteColour(alpha, kWhite), centre, topLeft, nullptr, nullptr, 0,
+           Queue::Layer);
   }
 }
 
 void TexturePack::DrawSpriteEx(const std::string& name, int layer, int order, uint32_t argb,
                                const Vec2* centre, const Vec2* topLeft, const float* scale,
                                const float* angle) {
-  if (const SpriteDef* def = Prepare(name)) ExQuad(*def, layer, order, argb, centre, topLeft, scale, angle, 0, Queue::Layer);
+  if (const SpriteDef* def = Prepare(name))
+    ExQuad(*def, layer, order, argb, centre, topLeft, scale, angle, 0, Queue::Layer);
 }
 
-void TexturePack::DrawSpriteRotated(const std::string& name, int layer, int order, const Vec2* centre,
-                                    float angle, float alpha) {
+void TexturePack::DrawSpriteRotated(const std::string& name, int layer, int order,
+                                    const Vec2* centre, float angle, float alpha) {
   if (!centre) return;
   if (const SpriteDef* def = Prepare(name)) {
-    ExQuad(*def, layer, order, SpriteColour(alpha, kWhite), centre, nullptr, nullptr, &angle, 0, Queue::Layer);
+    ExQuad(*def, layer, order, SpriteColour(alpha, kWhite), centre, nullptr, nullptr, &angle, 0,
+           Queue::Layer);
   }
 }
 
-void TexturePack::DrawSpriteScaled(const std::string& name, int layer, int order, const Vec2* centre,
-                                   float scale, float alpha, uint32_t rgb) {
+void TexturePack::DrawSpriteScaled(const std::string& name, int layer, int order,
+                                   const Vec2* centre, float scale, float alpha, uint32_t rgb) {
   if (!centre) return;
   if (const SpriteDef* def = Prepare(name)) {
-    ExQuad(*def, layer, order, SpriteColour(alpha, rgb), centre, nullptr, &scale, nullptr, 0, Queue::Layer);
+    ExQuad(*def, layer, order, SpriteColour(alpha, rgb), centre, nullptr, &scale, nullptr, 0,
+           Queue::Layer);
   }
 }
 
@@ -132,7 +144,8 @@ void TexturePack::DrawSpriteScaledRotated(const std::string& name, int layer, in
                                           uint32_t rgb, int mirror) {
   if (!centre) return;
   if (const SpriteDef* def = Prepare(name)) {
-    ExQuad(*def, layer, order, SpriteColour(alpha, rgb), centre, nullptr, &scale, &angle, mirror, Queue::Layer);
+    ExQuad(*def, layer, order, SpriteColour(alpha, rgb), centre, nullptr, &scale, &angle, mirror,
+           Queue::Layer);
   }
 }
 
@@ -153,8 +166,9 @@ void TexturePack::DrawSpriteRegion(const std::string& name, int layer, int order
 }
 
 void TexturePack::RegionClipped(const std::string& name, int layer, int order, const float* clipTop,
-                                const float* clipBottom, const float* clipLeft, const float* clipRight,
-                                const RectF* src, const RectF* dst, float alpha, Queue queue) {
+                                const float* clipBottom, const float* clipLeft,
+                                const float* clipRight, const RectF* src, const RectF* dst,
+                                float alpha, Queue queue) {
   if (!src || !dst) return;
   RectF shown = *dst;
   if (clipTop) shown.top = std::max(shown.top, *clipTop);
@@ -185,7 +199,8 @@ void TexturePack::DrawSpriteRegionClipped(const std::string& name, int layer, in
                                           const float* clipTop, const float* clipBottom,
                                           const float* clipLeft, const float* clipRight,
                                           const RectF* src, const RectF* dst, float alpha) {
-  RegionClipped(name, layer, order, clipTop, clipBottom, clipLeft, clipRight, src, dst, alpha, Queue::Layer);
+  RegionClipped(name, layer, order, clipTop, clipBottom, clipLeft, clipRight, src, dst, alpha,
+                Queue::Layer);
 }
 
 void TexturePack::DrawSpriteRegionClippedAdditive(const std::string& name, int layer, int order,
@@ -196,8 +211,8 @@ void TexturePack::DrawSpriteRegionClippedAdditive(const std::string& name, int l
                 Queue::Additive);
 }
 
-void TexturePack::DrawSpriteStretched(const std::string& name, const RectF* dst, int layer, int order,
-                                      const RectF* frac, float alpha, int mirror) {
+void TexturePack::DrawSpriteStretched(const std::string& name, const RectF* dst, int layer,
+                                      int order, const RectF* frac, float alpha, int mirror) {
   if (!dst) return;
   const SpriteDef* def = Prepare(name);
   if (!def) return;
@@ -215,8 +230,8 @@ void TexturePack::DrawSpriteStretched(const std::string& name, const RectF* dst,
   Submit(Queue::Layer, layer, item);
 }
 
-void TexturePack::DrawSpriteStretchedArgs(const std::string& name, int layer, int order, const RectF* dst,
-                                          float alpha, int mirror) {
+void TexturePack::DrawSpriteStretchedArgs(const std::string& name, int layer, int order,
+                                          const RectF* dst, float alpha, int mirror) {
   DrawSpriteStretched(name, dst, layer, order, nullptr, alpha, mirror);
 }
 
@@ -233,13 +248,14 @@ void TexturePack::DrawSpriteFit(const std::string& name, int layer, int order, c
     width *= w / h;
   }
   DrawItem item = ItemFor(*def, SpriteColour(alpha, rgb));
-  SetRect(item, dst->left, dst->top, dst->left + width, dst->top + height, SpriteDepth(layer, order));
+  SetRect(item, dst->left, dst->top, dst->left + width, dst->top + height,
+          SpriteDepth(layer, order));
   SetSpriteUv(item, *def, 0);
   Submit(Queue::Layer, layer, item);
 }
 
-void TexturePack::DrawSpriteAdditive(const std::string& name, int layer, int order, const Vec2* centre,
-                                     const Vec2* topLeft, float alpha) {
+void TexturePack::DrawSpriteAdditive(const std::string& name, int layer, int order,
+                                     const Vec2* centre, const Vec2* topLeft, float alpha) {
   if (const SpriteDef* def = Prepare(name)) {
     ExQuad(*def, layer, order, SpriteColour(alpha, kWhite), centre, topLeft, nullptr, nullptr, 0,
            Queue::Additive);

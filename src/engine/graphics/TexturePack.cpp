@@ -19,13 +19,15 @@ int TexturePack::Load(const std::string& fileName) {
   }
   std::string error;
   if (LoadFromMemory(fileName, std::move(*file), &error) != kResultOk) {
-    std::fprintf(stderr, "tolvarine: texture pack \"%s\" not loaded, %s\n", shown.c_str(), error.c_str());
+    std::fprintf(stderr, "tolvarine: texture pack \"%s\" not loaded, %s\n", shown.c_str(),
+                 error.c_str());
     return kResultFail;
   }
   return kResultOk;
 }
 
-int TexturePack::LoadFromMemory(const std::string& name, std::vector<uint8_t> file, std::string* error) {
+int TexturePack::LoadFromMemory(const std::string& name, std::vector<uint8_t> file,
+                                std::string* error) {
   ReleaseTextures();
   std::optional<std::vector<uint8_t>> body = DecodePackFile(file, error);
   if (!body || !ParseBody(std::move(*body), error)) return kResultFail;

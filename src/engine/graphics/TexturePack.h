@@ -31,7 +31,8 @@ class TexturePack {
   // the pack is then empty. Failures are described on stderr.
   int Load(const std::string& fileName);
   // kResultOk, or kResultFail (with the reason in *error) leaving the pack empty.
-  int LoadFromMemory(const std::string& name, std::vector<uint8_t> file, std::string* error = nullptr);
+  int LoadFromMemory(const std::string& name, std::vector<uint8_t> file,
+                     std::string* error = nullptr);
   // Replaces the definitions and files with those of body, which the pack keeps.
   bool ParseBody(std::vector<uint8_t> body, std::string* error = nullptr);
 
@@ -56,7 +57,8 @@ class TexturePack {
   // Centred on *centre, or placed by its pixel rectangle at *topLeft; then scaled and turned
   // (clockwise on the screen for a positive angle) about that point.
   void DrawSpriteEx(const std::string& name, int layer, int order, uint32_t argb,
-                    const Vec2* centre, const Vec2* topLeft, const float* scale, const float* angle);
+                    const Vec2* centre, const Vec2* topLeft, const float* scale,
+                    const float* angle);
   void DrawSpriteRotated(const std::string& name, int layer, int order, const Vec2* centre,
                          float angle, float alpha);
   void DrawSpriteScaled(const std::string& name, int layer, int order, const Vec2* centre,

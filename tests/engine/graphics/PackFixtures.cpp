@@ -32,7 +32,8 @@ std::vector<QueuedQuad> QueuedQuadTest::RenderQuads() {
   for (const RecordingDevice::Record& record : device->records) {
     if (record.call == RecordingDevice::Call::Blend) additive = record.value != 0;
     if (record.call != RecordingDevice::Call::Draw) continue;
-    // Six vertices a quad: (top-left, top-right, bottom-left), (top-right, bottom-right, bottom-left).
+    // Six vertices a quad: (top-left, top-right, bottom-left), (top-right, bottom-right,
+    // bottom-left).
     for (size_t at = 0; at + 6 <= record.vertices.size(); at += 6) {
       const platform::ScreenVertex* v = &record.vertices[at];
       QueuedQuad quad;

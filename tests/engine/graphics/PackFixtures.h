@@ -9,8 +9,8 @@
 
 namespace test {
 
-// A sprite of the rectangle (x, y, w, h) of a texture of texW x texH pixels, drawn with its top-left
-// corner offset by (left, top), with texture coordinates as the data tool computes them.
+// A sprite of the rectangle (x, y, w, h) of a texture of texW x texH pixels, drawn with its
+// top-left corner offset by (left, top), with texture coordinates as the data tool computes them.
 engine::SpriteDef SpriteOf(const std::string& name, const std::string& texture, int x, int y, int w,
                            int h, float texW, float texH, int left = 0, int top = 0);
 
@@ -27,7 +27,8 @@ struct QueuedQuad {
 // Graphics on a recording device, for reading back what the sprite draws queued.
 class QueuedQuadTest : public RecordingGraphicsTest {
  protected:
-  // Renders and empties the queues, as a tick does, and turns the drawn vertices back into quads, in drawing order.
+  // Renders and empties the queues, as a tick does, and turns the drawn vertices back into quads,
+  // in drawing order.
   std::vector<QueuedQuad> RenderQuads();
 };
 

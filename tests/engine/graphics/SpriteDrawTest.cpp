@@ -164,7 +164,8 @@ TEST_F(SpriteDrawTest, BottomClipCutsTheSourceFromItsTop) {
   ExpectCorners(q, 4, 10, 30, 40);
   ExpectUv(q, 8 / kTexW, 24 / kTexW, 12 / kTexH, 28 / kTexH);
 
-  pack.DrawSpriteRegionClippedAdditive("cell", 5, 0, nullptr, &clip, nullptr, nullptr, &src, &dst, 0.5f);
+  pack.DrawSpriteRegionClippedAdditive("cell", 5, 0, nullptr, &clip, nullptr, nullptr, &src, &dst,
+                                       0.5f);
   q = One();
   EXPECT_TRUE(q.additive);
   ExpectCorners(q, 0, 0, 40, 20);
@@ -179,7 +180,8 @@ TEST_F(SpriteDrawTest, ClipsOrDestinationsThatLeaveNothingQueueNothing) {
   pack.DrawSpriteRegionClipped("cell", 5, 0, &past, &past, nullptr, nullptr, &src, &dst, 1.0f);
   pack.DrawSpriteRegionClipped("cell", 5, 0, nullptr, nullptr, &before, nullptr, &src, &dst, 1.0f);
   pack.DrawSpriteRegionClipped("cell", 5, 0, nullptr, &past, nullptr, nullptr, &src, &flat, 1.0f);
-  pack.DrawSpriteRegionClippedAdditive("cell", 5, 0, nullptr, &above, nullptr, nullptr, &src, &dst, 1.0f);
+  pack.DrawSpriteRegionClippedAdditive("cell", 5, 0, nullptr, &above, nullptr, nullptr, &src, &dst,
+                                       1.0f);
   EXPECT_TRUE(RenderQuads().empty());
 }
 
@@ -229,7 +231,8 @@ TEST_F(SpriteDrawTest, AlphaIsClampedBeforeItBecomesTheColourByte) {
   const struct {
     float alpha;
     uint32_t color;
-  } cases[] = {{1.0f, 0xFFFFFFFF}, {0.5f, 0x7FFFFFFF}, {0.0f, 0x00FFFFFF}, {1.5f, 0xFFFFFFFF},
+  } cases[] = {{1.0f, 0xFFFFFFFF},   {0.5f, 0x7FFFFFFF},
+               {0.0f, 0x00FFFFFF},   {1.5f, 0xFFFFFFFF},
                {-0.25f, 0x00FFFFFF}, {std::numeric_limits<float>::quiet_NaN(), 0x00FFFFFF}};
   const Vec2 at{100, 100};
   for (const auto& c : cases) {
@@ -239,23 +242,53 @@ TEST_F(SpriteDrawTest, AlphaIsClampedBeforeItBecomesTheColourByte) {
 }
 
 // Every member, by name, with sensible arguments.
-std::vector<std::pair<const char*, std::function<void(TexturePack&, const std::string&)>>> AllMembers() {
+std::vector<std::pair<const char*, std::function<void(TexturePack&, const std::string&)>>>
+AllMembers() {
   static const Vec2 at{100, 100};
   static const RectF src{0, 0, 8, 8}, dst{10, 10, 50, 50}, frac{0, 0, 1, 1};
   static const float scale = 1, angle = 0.5f, clip = 30;
   return {
-      {"DrawSprite", [](TexturePack& p, const std::string& n) { p.DrawSprite(n, 5, 0, &at, nullptr, 1); }},
-      {"DrawSpriteEx", [](TexturePack& p, const std::string& n) { p.DrawSpriteEx(n, 5, 0, ~0u, &at, nullptr, &scale, &angle); }},
-      {"DrawSpriteRotated", [](TexturePack& p, const std::string& n) { p.DrawSpriteRotated(n, 5, 0, &at, 0.5f, 1); }},
-      {"DrawSpriteScaled", [](TexturePack& p, const std::string& n) { p.DrawSpriteScaled(n, 5, 0, &at, 2, 1, 0xFFFFFF); }},
-      {"DrawSpriteScaledRotated", [](TexturePack& p, const std::string& n) { p.DrawSpriteScaledRotated(n, 5, 0, &at, 2, 1, 1, 0xFFFFFF, 1); }},
-      {"DrawSpriteRegion", [](TexturePack& p, const std::string& n) { p.DrawSpriteRegion(n, 5, 0, &src, &dst, 1, 0); }},
-      {"DrawSpriteRegionClipped", [](TexturePack& p, const std::string& n) { p.DrawSpriteRegionClipped(n, 5, 0, nullptr, &clip, nullptr, nullptr, &src, &dst, 1); }},
-      {"DrawSpriteStretched", [](TexturePack& p, const std::string& n) { p.DrawSpriteStretched(n, &dst, 5, 0, &frac, 1, 0); }},
-      {"DrawSpriteStretchedArgs", [](TexturePack& p, const std::string& n) { p.DrawSpriteStretchedArgs(n, 5, 0, &dst, 1, 0); }},
-      {"DrawSpriteFit", [](TexturePack& p, const std::string& n) { p.DrawSpriteFit(n, 5, 0, &dst, 1, 0xFFFFFF); }},
-      {"DrawSpriteAdditive", [](TexturePack& p, const std::string& n) { p.DrawSpriteAdditive(n, 5, 0, &at, nullptr, 1); }},
-      {"DrawSpriteRegionClippedAdditive", [](TexturePack& p, const std::string& n) { p.DrawSpriteRegionClippedAdditive(n, 5, 0, nullptr, &clip, nullptr, nullptr, &src, &dst, 1); }},
+      {"DrawSprite",
+       [](TexturePack& p, const std::string& n) { p.DrawSprite(n, 5, 0, &at, nullptr, 1); }},
+      {"DrawSpriteEx",
+       [](TexturePack& p, const std::string& n) {
+         p.DrawSpriteEx(n, 5, 0, ~0u, &at, nullptr, &scale, &angle);
+       }},
+      {"DrawSpriteRotated",
+       [](TexturePack& p, const std::string& n) { p.DrawSpriteRotated(n, 5, 0, &at, 0.5f, 1); }},
+      {"DrawSpriteScaled",
+       [](TexturePack& p, const std::string& n) {
+         p.DrawSpriteScaled(n, 5, 0, &at, 2, 1, 0xFFFFFF);
+       }},
+      {"DrawSpriteScaledRotated",
+       [](TexturePack& p, const std::string& n) {
+         p.DrawSpriteScaledRotated(n, 5, 0, &at, 2, 1, 1, 0xFFFFFF, 1);
+       }},
+      {"DrawSpriteRegion",
+       [](TexturePack& p, const std::string& n) { p.DrawSpriteRegion(n, 5, 0, &src, &dst, 1, 0); }},
+      {"DrawSpriteRegionClipped",
+       [](TexturePack& p, const std::string& n) {
+         p.DrawSpriteRegionClipped(n, 5, 0, nullptr, &clip, nullptr, nullptr, &src, &dst, 1);
+       }},
+      {"DrawSpriteStretched",
+       [](TexturePack& p, const std::string& n) {
+         p.DrawSpriteStretched(n, &dst, 5, 0, &frac, 1, 0);
+       }},
+      {"DrawSpriteStretchedArgs",
+       [](TexturePack& p, const std::string& n) {
+         p.DrawSpriteStretchedArgs(n, 5, 0, &dst, 1, 0);
+       }},
+      {"DrawSpriteFit",
+       [](TexturePack& p, const std::string& n) { p.DrawSpriteFit(n, 5, 0, &dst, 1, 0xFFFFFF); }},
+      {"DrawSpriteAdditive",
+       [](TexturePack& p, const std::string& n) {
+         p.DrawSpriteAdditive(n, 5, 0, &at, nullptr, 1);
+       }},
+      {"DrawSpriteRegionClippedAdditive",
+       [](TexturePack& p, const std::string& n) {
+         p.DrawSpriteRegionClippedAdditive(n, 5, 0, nullptr, &clip, nullptr, nullptr, &src, &dst,
+                                           1);
+       }},
   };
 }
 

@@ -59,7 +59,8 @@ TEST(PackFormat, SmallPackHasTheExactBodyAndHeader) {
   EXPECT_EQ(title.textureHeight, 32.0f);
   EXPECT_EQ(title.uRight, 33.0f / 64);
   EXPECT_EQ(title.vBottom, 20.0f / 32);
-  EXPECT_EQ((std::array{title.left, title.top, title.right, title.bottom}), (std::array{-4, -8, 29, 12}));
+  EXPECT_EQ((std::array{title.left, title.top, title.right, title.bottom}),
+            (std::array{-4, -8, 29, 12}));
   const engine::SpriteDef& cursor = pack.spriteDefs().at("cursor");
   EXPECT_EQ(cursor.srcX, 8);
   EXPECT_EQ(cursor.srcY, 4);
@@ -103,8 +104,8 @@ TEST(PackFormat, SignatureIsComparedOverItsFirst53Characters) {
     size_t at;
     char value;
     bool accepted;
-  } cases[] = {{0, 'X', false}, {12, '_', false}, {21, 't', false}, {52, '!', false},
-               {30, '\0', false}, {53, 'X', true}, {4 + 255, 'X', true}};
+  } cases[] = {{0, 'X', false},   {12, '_', false}, {21, 't', false},    {52, '!', false},
+               {30, '\0', false}, {53, 'X', true},  {4 + 255, 'X', true}};
   for (const auto& c : cases) {
     Bytes file = SmallPack().Build();
     file.at(engine::kPackSignatureField + c.at) = static_cast<uint8_t>(c.value);
@@ -132,24 +133,62 @@ TEST(PackFormat, TruncatedAndLyingPacksAreRefusedAndLeaveThePackEmpty) {
       {"half a header", [&] { return Bytes(good.begin(), good.begin() + 140); }},
       {"header only", [&] { return Bytes(good.begin(), good.begin() + 272); }},
       {"last packed byte missing", [&] { return Bytes(good.begin(), good.end() - 1); }},
-      {"header size 263", [&] { Bytes b = good; test::PatchU32(b, 0, 263); return b; }},
-      {"packed size past the end", [&] { Bytes b = good; test::PatchU32(b, 268, static_cast<uint32_t>(packed + 1)); return b; }},
-      {"packed size 0xFFFFFFFF", [&] { Bytes b = good; test::PatchU32(b, 268, 0xFFFFFFFFu); return b; }},
-      {"unpacked over 9 times packed", [&] { Bytes b = good; test::PatchU32(b, 264, static_cast<uint32_t>(9 * packed + 1)); return b; }},
-      {"unpacked 0xFFFFFFFF", [&] { Bytes b = good; test::PatchU32(b, 264, 0xFFFFFFFFu); return b; }},
-      {"stream cut short", [&] {
+      {"header size 263",
+       [&] {
+         Bytes b = good;
+         test::PatchU32(b, 0, 263);
+         return b;
+       }},
+      {"packed size past the end",
+       [&] {
+         Bytes b = good;
+         test::PatchU32(b, 268, static_cast<uint32_t>(packed + 1));
+         return b;
+       }},
+      {"packed size 0xFFFFFFFF",
+       [&] {
+         Bytes b = good;
+         test::PatchU32(b, 268, 0xFFFFFFFFu);
+         return b;
+       }},
+      {"unpacked over 9 times packed",
+       [&] {
+         Bytes b = good;
+         test::PatchU32(b, 264, static_cast<uint32_t>(9 * packed + 1));
+         return b;
+       }},
+      {"unpacked 0xFFFFFFFF",
+       [&] {
+         Bytes b = good;
+         test::PatchU32(b, 264, 0xFFFFFFFFu);
+         return b;
+       }},
+      {"stream cut short",
+       [&] {
          // The header agrees with the file, but the stream decodes to less than the files need.
          Bytes b(good.begin(), good.end() - 20);
          test::PatchU32(b, 268, static_cast<uint32_t>(packed - 20));
          return b;
        }},
-      {"body of 4 bytes", [] { return engine::MakePackFile(Bytes{0, 0, 0, 0}); }},
-      {"one definition too many", [] { return RepackedBody([](Bytes& b) { test::PatchU32(b, 0, 3); }); }},
-      {"definition count 0x80000000", [] { return RepackedBody([](Bytes& b) { test::PatchU32(b, 0, 0x80000000u); }); }},
+      {"body of 4 bytes",
+       [] {
+         return engine::MakePackFile(Bytes{0, 0, 0, 0});
+       }},
+      {"one definition too many",
+       [] { return RepackedBody([](Bytes& b) { test::PatchU32(b, 0, 3); }); }},
+      {"definition count 0x80000000",
+       [] { return RepackedBody([](Bytes& b) { test::PatchU32(b, 0, 0x80000000u); }); }},
       {"no file count", [&] { return RepackedBody([&](Bytes& b) { b.resize(filesAt + 4); }); }},
-      {"one file too many", [&] { return RepackedBody([&](Bytes& b) { test::PatchU32(b, filesAt, 3); }); }},
-      {"file size past the end", [&] { return RepackedBody([&](Bytes& b) { test::PatchU32(b, filesAt + 8 + 264 + 10, 4); }); }},
-      {"file size 0xFFFFFFFF", [&] { return RepackedBody([&](Bytes& b) { test::PatchU32(b, filesAt + 8, 0xFFFFFFFFu); }); }},
+      {"one file too many",
+       [&] { return RepackedBody([&](Bytes& b) { test::PatchU32(b, filesAt, 3); }); }},
+      {"file size past the end",
+       [&] {
+         return RepackedBody([&](Bytes& b) { test::PatchU32(b, filesAt + 8 + 264 + 10, 4); });
+       }},
+      {"file size 0xFFFFFFFF",
+       [&] {
+         return RepackedBody([&](Bytes& b) { test::PatchU32(b, filesAt + 8, 0xFFFFFFFFu); });
+       }},
   };
   for (const auto& c : cases) {
     TexturePack pack;
@@ -192,8 +231,10 @@ TEST(PackFormat, NamesAreReadWithinTheirFields) {
 
 TEST(PackFormat, WriterRefusesNamesThatDoNotFitTheirFields) {
   PackWriter writer;
-  EXPECT_THROW(writer.AddSprite(test::SpriteOf(std::string(256, 'a'), "t", 0, 0, 1, 1, 1, 1)), std::length_error);
-  EXPECT_THROW(writer.AddSprite(test::SpriteOf("a", std::string(256, 't'), 0, 0, 1, 1, 1, 1)), std::length_error);
+  EXPECT_THROW(writer.AddSprite(test::SpriteOf(std::string(256, 'a'), "t", 0, 0, 1, 1, 1, 1)),
+               std::length_error);
+  EXPECT_THROW(writer.AddSprite(test::SpriteOf("a", std::string(256, 't'), 0, 0, 1, 1, 1, 1)),
+               std::length_error);
   EXPECT_THROW(writer.AddFile(std::string(260, 'f'), Bytes{}), std::length_error);
   EXPECT_NO_THROW(writer.AddSprite(test::SpriteOf(std::string(255, 'a'), "t", 0, 0, 1, 1, 1, 1)));
   EXPECT_NO_THROW(writer.AddFile(std::string(259, 'f'), Bytes{}));
@@ -210,7 +251,9 @@ TEST(TexturePack, FindSpriteDefInsertsNothing) {
 
 class TexturePackTextureTest : public test::RecordingGraphicsTest {
  protected:
-  static Bytes Sheet() { return test::MakePng(40, 20, [](int x, int) { return 0xFF000000u | static_cast<uint32_t>(x); }); }
+  static Bytes Sheet() {
+    return test::MakePng(40, 20, [](int x, int) { return 0xFF000000u | static_cast<uint32_t>(x); });
+  }
 
   static Bytes SheetPack() {
     PackWriter writer;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,7 +44,8 @@ class PackToolTest : public testing::Test {
     for (const std::string& arg : args) command += " " + Quoted(arg);
     command += " >" + Quoted(dir_.path() / "stdout") + " 2>" + Quoted(dir_.path() / "stderr");
     const int status = std::system(command.c_str());
-    Result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText("stdout"), ReadText("stderr")};
+    Result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText("stdout"),
+                  ReadText("stderr")};
     fs::remove(dir_.path() / "stdout");
     fs::remove(dir_.path() / "stderr");
     return result;
@@ -53,8 +54,12 @@ class PackToolTest : public testing::Test {
     const test::Bytes bytes = test::ReadBytes(dir_.path() / name);
     return std::string(bytes.begin(), bytes.end());
   }
-  void Write(const std::string& name, const std::string& text) { test::WriteBytes(dir_.path() / name, test::BytesOf(text)); }
-  void Image(const std::string& name, const test::Bytes& bytes) { test::WriteBytes(dir_.path() / "img" / name, bytes); }
+  void Write(const std::string& name, const std::string& text) {
+    test::WriteBytes(dir_.path() / name, test::BytesOf(text));
+  }
+  void Image(const std::string& name, const test::Bytes& bytes) {
+    test::WriteBytes(dir_.path() / "img" / name, bytes);
+  }
 
   std::unique_ptr<engine::TexturePack> Load(const std::string& name) {
     auto pack = std::make_unique<engine::TexturePack>();
@@ -80,11 +85,13 @@ TEST_F(PackToolTest, EachImageIsASpriteAgainstItsPaddedTexture) {
   EXPECT_EQ(sheet.uRight, 100.0f / 128);
   EXPECT_EQ(sheet.vBottom, 60.0f / 64);
   EXPECT_EQ(sheet.width, 100);
-  EXPECT_EQ((std::array{sheet.left, sheet.top, sheet.right, sheet.bottom}), (std::array{0, 0, 100, 60}));
+  EXPECT_EQ((std::array{sheet.left, sheet.top, sheet.right, sheet.bottom}),
+            (std::array{0, 0, 100, 60}));
   const std::string face = platform::Utf8ToCp932("顔.bmp");
   EXPECT_EQ(pack.spriteDefs().at(face).textureWidth, 32);
   const engine::TexturePack::EmbeddedFile& file = pack.embeddedFiles().at(face);
-  EXPECT_EQ(test::Bytes(file.data, file.data + file.size), test::ReadBytes(dir_.path() / "img/顔.bmp"));
+  EXPECT_EQ(test::Bytes(file.data, file.data + file.size),
+            test::ReadBytes(dir_.path() / "img/顔.bmp"));
 
   // Reproducible.
   ASSERT_EQ(Run({"qvt-create", "again.qvt", "img"}).exitCode, 0);
@@ -111,14 +118,17 @@ TEST_F(PackToolTest, SpriteListGivesRectanglesAndOffsetsAndTheListerShowsThem) {
   EXPECT_EQ(cursor.vTop, 4.0f / 64);
   EXPECT_EQ(cursor.vBottom, 20.0f / 64);
   const engine::SpriteDef& shadow = pack.spriteDefs().at("shadow");
-  EXPECT_EQ((std::array{shadow.left, shadow.top, shadow.right, shadow.bottom}), (std::array{-16, -10, 16, 10}));
-  EXPECT_EQ(pack.spriteDefs().at(platform::Utf8ToCp932("顔")).textureName, platform::Utf8ToCp932("顔.bmp"));
+  EXPECT_EQ((std::array{shadow.left, shadow.top, shadow.right, shadow.bottom}),
+            (std::array{-16, -10, 16, 10}));
+  EXPECT_EQ(pack.spriteDefs().at(platform::Utf8ToCp932("顔")).textureName,
+            platform::Utf8ToCp932("顔.bmp"));
 
   const Result listed = Run({"qvt-list", "wnd.qvt"});
   ASSERT_EQ(listed.exitCode, 0) << listed.err;
   EXPECT_NE(listed.out.find("3 sprites, 2 files"), std::string::npos) << listed.out;
-  EXPECT_NE(listed.out.find("sprite cursor.png  texture sheet.png 128x64  rect 0,0,16,16  source 8,4"),
-            std::string::npos)
+  EXPECT_NE(
+      listed.out.find("sprite cursor.png  texture sheet.png 128x64  rect 0,0,16,16  source 8,4"),
+      std::string::npos)
       << listed.out;
   EXPECT_NE(listed.out.find("sprite 顔  texture 顔.bmp 32x32"), std::string::npos) << listed.out;
   EXPECT_NE(listed.out.find("rect -16,-10,16,10"), std::string::npos) << listed.out;
@@ -156,7 +166,8 @@ TEST_F(PackToolTest, MistakesFailWithOneLineAndWriteNothing) {
   Write("not.qvt", std::string(300, 'x'));
   const Result listed = Run({"qvt-list", "not.qvt"});
   EXPECT_EQ(listed.exitCode, 1);
-  EXPECT_NE(listed.err.find("not a texture pack: wrong header size"), std::string::npos) << listed.err;
+  EXPECT_NE(listed.err.find("not a texture pack: wrong header size"), std::string::npos)
+      << listed.err;
 }
 
 }  // namespace
