@@ -3,6 +3,7 @@
 #include "engine/RandomGenerator.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/PackRegistry.h"
 #include "engine/input/InputDevice.h"
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
@@ -28,6 +29,7 @@ engine::ShellConfig GameShellConfig() {
           {"InputDevice", engine::InputDevice::DestroyInstance},
           {"RandomGenerator", engine::RandomGenerator::DestroyInstance},
           {"FrameTimer", engine::FrameTimer::DestroyInstance},
+          {"PackRegistry", engine::PackRegistry::DestroyInstance},
           {"MusicCache", engine::MusicCache::DestroyInstance},
           {"SoundSystem", engine::SoundSystem::DestroyInstance},
           {"Graphics", engine::Graphics::DestroyInstance},

@@ -1,9 +1,11 @@
-// tolvarine-archive: makes, lists and extracts the game's data archives, and packs and unpacks
-// compressed files such as the save.
+// tolvarine-archive: makes, lists and extracts the game's data archives, packs and unpacks
+// compressed files such as the save, and makes and lists texture packs.
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -17,6 +19,8 @@
 #include "engine/files/CompressedFile.h"
 #include "engine/files/FileNames.h"
 #include "engine/files/LzssCodec.h"
+#include "engine/graphics/ImageHeader.h"
+#include "engine/graphics/PackFormat.h"
 #include "platform/Files.h"
 #include "platform/Sjis.h"
 
@@ -39,6 +43,16 @@ constexpr const char* kUsage =
     "                                                 store FILE as a compressed file (the header\n"
     "                                                 names OUTPUT's file name unless NAME is given)\n"
     "  tolvarine-archive unpack COMPRESSED OUTPUT     write the payload of a compressed file\n"
+    "  tolvarine-archive qvt-create PACK FOLDER [SPRITES]\n"
+    "                                                 make a texture pack of every PNG and BMP\n"
+    "                                                 file in FOLDER; SPRITES lists the sprites,\n"
+    "                                                 one a line: name, image, then optionally\n"
+    "                                                 x, y, width, height of the sprite in the\n"
+    "                                                 image and left, top of its drawing offset,\n"
+    "                                                 separated by commas (# starts a comment);\n"
+    "                                                 without SPRITES each image is one sprite\n"
+    "                                                 named by its file name\n"
+    "  tolvarine-archive qvt-list PACK                show a texture pack's sprites and files\n"
     "Names are given and shown in UTF-8. Nothing is written unless the whole command succeeds.\n";
 
 // One line on stderr and a non-zero exit, from anywhere below main.
@@ -224,12 +238,202 @@ int Unpack(const std::vector<std::string>& args) {
   return 0;
 }
 
+struct ImageInfo {
+  std::string cp932Name;
+  int width = 0;
+  int height = 0;
+};
+
+// The padded size the texture manager gives an image of n pixels.
+int TextureSide(int n) {
+  int side = 1;
+  while (side < n) side *= 2;
+  return side;
+}
+
+bool IsImageFile(const fs::path& path) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".png" || extension == ".bmp";
+}
+
+std::vector<fs::path> ImageFiles(const fs::path& folder) {
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) throw ToolError(folder.string() + ": no such folder");
+  std::vector<fs::path> images;
+  for (const auto& file : fs::directory_iterator(folder)) {
+    if (file.is_regular_file() && IsImageFile(file.path())) images.push_back(file.path());
+  }
+  std::sort(images.begin(), images.end());
+  return images;
+}
+
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+int ParseInt(const std::string& field, const std::string& where) {
+  size_t used = 0;
+  int value = 0;
+  try {
+    value = std::stoi(field, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != field.size())
+    throw ToolError(where + ": " + Quote(field) + " is not a whole number");
+  return value;
+}
+
+// A sprite of the rectangle (x, y, w, h) of an image, drawn with its top-left corner offset by
+// (left, top); texture coordinates against the padded texture.
+engine::SpriteDef MakeSprite(const std::string& cp932Name, const ImageInfo& image, int x, int y,
+                             int w, int h, int left, int top) {
+  const auto textureWidth = static_cast<float>(TextureSide(image.width));
+  const auto textureHeight = static_cast<float>(TextureSide(image.height));
+  engine::SpriteDef def;
+  def.name = cp932Name;
+  def.textureName = image.cp932Name;
+  def.width = static_cast<float>(w);
+  def.textureWidth = textureWidth;
+  def.textureHeight = textureHeight;
+  def.uLeft = static_cast<float>(x) / textureWidth;
+  def.uRight = static_cast<float>(x + w) / textureWidth;
+  def.vTop = static_cast<float>(y) / textureHeight;
+  def.vBottom = static_cast<float>(y + h) / textureHeight;
+  def.left = left;
+  def.top = top;
+  def.right = left + w;
+  def.bottom = top + h;
+  def.srcX = x;
+  def.srcY = y;
+  return def;
+}
+
+std::vector<std::string> SplitFields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream stream(line);
+  std::string field;
+  while (std::getline(stream, field, ',')) fields.push_back(Trim(field));
+  if (!line.empty() && line.back() == ',') fields.emplace_back();
+  return fields;
+}
+
+engine::SpriteDef ParseSpriteLine(const std::string& line, const std::string& where,
+                                  const std::map<std::string, ImageInfo>& images) {
+  const std::vector<std::string> fields = SplitFields(line);
+  if (fields.size() != 2 && fields.size() != 6 && fields.size() != 8) {
+    throw ToolError(where + ": expected name, image[, x, y, width, height[, left, top]]");
+  }
+  const auto image = images.find(fields[1]);
+  if (image == images.end())
+    throw ToolError(where + ": no image " + Quote(fields[1]) + " in the folder");
+  const ImageInfo& info = image->second;
+  int x = 0, y = 0, w = info.width, h = info.height, left = 0, top = 0;
+  if (fields.size() >= 6) {
+    x = ParseInt(fields[2], where);
+    y = ParseInt(fields[3], where);
+    w = ParseInt(fields[4], where);
+    h = ParseInt(fields[5], where);
+  }
+  if (fields.size() == 8) {
+    left = ParseInt(fields[6], where);
+    top = ParseInt(fields[7], where);
+  }
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x > info.width - w || y > info.height - h) {
+    throw ToolError(where + ": the rectangle leaves the " + std::to_string(info.width) + " x " +
+                    std::to_string(info.height) + " image");
+  }
+  const std::string name = ToCp932Name(fields[0]);
+  if (name.size() >= engine::kSpriteNameSize)
+    throw ToolError(where + ": the sprite name is too long");
+  return MakeSprite(name, info, x, y, w, h, left, top);
+}
+
+std::vector<engine::SpriteDef> ReadSpriteList(const fs::path& path,
+                                              const std::map<std::string, ImageInfo>& images) {
+  const std::vector<uint8_t> bytes = ReadInput(path, engine::kMaxPackBodySize);
+  std::stringstream text(std::string(bytes.begin(), bytes.end()));
+  std::vector<engine::SpriteDef> sprites;
+  std::set<std::string> names;
+  std::string line;
+  for (int number = 1; std::getline(text, line); ++number) {
+    line = Trim(line);
+    if (line.empty() || line[0] == '#') continue;
+    const std::string where = path.string() + ":" + std::to_string(number);
+    engine::SpriteDef def = ParseSpriteLine(line, where, images);
+    if (!names.insert(def.name).second)
+      throw ToolError(where + ": a second sprite named " + Quote(SplitFields(line)[0]));
+    sprites.push_back(std::move(def));
+  }
+  return sprites;
+}
+
+int QvtCreate(const std::vector<std::string>& args) {
+  if (args.size() != 2 && args.size() != 3)
+    throw UsageError("qvt-create needs a pack, a folder and optionally a sprite list");
+  engine::PackWriter writer;
+  std::map<std::string, ImageInfo> images;  // by UTF-8 file name
+  std::vector<engine::SpriteDef> wholeImages;
+  for (const fs::path& path : ImageFiles(args[1])) {
+    const std::string utf8 = path.filename().string();
+    const std::vector<uint8_t> bytes = ReadInput(path, engine::kMaxPackBodySize);
+    const auto size = engine::ReadImageSize(bytes.data(), bytes.size());
+    if (!size) throw ToolError(path.string() + ": not a PNG or BMP image the game can load");
+    const ImageInfo info{ToCp932Name(utf8), size->width, size->height};
+    if (info.cp932Name.size() >= engine::kSpriteNameSize)
+      throw ToolError(Quote(utf8) + " is too long a texture name");
+    writer.AddFile(info.cp932Name, bytes);
+    wholeImages.push_back(MakeSprite(info.cp932Name, info, 0, 0, info.width, info.height, 0, 0));
+    images.emplace(utf8, info);
+  }
+  const std::vector<engine::SpriteDef> sprites =
+      args.size() == 3 ? ReadSpriteList(args[2], images) : wholeImages;
+  for (const engine::SpriteDef& def : sprites) writer.AddSprite(def);
+  std::vector<uint8_t> pack;
+  try {
+    pack = writer.Build();
+  } catch (const std::length_error& error) {
+    throw ToolError(args[0] + ": " + error.what());
+  }
+  WriteOutput(args[0], pack);
+  return 0;
+}
+
+int QvtList(const std::vector<std::string>& args) {
+  if (args.size() != 1) throw UsageError("qvt-list needs one pack");
+  const auto file =
+      ReadInput(args[0], engine::kPackDataOffset + 2 * size_t{engine::kMaxPackBodySize});
+  std::string error;
+  const auto body = engine::DecodePackFile(file, &error);
+  const auto parsed = body ? engine::ParsePackBody(*body, &error) : std::nullopt;
+  if (!parsed) throw ToolError(args[0] + ": not a texture pack: " + error);
+  std::printf("%zu sprites, %zu files, body %zu bytes\n", parsed->spriteDefs.size(),
+              parsed->files.size(), body->size());
+  for (const engine::SpriteDef& d : parsed->spriteDefs) {
+    std::printf(
+        "sprite %s  texture %s %gx%g  rect %d,%d,%d,%d  source %d,%d  uv %g,%g,%g,%g  width %g\n",
+        platform::Cp932ToUtf8(d.name).c_str(), platform::Cp932ToUtf8(d.textureName).c_str(),
+        d.textureWidth, d.textureHeight, d.left, d.top, d.right, d.bottom, d.srcX, d.srcY, d.uLeft,
+        d.uRight, d.vTop, d.vBottom, d.width);
+  }
+  for (const engine::EmbeddedFileSpan& f : parsed->files) {
+    std::printf("file %10" PRIu32 "  %s\n", f.size, platform::Cp932ToUtf8(f.name).c_str());
+  }
+  return 0;
+}
+
 int Run(const std::string& command, const std::vector<std::string>& args) {
   if (command == "create") return Create(args);
   if (command == "list") return List(args);
   if (command == "extract") return Extract(args);
   if (command == "pack") return Pack(args);
   if (command == "unpack") return Unpack(args);
+  if (command == "qvt-create") return QvtCreate(args);
+  if (command == "qvt-list") return QvtList(args);
   throw UsageError("unknown command " + Quote(command));
 }
 

@@ -1,0 +1,88 @@
+#include "engine/graphics/TexturePack.h"
+
+#include <cstdio>
+
+#include "engine/files/ArchiveIndex.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/TextureManager.h"
+#include "platform/Sjis.h"
+
+namespace engine {
+
+int TexturePack::Load(const std::string& fileName) {
+  ReleaseTextures();
+  std::optional<std::vector<uint8_t>> file = ArchiveIndex::Instance()->LoadFile(fileName);
+  const std::string shown = platform::Cp932ToUtf8(fileName);
+  if (!file) {
+    std::fprintf(stderr, "tolvarine: texture pack \"%s\" not found\n", shown.c_str());
+    return kResultFail;
+  }
+  std::string error;
+  if (LoadFromMemory(fileName, std::move(*file), &error) != kResultOk) {
+    std::fprintf(stderr, "tolvarine: texture pack \"%s\" not loaded, %s\n", shown.c_str(),
+                 error.c_str());
+    return kResultFail;
+  }
+  return kResultOk;
+}
+
+int TexturePack::LoadFromMemory(const std::string& name, std::vector<uint8_t> file,
+                                std::string* error) {
+  ReleaseTextures();
+  std::optional<std::vector<uint8_t>> body = DecodePackFile(file, error);
+  if (!body || !ParseBody(std::move(*body), error)) return kResultFail;
+  fileData_ = std::move(file);
+  name_ = name;
+  return kResultOk;
+}
+
+bool TexturePack::ParseBody(std::vector<uint8_t> body, std::string* error) {
+  std::optional<PackBody> parsed = ParsePackBody(body, error);
+  ReleaseTextures();
+  if (!parsed) return false;
+  body_ = std::move(body);
+  for (SpriteDef& def : parsed->spriteDefs) spriteDefs_.insert_or_assign(def.name, std::move(def));
+  for (const EmbeddedFileSpan& file : parsed->files) {
+    embeddedFiles_.insert_or_assign(file.name, EmbeddedFile{file.size, body_.data() + file.offset});
+  }
+  return true;
+}
+
+const SpriteDef* TexturePack::FindSpriteDef(const std::string& spriteName) const {
+  const auto found = spriteDefs_.find(spriteName);
+  return found == spriteDefs_.end() ? nullptr : &found->second;
+}
+
+void TexturePack::EnsureTexture(const std::string& textureName) {
+  if (!createdTextures_.insert(textureName).second) return;
+  const auto file = embeddedFiles_.find(textureName);
+  if (file == embeddedFiles_.end()) return;  // the texture manager loads a file of that name
+  const EmbeddedFile& bytes = file->second;
+  TextureManager::Instance()->CreateTextureFromMemory(
+      textureName, std::vector<uint8_t>(bytes.data, bytes.data + bytes.size));
+}
+
+void TexturePack::PreloadSprite(const std::string& spriteName) {
+  if (const SpriteDef* def = FindSpriteDef(spriteName)) EnsureTexture(def->textureName);
+}
+
+void TexturePack::ReleaseTextures() {
+  // With the device gone the texture manager has released everything already.
+  if (TextureManager::Exists()) {
+    for (const std::string& textureName : createdTextures_) {
+      TextureManager::Instance()->ReleaseTexture(textureName);
+    }
+  }
+  Clear();
+}
+
+void TexturePack::Clear() {
+  // The embedded files point into the body, so they go with it.
+  embeddedFiles_.clear();
+  spriteDefs_.clear();
+  createdTextures_.clear();
+  body_ = {};
+  fileData_ = {};
+}
+
+}  // namespace engine

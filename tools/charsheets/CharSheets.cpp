@@ -1,0 +1,209 @@
+// tolvarine-charsheets: draws the sample character sheets of "char.qvt" as PNG files: simple
+// figures, one 24 x 32 cell per facing and walking frame, so the game has people to show.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/ImageDecode.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCellWidth = 24;
+constexpr int kCellHeight = 32;
+constexpr int kBlockWidth = 3 * kCellWidth;
+constexpr int kBlockHeight = 4 * kCellHeight;
+constexpr int kSheetWidth = 4 * kBlockWidth;
+constexpr int kSheetHeight = 2 * kBlockHeight;
+
+constexpr uint32_t kOutline = 0xFF202020;
+constexpr uint32_t kSkin = 0xFFF0C8A0;
+constexpr uint32_t kEye = 0xFF101010;
+constexpr uint32_t kShoes = 0xFF503010;
+
+enum class Facing { Up, Right, Down, Left };  // rows 0 to 3 of a block
+
+struct Look {
+  uint32_t hair;
+  uint32_t clothes;
+  uint32_t legs;
+};
+
+class Image {
+ public:
+  Image(int width, int height)
+      : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, 0) {}
+
+  void Fill(int left, int top, int w, int h, uint32_t colour) {
+    for (int y = top; y < top + h; ++y) {
+      for (int x = left; x < left + w; ++x) Set(x, y, colour);
+    }
+  }
+  // A filled rectangle with a one-pixel dark border, so figures read on any ground.
+  void Box(int left, int top, int w, int h, uint32_t colour) {
+    Fill(left - 1, top - 1, w + 2, h + 2, kOutline);
+    Fill(left, top, w, h, colour);
+  }
+  void Set(int x, int y, uint32_t colour) {
+    if (x >= 0 && y >= 0 && x < width_ && y < height_)
+      pixels_[static_cast<size_t>(y) * width_ + x] = colour;
+  }
+  bool Save(const fs::path& path) const {
+    return platform::WritePng(path, pixels_.data(), width_, height_);
+  }
+
+ private:
+  int width_;
+  int height_;
+  std::vector<uint32_t> pixels_;
+};
+
+// One figure in the cell at (x, y). Frame 0 stands; frames 1 and 2 step with one leg and then
+// the other, swinging the opposite arm.
+void DrawFigure(Image& image, int x, int y, Facing facing, int frame, const Look& look) {
+  const bool side = facing == Facing::Left || facing == Facing::Right;
+  const int step = frame == 0 ? 0 : (frame == 1 ? 1 : -1);
+  // Legs, each with a shoe at its foot; a lifted leg is shorter.
+  const int legTop = y + 23;
+  auto leg = [&](int legX, int lift) {
+    image.Box(legX, legTop, 3, 6 - lift, look.legs);
+    image.Fill(legX, legTop + 5 - lift, 3, 1, kShoes);
+  };
+  if (!side) {
+    leg(x + 8, step > 0 ? 2 : 0);
+    leg(x + 13, step < 0 ? 2 : 0);
+  } else if (step == 0) {
+    leg(x + 10, 0);
+    leg(x + 11, 0);
+  } else {
+    leg(x + 7, step > 0 ? 0 : 1);
+    leg(x + 14, step > 0 ? 1 : 0);
+  }
+  // Body and arms.
+  image.Box(x + 7, y + 14, 10, 9, look.clothes);
+  if (side) {
+    const int swing = 2 * step * (facing == Facing::Right ? 1 : -1);
+    image.Box(x + 11 + swing, y + 15, 2, 6, look.clothes);
+  } else {
+    image.Box(x + 5, y + 15 + (step < 0 ? 1 : 0), 2, 6 - (step < 0 ? 2 : 0), look.clothes);
+    image.Box(x + 17, y + 15 + (step > 0 ? 1 : 0), 2, 6 - (step > 0 ? 2 : 0), look.clothes);
+  }
+  // Head: the face shows which way the figure looks.
+  image.Box(x + 7, y + 3, 10, 10, kSkin);
+  image.Fill(x + 7, y + 3, 10, 3, look.hair);
+  switch (facing) {
+    case Facing::Up:
+      image.Fill(x + 7, y + 3, 10, 10, look.hair);
+      break;
+    case Facing::Down:
+      image.Set(x + 9, y + 8, kEye);
+      image.Set(x + 14, y + 8, kEye);
+      image.Fill(x + 11, y + 11, 2, 1, 0xFFC04040);
+      break;
+    case Facing::Right:
+      image.Fill(x + 7, y + 3, 4, 8, look.hair);
+      image.Set(x + 14, y + 8, kEye);
+      image.Set(x + 17, y + 9, kSkin);  // the nose
+      break;
+    case Facing::Left:
+      image.Fill(x + 13, y + 3, 4, 8, look.hair);
+      image.Set(x + 9, y + 8, kEye);
+      image.Set(x + 6, y + 9, kSkin);
+      break;
+  }
+}
+
+void DrawBlock(Image& image, int left, int top, const Look& look) {
+  for (int row = 0; row < 4; ++row) {
+    for (int frame = 0; frame < 3; ++frame) {
+      DrawFigure(image, left + frame * kCellWidth, top + row * kCellHeight,
+                 static_cast<Facing>(row), frame, look);
+    }
+  }
+}
+
+constexpr std::array<uint32_t, 8> kHair = {0xFF302010, 0xFFE0C040, 0xFF803010, 0xFF404040,
+                                           0xFFC05020, 0xFF6040A0, 0xFF208080, 0xFFF0F0F0};
+
+// Eight people on one sheet; the variant colours their clothes.
+Image CharsetSheet(uint32_t clothes, uint32_t legs) {
+  Image image(kSheetWidth, kSheetHeight);
+  for (int k = 0; k < 8; ++k) {
+    DrawBlock(image, k % 4 * kBlockWidth, k / 4 * kBlockHeight,
+              {kHair[static_cast<size_t>(k)], clothes, legs});
+  }
+  return image;
+}
+
+struct Output {
+  std::string name;  // UTF-8
+  Image image;
+};
+
+std::vector<Output> AllSheets() {
+  std::vector<Output> sheets;
+  constexpr std::array<uint32_t, 4> kVariantClothes = {0xFF3050C0, 0xFFC03030, 0xFF30A040,
+                                                       0xFF9040B0};
+  constexpr std::array<const char*, 4> kSuffixes = {"", "b", "c", "d"};
+  for (int sheet = 1; sheet <= 3; ++sheet) {
+    for (size_t variant = 0; variant < 4; ++variant) {
+      const uint32_t legs = sheet == 1 ? 0xFF303060 : (sheet == 2 ? 0xFF604020 : 0xFF505050);
+      sheets.push_back({"charset0" + std::to_string(sheet) + kSuffixes[variant] + ".png",
+                        CharsetSheet(kVariantClothes[variant], legs)});
+    }
+  }
+  sheets.push_back({"charset04.png", CharsetSheet(0xFFE0A020, 0xFF404040)});
+  sheets.push_back({"vol15.png", CharsetSheet(0xFF808080, 0xFF303030)});
+
+  const std::array<const char*, 10> kPortraits = {"①左上のたくましそうな男.png",
+                                                  "②左下にいる普通の男.png",
+                                                  "③中央の理屈っぽい男.png",
+                                                  "④右上のおぼっちゃん風の男.png",
+                                                  "⑤左下の若い女学生.png",
+                                                  "稲文.png",
+                                                  "双葉.png",
+                                                  "二階堂法助.png",
+                                                  "福沢歩吉.png",
+                                                  "宝塚魔子.png"};
+  constexpr std::array<uint32_t, 10> kPortraitClothes = {
+      0xFF806040, 0xFF4060A0, 0xFF207050, 0xFFE0E0E0, 0xFFE070A0,
+      0xFFA02020, 0xFF70B0E0, 0xFF404080, 0xFF60A020, 0xFF602080};
+  for (size_t i = 0; i < kPortraits.size(); ++i) {
+    Image image(kBlockWidth, kBlockHeight);
+    DrawBlock(image, 0, 0, {kHair[i % kHair.size()], kPortraitClothes[i], 0xFF303030});
+    sheets.push_back({kPortraits[i], std::move(image)});
+  }
+  return sheets;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs(
+        "usage: tolvarine-charsheets FOLDER   draw the sample character sheets into FOLDER\n",
+        stderr);
+    return 2;
+  }
+  const fs::path folder = argv[1];
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) {
+    std::fprintf(stderr, "tolvarine-charsheets: %s: %s\n", folder.c_str(), error.message().c_str());
+    return 1;
+  }
+  for (const Output& sheet : AllSheets()) {
+    if (!sheet.image.Save(folder / sheet.name)) {
+      std::fprintf(stderr, "tolvarine-charsheets: %s: can't be written\n",
+                   (folder / sheet.name).c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
