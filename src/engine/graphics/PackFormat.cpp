@@ -21,11 +21,6 @@ constexpr size_t kDefUv = 528;
 constexpr size_t kDefRect = 544;
 constexpr size_t kDefSource = 560;
 
-std::nullopt_t Fail(std::string* error, std::string what) {
-  if (error) *error = std::move(what);
-  return std::nullopt;
-}
-
 float F32(const ByteReader& reader, size_t offset) {
   return std::bit_cast<float>(*reader.U32(offset));
 }
