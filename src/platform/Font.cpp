@@ -6,6 +6,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -118,9 +119,13 @@ Font::Font(std::unique_ptr<Face> face, int height, int ascent)
 Font::~Font() = default;
 
 bool Font::Load(uint16_t code, bool render) {
-  uint32_t unicode = ToUnicode(code);
-  if (unicode == 0) return false;
-  FT_UInt index = FT_Get_Char_Index(face_->face, unicode);
+  auto [it, added] = glyphIndices_.try_emplace(code, 0u);
+  if (added) {
+    // The conversion is costly; each character is looked up once.
+    const uint32_t unicode = ToUnicode(code);
+    it->second = unicode != 0 ? FT_Get_Char_Index(face_->face, unicode) : 0;
+  }
+  const FT_UInt index = it->second;
   if (index == 0) return false;
   FT_Int32 flags = FT_LOAD_NO_BITMAP | (render ? FT_LOAD_RENDER : 0);
   return FT_Load_Glyph(face_->face, index, flags) == 0;
@@ -135,7 +140,10 @@ int Font::Advance(uint16_t code) {
 }
 
 bool Font::RenderGlyph(uint16_t code, GlyphImage& out) {
+  std::vector<uint8_t> buffer = std::move(out.levels);  // keeps its capacity for the next glyph
+  buffer.clear();
   out = GlyphImage{};
+  out.levels = std::move(buffer);
   if (!Load(code, true)) return false;
   FT_GlyphSlot slot = face_->face->glyph;
   const FT_Bitmap& bitmap = slot->bitmap;
@@ -152,7 +160,10 @@ bool Font::RenderGlyph(uint16_t code, GlyphImage& out) {
   out.levels.assign(static_cast<size_t>(out.pitch) * out.blackBoxY, 0);
   const int grays = bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
   for (int y = 0; y < out.blackBoxY; ++y) {
-    const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+    // A negative pitch stores the bottom row first.
+    const int stored = bitmap.pitch >= 0 ? y : out.blackBoxY - 1 - y;
+    const unsigned char* row =
+        bitmap.buffer + static_cast<ptrdiff_t>(stored) * std::abs(bitmap.pitch);
     for (int x = 0; x < out.blackBoxX; ++x) {
       out.levels[static_cast<size_t>(y) * out.pitch + x] =
           static_cast<uint8_t>((row[x] * 64 + grays / 2) / grays);

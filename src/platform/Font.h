@@ -47,6 +47,7 @@ class Font {
   int height_;
   int ascent_;
   std::map<uint16_t, int> advances_;
+  std::map<uint16_t, uint32_t> glyphIndices_;  // 0: no glyph
 };
 
 }  // namespace platform
