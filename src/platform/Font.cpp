@@ -6,8 +6,8 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/Sjis.h"
@@ -91,7 +91,8 @@ std::unique_ptr<Font> Font::Open(int cellHeight) {
     face->face = nullptr;
   }
   if (!face->face) {
-    std::fprintf(stderr, "tolvarine: no Mincho font (install fonts-ipafont-mincho); text stays blank\n");
+    std::fprintf(stderr,
+                 "tolvarine: no Mincho font (install fonts-ipafont-mincho); text stays blank\n");
     return nullptr;
   }
   // Size the face so that ascent + descent, as the Windows metrics count them, is the cell height.

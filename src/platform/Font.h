@@ -12,10 +12,10 @@ namespace platform {
 struct GlyphImage {
   int blackBoxX = 0;  // inked box width and height in pixels; 0 for a blank glyph
   int blackBoxY = 0;
-  int originX = 0;    // box's left edge relative to the pen
-  int originY = 0;    // the box's top lies ascent + originY - blackBoxY below the cell's top
-  int cellIncX = 0;   // advance of the pen
-  int pitch = 0;      // bytes per row: blackBoxX rounded up to a multiple of 4
+  int originX = 0;   // box's left edge relative to the pen
+  int originY = 0;   // the box's top lies ascent + originY - blackBoxY below the cell's top
+  int cellIncX = 0;  // advance of the pen
+  int pitch = 0;     // bytes per row: blackBoxX rounded up to a multiple of 4
   std::vector<uint8_t> levels;  // blackBoxY rows of pitch bytes, top row first
 };
 

@@ -19,8 +19,6 @@ inline uint16_t DoubleByteCode(std::string_view text, size_t i) {
 }
 
 // The text up to its first zero byte, as a C string would end.
-inline std::string_view UpToZero(std::string_view text) {
-  return text.substr(0, text.find('\0'));
-}
+inline std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 }  // namespace engine

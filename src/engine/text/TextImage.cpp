@@ -181,9 +181,12 @@ void TextImage::Draw(int layer, const Vec2* centre, const Vec2* topLeft, float a
 }
 
 void TextImage::SetGlyphPalette(uint32_t colour) {
+  if (paletteColour_ == colour) return;  // most glyphs share their run's tint
+  paletteColour_ = colour;
   const uint32_t red = colour >> 16 & 0xFF, green = colour >> 8 & 0xFF, blue = colour & 0xFF;
   for (int i = 0; i < 256; ++i) {
-    palette_[i] = TintComponent(red, i) << 16 | TintComponent(green, i) << 8 | TintComponent(blue, i);
+    palette_[i] =
+        TintComponent(red, i) << 16 | TintComponent(green, i) << 8 | TintComponent(blue, i);
   }
   palette_[0] = 0;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +125,7 @@ class TextImage {
   std::vector<uint32_t> pixels_;
   std::string textureName_;
   std::array<uint32_t, 256> palette_{};
+  std::optional<uint32_t> paletteColour_;
   platform::GlyphImage glyph_;  // reused for every glyph
 };
 

@@ -32,4 +32,32 @@ TEST(LineBreakRules, TablesMatchWholeCharacters) {
   EXPECT_EQ(engine::IsLineHeadForbidden(0x81), 0);
 }
 
+// Every character of both lists, each one whole: a character lost in the conversion shows here.
+TEST(LineBreakRules, EveryListedCharacterIsInItsTableOnly) {
+  struct List {
+    const char* utf8;
+    size_t doubleBytes, singleBytes;
+    int (*inTable)(uint16_t);
+    int (*otherTable)(uint16_t);
+  } lists[] = {
+      {"、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』!),.:;?]}｡｣､･ｰﾞﾟ", 20, 16, engine::IsLineHeadForbidden,
+       engine::IsLineEndForbidden},
+      {"（［｛「『([{｢", 5, 4, engine::IsLineEndForbidden, engine::IsLineHeadForbidden},
+  };
+  for (const List& list : lists) {
+    const std::string cp932 = platform::Utf8ToCp932(list.utf8);
+    size_t doubles = 0, singles = 0;
+    for (size_t i = 0; i < cp932.size(); ++i) {
+      std::string ch(1, cp932[i]);
+      if (platform::IsSjisLeadByte(static_cast<unsigned char>(cp932[i]))) ch += cp932[++i];
+      SCOPED_TRACE(platform::Cp932ToUtf8(ch));
+      ++(ch.size() == 2 ? doubles : singles);
+      EXPECT_EQ(list.inTable(Code(ch)), 1);
+      EXPECT_EQ(list.otherTable(Code(ch)), 0);
+    }
+    EXPECT_EQ(doubles, list.doubleBytes);
+    EXPECT_EQ(singles, list.singleBytes);
+  }
+}
+
 }  // namespace

@@ -1,5 +1,3 @@
-#include "engine/text/TextImage.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,6 +5,7 @@
 #include "engine/graphics/GraphicsFixture.h"
 #include "engine/text/FontTable.h"
 #include "engine/text/TextFixtures.h"
+#include "engine/text/TextImage.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -85,9 +84,9 @@ TEST(TextImage, PaletteTintsTheCoverageLevels) {
     int level;
     uint32_t expected;
   } cases[] = {
-      {0xFFFFFF, 64, 0xFDFDFD}, {0xFFFFFF, 1, 0xBEBEBE},  {0xFFFFFF, 0, 0x000000},
-      {0xFFFFFF, 255, 0xBCBCBC}, {0x000000, 64, 0x404040}, {0x000000, 0, 0x000000},
-      {0xAFDFE4, 64, 0xC1E5EB}, {0xAFDFE4, 255, 0x80A4AA}, {0x010203, 10, 0x0A0A0A},
+      {0xFFFFFF, 64, 0xFDFDFD},  {0xFFFFFF, 1, 0xBEBEBE},   {0xFFFFFF, 0, 0x000000},
+      {0xFFFFFF, 255, 0xBCBCBC}, {0x000000, 64, 0x404040},  {0x000000, 0, 0x000000},
+      {0xAFDFE4, 64, 0xC1E5EB},  {0xAFDFE4, 255, 0x80A4AA}, {0x010203, 10, 0x0A0A0A},
   };
   TextImage canvas;
   for (const Case& c : cases) {
@@ -135,7 +134,8 @@ TEST_F(CanvasTest, GlyphBoxLandsAtOriginAndAscent) {
 TEST_F(CanvasTest, GlyphBeforeThePenEndsItsCellThere) {
   const platform::GlyphImage glyph = Glyph(SJIS("字"));
   canvas.DrawGlyphBefore(Code(SJIS("字")), 60, 0, 18, kWhite);
-  ExpectBoxAt(glyph, 60 + glyph.originX - glyph.cellIncX, Ascent() + glyph.originY - glyph.blackBoxY);
+  ExpectBoxAt(glyph, 60 + glyph.originX - glyph.cellIncX,
+              Ascent() + glyph.originY - glyph.blackBoxY);
 }
 
 TEST_F(CanvasTest, TheWholePaddedBoxCoversWhatLayUnderIt) {
@@ -166,8 +166,10 @@ TEST_F(CanvasTest, GlyphsAreClippedAtEveryEdge) {
   const int boxTop = Ascent() + glyph.originY - glyph.blackBoxY;
   struct Pen {
     int x, y;
-  } pens[] = {{-7, -boxTop - 5}, {canvas.width() - 5, canvas.height() - boxTop - 4},
-              {-glyph.originX - 3, 20}, {40, -boxTop - glyph.blackBoxY + 2}};
+  } pens[] = {{-7, -boxTop - 5},
+              {canvas.width() - 5, canvas.height() - boxTop - 4},
+              {-glyph.originX - 3, 20},
+              {40, -boxTop - glyph.blackBoxY + 2}};
   for (const Pen& pen : pens) {
     SCOPED_TRACE(testing::Message() << pen.x << ", " << pen.y);
     canvas.Clear();
@@ -293,8 +295,11 @@ TEST_F(TextTextureTest, DrawQueuesTheWholeTextureWithClampedAlpha) {
   struct Case {
     float alpha;
     uint32_t colour;
-  } cases[] = {{1.0f, 0xFFFFFFFF}, {0.5f, 0x7FFFFFFF}, {0.0f, 0x00FFFFFF},
-               {1.5f, 0xFFFFFFFF}, {-2.0f, 0x00FFFFFF}};
+  } cases[] = {{1.0f, 0xFFFFFFFF},
+               {0.5f, 0x7FFFFFFF},
+               {0.0f, 0x00FFFFFF},
+               {1.5f, 0xFFFFFFFF},
+               {-2.0f, 0x00FFFFFF}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alpha);
     const engine::Vec2 centre{100, 50};

@@ -15,8 +15,8 @@ using engine::TextImage;
 using engine::TextRun;
 using engine::TextSize;
 using test::Code;
-using test::Repeat;
 using test::MakeRun;
+using test::Repeat;
 
 int Advance(const std::string& ch) { return TextImage::MeasureGlyph(Code(ch), 18).width; }
 
@@ -106,12 +106,9 @@ TEST_F(LayoutTest, CrLfAndTwoBackslashesBreakOnceAndNeverAtTheLineStart) {
     int penX, penY;
     IntRect bounds;
   } cases[] = {
-      {SJIS("あい"), a + i, 0, {0, 0, a + i, 18}},
-      {SJIS("あ\\\\い"), i, 18, {0, 0, 512, 36}},
-      {SJIS("あ\r\nい"), i, 18, {0, 0, 512, 36}},
-      {SJIS("あ\\\\\\\\い"), i, 18, {0, 0, 512, 36}},
-      {SJIS("\r\nあ"), a, 0, {0, 0, a, 18}},
-      {SJIS("\\\\あ"), a, 0, {0, 0, a, 18}},
+      {SJIS("あい"), a + i, 0, {0, 0, a + i, 18}}, {SJIS("あ\\\\い"), i, 18, {0, 0, 512, 36}},
+      {SJIS("あ\r\nい"), i, 18, {0, 0, 512, 36}},  {SJIS("あ\\\\\\\\い"), i, 18, {0, 0, 512, 36}},
+      {SJIS("\r\nあ"), a, 0, {0, 0, a, 18}},       {SJIS("\\\\あ"), a, 0, {0, 0, a, 18}},
       {SJIS("あ\\\\"), 0, 18, {0, 0, 512, 36}},
   };
   for (const Case& c : cases) {
