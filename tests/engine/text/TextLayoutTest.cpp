@@ -241,6 +241,9 @@ TEST_F(LayoutTest, MeasureWrappedCountsBreaksAndIndentsLaterLines) {
       {Repeat(aa, 42), 0, {std::max(41 * a, 32 + a), 18}},
       {Repeat(aa, 41) + SJIS("。"), 0, {41 * a + Advance(SJIS("。")), 0}},
       {Repeat(aa, 40) + SJIS("「あ"), 0, {std::max(40 * a, 32 + Advance(SJIS("「")) + a), 18}},
+      {SJIS("あ") + "\x01", 0, {a, 0}},  // the skipped byte after a control byte is past the end
+      {SJIS("あ\\"), 0, {a + Advance("\\"), 0}},
+      {SJIS("あ") + "\x82", 0, {a, 0}},
       {SJIS("あいう"), 4, {a + i + u, 0}},
       {SJIS("あいうえ"), 4, {std::max(a + i + u, 32 + e), 18}},
   };
