@@ -1,0 +1,268 @@
+#include "engine/text/TextImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/graphics/DrawItem.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/text/FontTable.h"
+#include "engine/text/SjisChars.h"
+#include "platform/Clock.h"
+
+namespace engine {
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// Shared by every canvas of the process, so that two made in the same millisecond differ.
+int nameCounter = 0;
+
+uint32_t AlphaColour(float alpha) {
+  const float a = alpha > 0.0f ? std::min(alpha, 1.0f) : 0.0f;  // NaN counts as 0
+  return static_cast<uint32_t>(static_cast<int>(a * 255.0f)) << 24 | kWhite;
+}
+
+uint32_t TintComponent(uint32_t component, int level) {
+  return (3 * (component >> 2) + static_cast<uint32_t>(level)) & 0xFF;
+}
+
+}  // namespace
+
+std::string TextImageName(uint32_t milliseconds, int counter) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%010d%03d", static_cast<int32_t>(milliseconds), counter);
+  return name;
+}
+
+TextImage::~TextImage() { Destroy(); }
+
+int TextImage::Create(int width, int height, [[maybe_unused]] int bitsPerPixel) {
+  Destroy();
+  width_ = width;
+  height_ = height;
+  if (width <= 0 || height <= 0 || width > kMaxCanvasSide || height > kMaxCanvasSide) return 0;
+  pixels_.assign(static_cast<size_t>(width) * height, 0);
+  textureName_ = TextImageName(platform::TimeGetTime(), nameCounter++);
+  if (Graphics::Exists() && Graphics::Instance()->device()) {
+    // Without a texture the canvas still takes text; uploads and draws then do nothing.
+    TextureManager::Instance()->CreateBlankTexture(textureName_, width, height);
+  }
+  penX = penY = 0;
+  cursor = 0;
+  column = 0;
+  ClearTexture();
+  FontTable::Instance()->CreateFontForHeight(kTextFontHeight);
+  return 1;
+}
+
+void TextImage::Release() { pixels_ = {}; }
+
+void TextImage::Destroy() {
+  Release();
+  if (!textureName_.empty() && TextureManager::Exists()) {
+    TextureManager::Instance()->ReleaseTexture(textureName_);
+  }
+  textureName_.clear();
+}
+
+void TextImage::Clear() {
+  penX = penY = 0;
+  cursor = 0;
+  column = 0;
+  std::fill(pixels_.begin(), pixels_.end(), 0u);
+}
+
+void TextImage::ClearAll() {
+  Clear();
+  ClearTexture();
+}
+
+uint32_t TextImage::Pixel(int x, int y) const {
+  if (!HasPixels() || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return pixels_[static_cast<size_t>(y) * width_ + x];
+}
+
+TextureEntry* TextImage::Entry() const {
+  if (textureName_.empty() || !TextureManager::Exists()) return nullptr;
+  return TextureManager::Instance()->Find(textureName_);
+}
+
+void TextImage::ClearTexture() {
+  TextureEntry* entry = Entry();
+  if (!entry) return;
+  const bool single = entry->tiles.size() == 1;
+  for (TextureTile& tile : entry->tiles) {
+    if (!tile.texture) continue;
+    platform::DeviceTexture& texture = *tile.texture;
+    const int rows = single ? std::min(height_, texture.height()) : texture.height();
+    int pitch = 0;
+    uint32_t* texels = texture.Lock(pitch);
+    std::fill_n(texels, static_cast<size_t>(std::max(rows, 0)) * pitch, 0u);
+    texture.Unlock();
+  }
+}
+
+void TextImage::Upload() {
+  TextureEntry* entry = Entry();
+  if (!entry || !HasPixels() || entry->tiles.empty()) return;
+  if (entry->tiles.size() == 1) {
+    UploadSingleTile(*entry);
+  } else {
+    UploadTiles(*entry);
+  }
+}
+
+void TextImage::UploadSingleTile(TextureEntry& entry) {
+  TextureTile& tile = entry.tiles.front();
+  if (!tile.texture) return;
+  platform::DeviceTexture& texture = *tile.texture;
+  const int rows = std::min(height_, texture.height());
+  const int columns = std::min(width_, texture.width());
+  int pitch = 0;
+  uint32_t* texels = texture.Lock(pitch);
+  for (int y = 0; y < rows; ++y) {
+    const uint32_t* in = pixels_.data() + static_cast<size_t>(y) * width_;
+    uint32_t* out = texels + static_cast<size_t>(y) * pitch;
+    for (int x = 0; x < columns; ++x) out[x] = in[x] != 0 ? in[x] | kOpaque : 0;
+  }
+  texture.Unlock();
+}
+
+// Split textures take their alpha from the red component and keep what they had under blank
+// pixels.
+void TextImage::UploadTiles(TextureEntry& entry) {
+  const int tileWidth = entry.level0Width;
+  const int tileHeight = entry.level0Height;
+  if (tileWidth <= 0 || tileHeight <= 0) return;
+  for (int ty = 0; ty < entry.tilesY; ++ty) {
+    for (int tx = 0; tx < entry.tilesX; ++tx) {
+      TextureTile& tile = entry.tiles.at(static_cast<size_t>(ty) * entry.tilesX + tx);
+      const int left = tx * tileWidth;
+      const int top = ty * tileHeight;
+      if (!tile.texture || left >= width_ || top >= height_) continue;
+      platform::DeviceTexture& texture = *tile.texture;
+      const int columns = std::min({tileWidth, width_ - left, texture.width()});
+      const int rows = std::min({tileHeight, height_ - top, texture.height()});
+      int pitch = 0;
+      uint32_t* texels = texture.Lock(pitch);
+      for (int y = 0; y < rows; ++y) {
+        const uint32_t* in = pixels_.data() + static_cast<size_t>(top + y) * width_ + left;
+        uint32_t* out = texels + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < columns; ++x) {
+          if (in[x] != 0) out[x] = in[x] | (in[x] >> 16 & 0xFF) << 24;
+        }
+      }
+      texture.Unlock();
+    }
+  }
+}
+
+void TextImage::Draw(int layer, const Vec2* centre, const Vec2* topLeft, float alpha) const {
+  const TextureEntry* entry = Entry();
+  if (!entry || (!centre && !topLeft)) return;
+  const auto w = static_cast<float>(entry->level0Width);
+  const auto h = static_cast<float>(entry->level0Height);
+  const float left = centre ? centre->x - w / 2 : topLeft->x;
+  const float top = centre ? centre->y - h / 2 : topLeft->y;
+  const float z = SpriteDepth(layer, 0);
+  DrawItem item;
+  item.textureName = textureName_;
+  item.corners = {Vec3{left, top, z}, Vec3{left + w, top, z}, Vec3{left, top + h, z},
+                  Vec3{left + w, top + h, z}};
+  item.uLeft = 0.0f;
+  item.uRight = 1.0f;
+  item.vTop = 0.0f;
+  item.vBottom = 1.0f;
+  item.color = AlphaColour(alpha);
+  Graphics::Instance()->AddQuad(layer, item);
+}
+
+void TextImage::SetGlyphPalette(uint32_t colour) {
+  if (paletteColour_ == colour) return;  // most glyphs share their run's tint
+  paletteColour_ = colour;
+  const uint32_t red = colour >> 16 & 0xFF, green = colour >> 8 & 0xFF, blue = colour & 0xFF;
+  for (int i = 0; i < 256; ++i) {
+    palette_[i] =
+        TintComponent(red, i) << 16 | TintComponent(green, i) << 8 | TintComponent(blue, i);
+  }
+  palette_[0] = 0;
+}
+
+TextSize TextImage::DrawGlyphAt(uint16_t code, int x, int y, int height, uint32_t colour) {
+  return DrawGlyph(code, x, y, height, colour, false);
+}
+
+TextSize TextImage::DrawGlyphBefore(uint16_t code, int x, int y, int height, uint32_t colour) {
+  return DrawGlyph(code, x, y, height, colour, true);
+}
+
+TextSize TextImage::DrawGlyph(uint16_t code, int x, int y, int height, uint32_t colour,
+                              bool before) {
+  SetGlyphPalette(colour);
+  FontEntry& font = FontTable::Instance()->Get(height);
+  if (!font.font) return {0, font.metrics.height};
+  font.font->RenderGlyph(code, glyph_);
+  const int left = x + glyph_.originX - (before ? glyph_.cellIncX : 0);
+  const int top = y + font.metrics.ascent + glyph_.originY - glyph_.blackBoxY;
+  Blit(glyph_, left, top);
+  return {glyph_.cellIncX, font.metrics.height};
+}
+
+// Copies the whole padded box, clipped to the canvas.
+void TextImage::Blit(const platform::GlyphImage& glyph, int left, int top) {
+  if (!HasPixels() || glyph.pitch <= 0 || glyph.blackBoxY <= 0) return;
+  const int64_t x0 = std::max<int64_t>(left, 0);
+  const int64_t y0 = std::max<int64_t>(top, 0);
+  const int64_t x1 = std::min<int64_t>(int64_t{left} + glyph.pitch, width_);
+  const int64_t y1 = std::min<int64_t>(int64_t{top} + glyph.blackBoxY, height_);
+  for (int64_t y = y0; y < y1; ++y) {
+    const uint8_t* levels = glyph.levels.data() + (y - top) * glyph.pitch;
+    uint32_t* out = pixels_.data() + y * width_;
+    for (int64_t x = x0; x < x1; ++x) out[x] = palette_[levels[x - left]];
+  }
+}
+
+TextSize TextImage::MeasureText(std::string_view text, int height) {
+  FontEntry& font = FontTable::Instance()->Get(height);
+  const int width = font.font ? font.font->TextExtent(UpToZero(text)) : 0;
+  return {width, font.metrics.height};
+}
+
+int TextImage::WidestLine(std::string_view text, int height) {
+  FontEntry& font = FontTable::Instance()->Get(height);
+  if (!font.font) return 0;
+  text = UpToZero(text);
+  int widest = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    widest = std::max(widest, font.font->TextExtent(text.substr(start, end - start)));
+    start = end + 1;
+  }
+  return widest;
+}
+
+IntRect TextImage::MeasureTextBlock(std::string_view text, int height) {
+  text = UpToZero(text);
+  int lines = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      ++lines;
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (i + 1 == text.size()) {
+      ++lines;  // the last line, when the text does not end with a break
+    }
+  }
+  const int lineHeight = FontTable::Instance()->Get(height).metrics.height;
+  return {0, 0, WidestLine(text, height), lines * lineHeight};
+}
+
+TextSize TextImage::MeasureGlyph(uint16_t code, int height) {
+  FontEntry& font = FontTable::Instance()->Get(height);
+  return {font.font ? font.font->Advance(code) : 0, font.metrics.height};
+}
+
+}  // namespace engine
