@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/graphics/Vec2.h"
+#include "engine/graphics/Geometry.h"
 #include "engine/text/IntRect.h"
 #include "engine/text/TextRun.h"
 #include "platform/Font.h"
