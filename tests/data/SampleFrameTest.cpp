@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "data/CharacterSheets.h"
+#include "engine/files/ArchiveIndex.h"
+#include "engine/graphics/GlFixture.h"
+#include "engine/graphics/PackRegistry.h"
+#include "engine/text/FontTable.h"
+#include "engine/text/TextFixtures.h"
+#include "engine/text/TextImage.h"
+#include "platform/ImageDecode.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SampleFrameTest : public test::GlGraphicsTest {
+ protected:
+  void TearDown() override {
+    engine::PackRegistry::DestroyInstance();
+    GlGraphicsTest::TearDown();
+  }
+};
+
+// Figures from the sample "char.qvt" walking under a line of Japanese text, through the real device.
+// The frame is left as sample-frame.png in the test's build folder for a person to look at.
+TEST_F(SampleFrameTest, FiguresAndTextShareAFrame) {
+  engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+  ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
+
+  engine::TextImage caption;
+  ASSERT_EQ(caption.Create(256, 32, 32), 1);
+  engine::IntRect bounds;
+  caption.DrawRuns({test::MakeRun(SJIS("部員たちが廊下を歩く。"), 0, 0)}, bounds, 256);
+  const engine::Vec2 captionAt{200, 120};
+  caption.Draw(3, nullptr, &captionAt, 1.0f);
+  for (int i = 0; i < 4; ++i) {
+    data::DrawCharacterSprite(i * 8, i % 4, 240.0f + i * 48, 200.0f, 1.0f + i, static_cast<float>(i % 3));
+  }
+  Draw();
+  const auto path = fs::current_path() / "sample-frame.png";
+  ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
+  std::cout << "sample frame: " << path << "\n";
+
+  // Ink of the caption and of every figure reaches the screen; around them it stays clear.
+  auto inked = [&](int left, int top, int right, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) count += Pixel(x, y) != 0;
+    }
+    return count;
+  };
+  EXPECT_GT(inked(200, 120, 456, 138), 200);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const int x = 240 + i * 48;
+    EXPECT_GT(inked(x - 18, 176, x + 18, 224), 150);
+  }
+  EXPECT_EQ(inked(0, 0, 640, 100), 0);
+  EXPECT_EQ(inked(0, 260, 640, 480), 0);
+}
+
+}  // namespace
