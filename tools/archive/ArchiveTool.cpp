@@ -292,25 +292,9 @@ int ParseInt(const std::string& field, const std::string& where) {
 // (left, top); texture coordinates against the padded texture.
 engine::SpriteDef MakeSprite(const std::string& cp932Name, const ImageInfo& image, int x, int y,
                              int w, int h, int left, int top) {
-  const auto textureWidth = static_cast<float>(TextureSide(image.width));
-  const auto textureHeight = static_cast<float>(TextureSide(image.height));
-  engine::SpriteDef def;
-  def.name = cp932Name;
-  def.textureName = image.cp932Name;
-  def.width = static_cast<float>(w);
-  def.textureWidth = textureWidth;
-  def.textureHeight = textureHeight;
-  def.uLeft = static_cast<float>(x) / textureWidth;
-  def.uRight = static_cast<float>(x + w) / textureWidth;
-  def.vTop = static_cast<float>(y) / textureHeight;
-  def.vBottom = static_cast<float>(y + h) / textureHeight;
-  def.left = left;
-  def.top = top;
-  def.right = left + w;
-  def.bottom = top + h;
-  def.srcX = x;
-  def.srcY = y;
-  return def;
+  return engine::MakeSpriteDef(cp932Name, image.cp932Name, x, y, w, h,
+                               static_cast<float>(TextureSide(image.width)),
+                               static_cast<float>(TextureSide(image.height)), left, top);
 }
 
 std::vector<std::string> SplitFields(const std::string& line) {

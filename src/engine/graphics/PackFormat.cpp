@@ -171,4 +171,25 @@ std::vector<uint8_t> MakePackFile(std::span<const uint8_t> body) {
   return file;
 }
 
+SpriteDef MakeSpriteDef(const std::string& name, const std::string& textureName, int x, int y, int w,
+                        int h, float texW, float texH, int left, int top) {
+  SpriteDef def;
+  def.name = name;
+  def.textureName = textureName;
+  def.width = static_cast<float>(w);
+  def.textureWidth = texW;
+  def.textureHeight = texH;
+  def.uLeft = static_cast<float>(x) / texW;
+  def.uRight = static_cast<float>(x + w) / texW;
+  def.vTop = static_cast<float>(y) / texH;
+  def.vBottom = static_cast<float>(y + h) / texH;
+  def.left = left;
+  def.top = top;
+  def.right = left + w;
+  def.bottom = top + h;
+  def.srcX = x;
+  def.srcY = y;
+  return def;
+}
+
 }  // namespace engine

@@ -48,6 +48,11 @@ struct SpriteDef {
   int srcX = 0, srcY = 0;                        // the sprite's top-left pixel in the texture
 };
 
+// The sprite of the pixel rectangle (x, y, w, h) of a texture of texW x texH, drawn with its top-left
+// corner offset by (left, top).
+SpriteDef MakeSpriteDef(const std::string& name, const std::string& textureName, int x, int y, int w,
+                        int h, float texW, float texH, int left, int top);
+
 // An embedded file as a place in the body.
 struct EmbeddedFileSpan {
   std::string name;

@@ -4,23 +4,7 @@ namespace test {
 
 engine::SpriteDef SpriteOf(const std::string& name, const std::string& texture, int x, int y, int w,
                            int h, float texW, float texH, int left, int top) {
-  engine::SpriteDef def;
-  def.name = name;
-  def.textureName = texture;
-  def.width = static_cast<float>(w);
-  def.textureWidth = texW;
-  def.textureHeight = texH;
-  def.uLeft = static_cast<float>(x) / texW;
-  def.uRight = static_cast<float>(x + w) / texW;
-  def.vTop = static_cast<float>(y) / texH;
-  def.vBottom = static_cast<float>(y + h) / texH;
-  def.left = left;
-  def.top = top;
-  def.right = left + w;
-  def.bottom = top + h;
-  def.srcX = x;
-  def.srcY = y;
-  return def;
+  return engine::MakeSpriteDef(name, texture, x, y, w, h, texW, texH, left, top);
 }
 
 std::vector<QueuedQuad> QueuedQuadTest::RenderQuads() {

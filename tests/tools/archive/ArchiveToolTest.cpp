@@ -1,54 +1,19 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 
 #include "engine/files/FileFixtures.h"
+#include "tools/archive/ToolFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
+using Result = test::ToolResult;
 
-std::string Quoted(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs the tool as a user would, from a shell in folder.
-class ArchiveToolTest : public testing::Test {
- protected:
-  Result Run(const std::vector<std::string>& args) {
-    const fs::path tool = fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path() / "tolvarine-archive";
-    std::string command = "cd " + Quoted(dir_.path()) + " && " + Quoted(tool);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " >" + Quoted(dir_.path() / "stdout") + " 2>" + Quoted(dir_.path() / "stderr");
-    const int status = std::system(command.c_str());
-    Result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText("stdout"), ReadText("stderr")};
-    fs::remove(dir_.path() / "stdout");
-    fs::remove(dir_.path() / "stderr");
-    return result;
-  }
-  std::string ReadText(const std::string& name) {
-    const test::Bytes bytes = test::ReadBytes(dir_.path() / name);
-    return std::string(bytes.begin(), bytes.end());
-  }
-  void Write(const std::string& name, const std::string& text) {
-    test::WriteBytes(dir_.path() / name, test::BytesOf(text));
-  }
-  bool Exists(const std::string& name) { return fs::exists(dir_.path() / name); }
-
-  test::TempDir dir_;
-};
+using ArchiveToolTest = test::ToolTest;
 
 bool IsOneLine(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
 

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/files/FileFixtures.h"
+#include "tools/archive/ToolFixture.h"
 #include "engine/graphics/ImageFixtures.h"
 #include "engine/graphics/TexturePack.h"
 #include "platform/Sjis.h"
@@ -16,20 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
+using Result = test::ToolResult;
 
-std::string Quoted(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// The texture-pack commands of the data tool, run as a user would in a folder of images.
-class PackToolTest : public testing::Test {
+class PackToolTest : public test::ToolTest {
  protected:
   void SetUp() override {
     fs::create_directory(dir_.path() / "img");
@@ -38,25 +26,6 @@ class PackToolTest : public testing::Test {
     Write("img/notes.txt", "not an image");
   }
 
-  Result Run(const std::vector<std::string>& args) {
-    const fs::path tool = fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path() / "tolvarine-archive";
-    std::string command = "cd " + Quoted(dir_.path()) + " && " + Quoted(tool);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " >" + Quoted(dir_.path() / "stdout") + " 2>" + Quoted(dir_.path() / "stderr");
-    const int status = std::system(command.c_str());
-    Result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText("stdout"),
-                  ReadText("stderr")};
-    fs::remove(dir_.path() / "stdout");
-    fs::remove(dir_.path() / "stderr");
-    return result;
-  }
-  std::string ReadText(const std::string& name) {
-    const test::Bytes bytes = test::ReadBytes(dir_.path() / name);
-    return std::string(bytes.begin(), bytes.end());
-  }
-  void Write(const std::string& name, const std::string& text) {
-    test::WriteBytes(dir_.path() / name, test::BytesOf(text));
-  }
   void Image(const std::string& name, const test::Bytes& bytes) {
     test::WriteBytes(dir_.path() / "img" / name, bytes);
   }
@@ -67,7 +36,6 @@ class PackToolTest : public testing::Test {
     return pack;
   }
 
-  test::TempDir dir_;
 };
 
 TEST_F(PackToolTest, EachImageIsASpriteAgainstItsPaddedTexture) {
