@@ -44,7 +44,6 @@ const std::string& PortraitSheet(int graphicId) {
 }
 
 bool IsCharset(int graphicId) { return graphicId >= 0 && graphicId < 32; }
-bool IsPortrait(int graphicId) { return graphicId >= kFirstPortrait && graphicId <= kLastPortrait; }
 bool IsVol15(int graphicId) { return graphicId >= kFirstVol15 && graphicId <= kLastVol15; }
 
 int FacingRow(float facing) {
@@ -62,9 +61,11 @@ int FrameColumn(float frame) {
 
 std::string CharsetFileName(int graphicId, int variant) {
   if (IsCharset(graphicId)) return CharsetSheet(graphicId, variant);
-  if (IsPortrait(graphicId)) return PortraitSheet(graphicId);
+  if (IsPortraitId(graphicId)) return PortraitSheet(graphicId);
   return {};
 }
+
+bool IsPortraitId(int graphicId) { return graphicId >= kFirstPortrait && graphicId <= kLastPortrait; }
 
 std::string MapSheetFileName(int graphicId, int variant) {
   if (IsVol15(graphicId)) return "vol15.png";
@@ -75,7 +76,7 @@ void DrawCharacterSprite(int graphicId, int variant, float x, float y, float fac
   const std::string sheet = MapSheetFileName(graphicId, variant);
   if (sheet.empty()) return;
   int blockLeft = 0, blockTop = 0;
-  if (!IsPortrait(graphicId)) {
+  if (!IsPortraitId(graphicId)) {
     blockLeft = graphicId % 4 * kBlockWidth;
     blockTop = graphicId % 8 / 4 * kBlockHeight;
   }

@@ -12,6 +12,9 @@ inline constexpr const char* kCharacterPack = "char.qvt";
 inline constexpr int kCellWidth = 24;
 inline constexpr int kCellHeight = 32;
 
+// Ids 41 to 50 have a sheet of one person (a single block of cells) instead of eight.
+bool IsPortraitId(int graphicId);
+
 // The image a member walks with on the map (charset and portrait sheets, and "vol15.png" for ids
 // 112 to 119); empty when the id has none. CP932.
 std::string MapSheetFileName(int graphicId, int variant);

@@ -5,18 +5,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "data/CharacterSheets.h"
 #include "platform/ImageDecode.h"
+#include "platform/Sjis.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCellWidth = 24;
-constexpr int kCellHeight = 32;
+using data::kCellHeight;
+using data::kCellWidth;
+constexpr int kGraphicIds = 128;  // more than any id the game draws
+constexpr int kVariants = 4;
 constexpr int kBlockWidth = 3 * kCellWidth;
 constexpr int kBlockHeight = 4 * kCellHeight;
 constexpr int kSheetWidth = 4 * kBlockWidth;
@@ -146,38 +151,28 @@ struct Output {
   Image image;
 };
 
+// Every sheet the game asks for, named by the game's own mapping: portrait ids get one person, the
+// other sheets eight, clothed by the sheet's colour variant.
 std::vector<Output> AllSheets() {
+  constexpr std::array<uint32_t, 6> kClothes = {0xFF3050C0, 0xFFC03030, 0xFF30A040,
+                                                0xFF9040B0, 0xFFE0A020, 0xFF808080};
+  constexpr std::array<uint32_t, 3> kLegs = {0xFF303060, 0xFF604020, 0xFF505050};
   std::vector<Output> sheets;
-  constexpr std::array<uint32_t, 4> kVariantClothes = {0xFF3050C0, 0xFFC03030, 0xFF30A040,
-                                                       0xFF9040B0};
-  constexpr std::array<const char*, 4> kSuffixes = {"", "b", "c", "d"};
-  for (int sheet = 1; sheet <= 3; ++sheet) {
-    for (size_t variant = 0; variant < 4; ++variant) {
-      const uint32_t legs = sheet == 1 ? 0xFF303060 : (sheet == 2 ? 0xFF604020 : 0xFF505050);
-      sheets.push_back({"charset0" + std::to_string(sheet) + kSuffixes[variant] + ".png",
-                        CharsetSheet(kVariantClothes[variant], legs)});
+  std::set<std::string> made;
+  for (int id = 0; id < kGraphicIds; ++id) {
+    for (int variant = 0; variant < kVariants; ++variant) {
+      const std::string name = data::MapSheetFileName(id, variant);
+      if (name.empty() || !made.insert(name).second) continue;
+      const size_t n = made.size();
+      const uint32_t clothes = kClothes[(n + static_cast<size_t>(variant)) % kClothes.size()];
+      if (data::IsPortraitId(id)) {
+        Image image(kBlockWidth, kBlockHeight);
+        DrawBlock(image, 0, 0, {kHair[n % kHair.size()], clothes, 0xFF303030});
+        sheets.push_back({platform::Cp932ToUtf8(name), std::move(image)});
+      } else {
+        sheets.push_back({platform::Cp932ToUtf8(name), CharsetSheet(clothes, kLegs[n % kLegs.size()])});
+      }
     }
-  }
-  sheets.push_back({"charset04.png", CharsetSheet(0xFFE0A020, 0xFF404040)});
-  sheets.push_back({"vol15.png", CharsetSheet(0xFF808080, 0xFF303030)});
-
-  const std::array<const char*, 10> kPortraits = {"①左上のたくましそうな男.png",
-                                                  "②左下にいる普通の男.png",
-                                                  "③中央の理屈っぽい男.png",
-                                                  "④右上のおぼっちゃん風の男.png",
-                                                  "⑤左下の若い女学生.png",
-                                                  "稲文.png",
-                                                  "双葉.png",
-                                                  "二階堂法助.png",
-                                                  "福沢歩吉.png",
-                                                  "宝塚魔子.png"};
-  constexpr std::array<uint32_t, 10> kPortraitClothes = {
-      0xFF806040, 0xFF4060A0, 0xFF207050, 0xFFE0E0E0, 0xFFE070A0,
-      0xFFA02020, 0xFF70B0E0, 0xFF404080, 0xFF60A020, 0xFF602080};
-  for (size_t i = 0; i < kPortraits.size(); ++i) {
-    Image image(kBlockWidth, kBlockHeight);
-    DrawBlock(image, 0, 0, {kHair[i % kHair.size()], kPortraitClothes[i], 0xFF303030});
-    sheets.push_back({kPortraits[i], std::move(image)});
   }
   return sheets;
 }
