@@ -1,5 +1,7 @@
 #include "scenes/GameSetup.h"
 
+#include "data/ItemTable.h"
+#include "data/MonsterDatabase.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/graphics/Graphics.h"
@@ -26,6 +28,8 @@ engine::ShellConfig GameShellConfig() {
   return {
       RegisterGameScenes,
       {
+          {"MonsterDatabase", data::MonsterDatabase::DestroyInstance},
+          {"ItemTable", data::ItemTable::DestroyInstance},
           {"InputDevice", engine::InputDevice::DestroyInstance},
           {"RandomGenerator", engine::RandomGenerator::DestroyInstance},
           {"FrameTimer", engine::FrameTimer::DestroyInstance},

@@ -1,0 +1,105 @@
+#include "data/DungeonTable.h"
+
+#include <deque>
+#include <stdexcept>
+
+#include "data/SjisText.h"
+#include "engine/files/ArchiveIndex.h"
+#include "engine/files/TextReader.h"
+#include "platform/Sjis.h"
+
+namespace data {
+namespace {
+
+constexpr size_t kBlockFields = 7;
+
+// The full-width less-than sign that opens a dungeon's section; its number follows it.
+const std::string& DungeonMark() { return SJIS("＜"); }
+
+FloorBlock ReadBlock(const std::vector<std::string_view>& fields, size_t at) {
+  FloorBlock block;
+  block.text = std::string(fields[at]);
+  block.firstValue = engine::Atoi(fields[at + 1]);
+  block.lastDepth = engine::Atoi(fields[at + 2]);
+  block.bossOdds = engine::Atoi(fields[at + 3]);
+  block.bossOddsStep = engine::Atoi(fields[at + 4]);
+  block.lowestMonster = engine::Atoi(fields[at + 5]);
+  block.highestMonster = engine::Atoi(fields[at + 6]);
+  return block;
+}
+
+}  // namespace
+
+void DungeonTable::Load() {
+  stages_.clear();
+  const auto file = engine::ArchiveIndex::Instance()->LoadFile(kFileName);
+  if (!file) return;
+  const std::string_view text(reinterpret_cast<const char*>(file->data()), file->size());
+  ParseStages(engine::CutLines(text, engine::EndMarker::Containing));
+  loaded_ = true;
+  ParseDisplayNames();
+}
+
+void DungeonTable::ParseStages(const std::vector<std::string_view>& lines) {
+  int32_t dungeon = -1;
+  std::vector<DungeonStage> stageList;
+  std::string stageName;
+  for (size_t row = 0; row < lines.size(); ++row) {
+    const std::string_view line = lines[row];
+    if (ContainsSjis(line, DungeonMark())) {
+      if (!stageName.empty()) stages_[dungeon] = std::move(stageList);
+      stageList.clear();
+      stageName.clear();
+      dungeon = engine::Atoi(line.substr(DungeonMark().size()));
+      continue;
+    }
+    const std::vector<std::string_view> fields = engine::CutFields(line, ",");
+    if (fields.empty()) continue;  // commas alone
+    DungeonStage stage;
+    stage.name = std::string(fields[0]);
+    size_t at = 1;
+    for (; at + kBlockFields <= fields.size(); at += kBlockFields) stage.blocks.push_back(ReadBlock(fields, at));
+    if (at < fields.size()) ReportDataRow(kFileName, row + 1, "a floor block short of its seven fields is left out");
+    stageName = stage.name;
+    stageList.push_back(std::move(stage));
+  }
+  if (!stageName.empty()) stages_[dungeon] = std::move(stageList);
+}
+
+void DungeonTable::ParseDisplayNames() {
+  displayNames_.clear();
+  std::deque<std::string> lines;
+  engine::LoadLines(kNameFileName, lines);
+  for (size_t row = 0; row < lines.size(); ++row) {
+    const std::vector<std::string_view> fields = engine::CutFields(lines[row], ",");
+    if (fields.size() < 2) {
+      ReportDataRow(kNameFileName, row + 1, "a stage without a display name is left out");
+      continue;
+    }
+    displayNames_[std::string(fields[0])] = std::string(fields[1]);
+  }
+}
+
+void DungeonTable::EnsureLoaded() {
+  if (!loaded_) Load();
+}
+
+const std::vector<DungeonStage>* DungeonTable::GetStages(int32_t dungeon) {
+  EnsureLoaded();
+  const auto it = stages_.find(dungeon);
+  return it == stages_.end() ? nullptr : &it->second;
+}
+
+const DungeonStage* DungeonTable::GetStage(int32_t dungeon, int32_t stageIndex) {
+  const std::vector<DungeonStage>* stages = GetStages(dungeon);
+  if (!stages) return nullptr;
+  if (stageIndex < 0) throw std::out_of_range("stage index below 0");
+  return &stages->at(static_cast<size_t>(stageIndex));
+}
+
+std::string DungeonTable::DisplayName(const std::string& stageName) const {
+  const auto it = displayNames_.find(stageName);
+  return it == displayNames_.end() ? stageName : it->second;
+}
+
+}  // namespace data
