@@ -52,6 +52,9 @@ enum class BlendMode { Alpha, Additive };
 
 // Largest texture side any image may ask for; larger headers are refused before allocating.
 constexpr int kMaxTextureSide = 16384;
+// Largest image in pixels: a few kilobytes of PNG can claim a side of 16384, and each of the copies
+// a load holds at once would then take a gigabyte.
+constexpr int64_t kMaxTexturePixels = int64_t{4096} * 4096;
 
 // What the renderer needs of a graphics device: clear, draw streamed triangle lists of screen
 // vertices from client memory with one texture, depth and blend switches, present, and an

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "platform/Files.h"
@@ -58,6 +60,9 @@ TEST(Files, WriteReplacesAndReadIsBounded) {
   EXPECT_FALSE(platform::ReadWholeFile(path, 1).has_value());
   EXPECT_FALSE(platform::ReadWholeFile(dir.path(), 100).has_value());
   EXPECT_FALSE(platform::ReadWholeFile(dir.path() / "none", 100).has_value());
+  // A FIFO with no writer would block an ordinary open forever.
+  ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(platform::ReadWholeFile(dir.path() / "pipe", 100).has_value());
 
   std::string error;
   EXPECT_FALSE(platform::WriteFileAtomically(dir.path() / "no" / "folder", first, &error));

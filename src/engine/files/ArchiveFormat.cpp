@@ -76,6 +76,10 @@ std::optional<std::vector<uint8_t>> ArchiveFile::ReadItem(uint32_t offset, uint3
   if (sizes->unpacked > maxUnpacked) {
     return Fail(error, "unpacked size " + std::to_string(sizes->unpacked) + " is over the limit");
   }
+  if (!LzssSizesPlausible(sizes->unpacked, sizes->packed)) {
+    return Fail(error, "unpacked size " + std::to_string(sizes->unpacked) + " can't come from " +
+                           std::to_string(sizes->packed) + " packed bytes");
+  }
   const auto packed = ReadAt(uint64_t{offset} + kArchiveItemHeaderSize, sizes->packed);
   if (!packed) return Fail(error, "its packed data can't be read");
   return LzssDecode(sizes->unpacked, *packed);

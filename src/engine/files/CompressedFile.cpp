@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/files/ByteReader.h"
+#include "engine/files/Lzss.h"
 #include "engine/files/LzssCodec.h"
 
 namespace engine {
@@ -29,6 +30,10 @@ std::optional<std::vector<uint8_t>> DecodeCompressedFile(std::span<const uint8_t
   if (unpacked > maxUnpacked) {
     return Fail(error, "unpacked size " + std::to_string(unpacked) + " is over the limit of " +
                            std::to_string(maxUnpacked));
+  }
+  if (!LzssSizesPlausible(unpacked, packedSize)) {
+    return Fail(error, "unpacked size " + std::to_string(unpacked) + " can't come from " +
+                           std::to_string(packedSize) + " packed bytes");
   }
   const auto packed = reader.Bytes(kCompressedHeaderSize, packedSize);
   if (!packed) {

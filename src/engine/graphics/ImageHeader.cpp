@@ -26,6 +26,7 @@ bool SideOk(int64_t side) { return side > 0 && side <= platform::kMaxTextureSide
 
 std::optional<ImageSize> Checked(platform::ImageFormat format, int64_t width, int64_t height) {
   if (!SideOk(width) || !SideOk(height)) return std::nullopt;
+  if (width * height > platform::kMaxTexturePixels) return std::nullopt;
   return ImageSize{format, static_cast<int>(width), static_cast<int>(height)};
 }
 

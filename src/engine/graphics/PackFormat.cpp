@@ -78,7 +78,7 @@ std::optional<std::vector<uint8_t>> DecodePackFile(std::span<const uint8_t> file
   const uint32_t packed = *reader.U32(kPackPackedField);
   const auto data = reader.Bytes(kPackDataOffset, packed);
   if (!data) return Fail(error, "its packed body runs past the end of the file");
-  if (unpacked > kMaxPackBodySize || uint64_t{unpacked} > kMaxPackExpansion * packed) {
+  if (unpacked > kMaxPackBodySize || !LzssSizesPlausible(unpacked, packed)) {
     return Fail(error, "unpacked size " + std::to_string(unpacked) + " can't come from " +
                            std::to_string(packed) + " packed bytes");
   }

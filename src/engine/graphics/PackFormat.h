@@ -34,7 +34,6 @@ inline constexpr size_t kBodyCountSize = 8;  // a count and a reserved word
 // No pack comes near this; LZSS can't grow data more than 144 bytes out of 17, so an unpacked
 // size above 9 times the packed one is a lie too.
 inline constexpr uint32_t kMaxPackBodySize = 256u << 20;
-inline constexpr uint64_t kMaxPackExpansion = 9;
 
 // A named image of a pack, as its 568-byte record holds it.
 struct SpriteDef {

@@ -167,13 +167,16 @@ TEST_F(ArchiveIndexTest, TruncatedArchives) {
 }
 
 TEST_F(ArchiveIndexTest, HostileEntriesLoadNothing) {
-  const Bytes good = MakeArchive({{"a.txt", "alpha"}, {"b.txt", "beta"}, {"c.txt", "gamma"}});
+  const Bytes good =
+      MakeArchive({{"a.txt", "alpha"}, {"b.txt", "beta"}, {"c.txt", "gamma"}, {"d.txt", "delta"}});
   const uint32_t bItem = test::U32At(good, EntryAt(1) + 260);
   const uint32_t cItem = test::U32At(good, EntryAt(2) + 260);
+  const uint32_t dItem = test::U32At(good, EntryAt(3) + 260);
   Bytes bad = good;
   test::PatchU32(bad, EntryAt(0) + 260, static_cast<uint32_t>(good.size()));  // offset past the end
   test::PatchU32(bad, bItem + 20, 1000);                                       // packed size past the end
   test::PatchU32(bad, cItem + 16, engine::kMaxArchiveEntrySize + 1);           // unpacked over the cap
+  test::PatchU32(bad, dItem + 16, 9 * test::U32At(good, dItem + 20) + 1);      // more than it can decode to
   WriteArchive("pldat100.pr6", bad);
   WriteArchive("pldat101.pr6", MakeArchive({{"a.txt", "second archive"}}));
   Index();
@@ -181,6 +184,7 @@ TEST_F(ArchiveIndexTest, HostileEntriesLoadNothing) {
   EXPECT_EQ(Load("a.txt"), "second archive");
   EXPECT_EQ(Load("b.txt"), std::nullopt);
   EXPECT_EQ(Load("c.txt"), std::nullopt);
+  EXPECT_EQ(Load("d.txt"), std::nullopt);
 }
 
 TEST_F(ArchiveIndexTest, NameFillingItsWholeFieldStopsAtTheField) {

@@ -94,6 +94,7 @@ TEST_F(CompressedFileTest, HostileHeadersLoadNothing) {
       {"packed size near 4 GiB", withU32(264, 0xFFFFFFF0u)},
       {"unpacked size over 16 MiB", withU32(260, LzssCodec::kMaxSavePayload + 1)},
       {"unpacked size near 4 GiB", withU32(260, 0xFFFFFFFFu)},
+      {"more than the packed bytes can decode to", withU32(260, 9 * test::U32At(good, 264) + 1)},
   };
   std::filesystem::create_directories(platform::SaveFolder());
   for (const Case& c : cases) {

@@ -134,6 +134,8 @@ TEST_F(TextureManagerTest, TruncatedAndHostileImagesAreRefused) {
       {"PNG of width 0", Patched(png, 16, {0, 0, 0, 0}), false},
       {"PNG of width 20480", Patched(png, 16, {0, 0, 0x50, 0}), false},
       {"PNG with a wrong size", Patched(png, 19, {9}), true},
+      {"PNG of 8192 x 2048: sides and pixel count allowed", Patched(png, 16, {0, 0, 0x20, 0, 0, 0, 8, 0}), true},
+      {"PNG of 8192 x 8192: too many pixels", Patched(png, 16, {0, 0, 0x20, 0, 0, 0, 0x20, 0}), false},
       {"IHDR beyond the first 64 bytes", lateIhdr, false},
       {"IHDR at the very end", ihdrAtEnd, false},
       {"no image at all", std::vector<uint8_t>(200, 0x55), false},
