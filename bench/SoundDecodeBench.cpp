@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../tools/soundsynth/SoundWriters.h"
+#include "SoundWriters.h"
 #include "engine/sound/BgmStream.h"
 #include "engine/sound/OggMemoryFile.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../tools/soundsynth/SoundWriters.h"
+#include "SoundWriters.h"
 #include "data/BgmList.h"
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"

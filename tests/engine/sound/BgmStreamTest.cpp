@@ -5,7 +5,7 @@
 #include <limits>
 #include <thread>
 
-#include "../../../tools/soundsynth/SoundWriters.h"
+#include "SoundWriters.h"
 #include "engine/sound/BgmStream.h"
 #include "engine/sound/SoundTestSupport.h"
 

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
 
-#include "../../../tools/soundsynth/SoundWriters.h"
+#include "SoundWriters.h"
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundTestSupport.h"
@@ -12,12 +14,32 @@
 namespace engine {
 namespace {
 
+// Sets an environment variable for one scope, so later tests in the same process see the old value.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 // The whole path to a real device: SDL's disk driver writes what the mixer plays into a file.
 TEST(MixerRun, MusicAndAnEffectReachTheDiskDriver) {
   test::DataFolder folder;
   const auto output = folder.path() / "out.raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
   folder.Write("track.ogg", soundsynth::EncodeOgg(soundsynth::Tone(440, 2.0, 2, 44100, 0.5f), 2, 44100));
   auto effect = soundsynth::Tone(880, 0.3, 1, 22050, 0.8f);
   folder.Write("hit.wav", soundsynth::EncodeWav(soundsynth::ToPcm16(effect), 1, 22050));

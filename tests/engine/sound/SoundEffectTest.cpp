@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "../../../tools/soundsynth/SoundWriters.h"
+#include "SoundWriters.h"
 #include "engine/sound/OggMemoryFile.h"
 #include "engine/sound/SoundEffect.h"
 #include "engine/sound/SoundSystem.h"
