@@ -1,0 +1,39 @@
+#include "scenes/GameSetup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(GameSetup, RegistersTheSixScenesByName) {
+  engine::SceneManager manager;
+  scenes::RegisterGameScenes(manager);
+  for (const char* name : {"TITLE", "NEWGAME", "SCHOOL", "DUNGEON", "CREDIT", "CONFIGJOYPAD"}) {
+    EXPECT_NE(manager.FindScene(name), nullptr) << name;
+  }
+}
+
+// The services go in this order, the game data last; those not built yet are simply absent.
+TEST(GameSetup, TeardownKeepsTheShutdownOrder) {
+  const std::vector<std::string> order = {
+      "Club",         "MonsterDatabase", "ItemTable",   "MenuSystem",    "InputDevice",
+      "RandomGenerator", "FrameTimer",   "PackRegistry", "TextImagePool", "EffectManager",
+      "MusicCache",   "SoundSystem",     "Graphics",    "GameData"};
+  const engine::ShellConfig config = scenes::GameShellConfig();
+  ptrdiff_t previous = -1;
+  for (const engine::TeardownStep& step : config.teardown) {
+    const auto at = std::find(order.begin(), order.end(), step.name);
+    ASSERT_NE(at, order.end()) << step.name << " is no service of the shutdown order";
+    EXPECT_GT(at - order.begin(), previous) << step.name << " goes too late";
+    previous = at - order.begin();
+    EXPECT_TRUE(step.destroy) << step.name;
+  }
+  // Graphics takes the texture manager and the archive index with it; it must be there.
+  EXPECT_TRUE(std::any_of(config.teardown.begin(), config.teardown.end(),
+                          [](const engine::TeardownStep& s) { return std::string(s.name) == "Graphics"; }));
+}
+
+}  // namespace
