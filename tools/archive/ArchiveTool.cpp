@@ -21,6 +21,7 @@
 #include "engine/files/LzssCodec.h"
 #include "engine/graphics/ImageHeader.h"
 #include "engine/graphics/PackFormat.h"
+#include "engine/graphics/TextureManager.h"
 #include "platform/Files.h"
 #include "platform/Sjis.h"
 
@@ -244,13 +245,6 @@ struct ImageInfo {
   int height = 0;
 };
 
-// The padded size the texture manager gives an image of n pixels.
-int TextureSide(int n) {
-  int side = 1;
-  while (side < n) side *= 2;
-  return side;
-}
-
 bool IsImageFile(const fs::path& path) {
   std::string extension = path.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -293,8 +287,8 @@ int ParseInt(const std::string& field, const std::string& where) {
 engine::SpriteDef MakeSprite(const std::string& cp932Name, const ImageInfo& image, int x, int y,
                              int w, int h, int left, int top) {
   return engine::MakeSpriteDef(cp932Name, image.cp932Name, x, y, w, h,
-                               static_cast<float>(TextureSide(image.width)),
-                               static_cast<float>(TextureSide(image.height)), left, top);
+                               static_cast<float>(engine::RoundUpToPowerOfTwo(image.width)),
+                               static_cast<float>(engine::RoundUpToPowerOfTwo(image.height)), left, top);
 }
 
 std::vector<std::string> SplitFields(const std::string& line) {

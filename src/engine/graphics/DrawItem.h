@@ -32,6 +32,9 @@ constexpr int kLayerCount = 10;
 // Depth of a sprite: a larger layer or order lies farther away; 0 is the nearest.
 float SpriteDepth(int layer, int order);
 
+// A quad colour: alpha 0..1 (clamped, NaN as 0) times 255 in the top byte over 0xRRGGBB.
+uint32_t SpriteColour(float alpha, uint32_t rgb);
+
 // Queues an untextured full-screen quad on layer 0 at depth 0; alpha is clamped to 0..1.
 void DrawScreenFill(float alpha, uint32_t rgb);
 

@@ -122,12 +122,16 @@ float SpriteDepth(int layer, int order) {
   return depth < 0.0 ? 0.0f : static_cast<float>(depth);
 }
 
+uint32_t SpriteColour(float alpha, uint32_t rgb) {
+  // Clamped so the byte can't wrap into the colour or come from a negative value (NaN counts as 0).
+  const float a = alpha > 0.0f ? std::min(alpha, 1.0f) : 0.0f;
+  return static_cast<uint32_t>(a * 255.0f) << 24 | rgb;
+}
+
 void DrawScreenFill(float alpha, uint32_t rgb) {
-  // Clamped so the alpha byte cannot wrap into the colour or come out of a negative value.
-  const float a = alpha >= 0.0f ? std::min(alpha, 1.0f) : 0.0f;
   DrawItem item;
   item.corners = {Vec3{0, 0, 0}, Vec3{640, 0, 0}, Vec3{0, 480, 0}, Vec3{640, 480, 0}};
-  item.color = static_cast<uint32_t>(a * 255.0f) << 24 | rgb;
+  item.color = SpriteColour(alpha, rgb);
   Graphics::Instance()->AddQuad(0, item);
 }
 

@@ -53,12 +53,6 @@ bool IsFinite(const DrawItem& item) {
 
 }  // namespace
 
-uint32_t SpriteColour(float alpha, uint32_t rgb) {
-  // Clamped so the byte can't wrap into a wrong alpha (NaN counts as 0).
-  const float a = alpha > 0.0f ? std::min(alpha, 1.0f) : 0.0f;
-  return static_cast<uint32_t>(a * 255.0f) << 24 | rgb;
-}
-
 const SpriteDef* TexturePack::Prepare(const std::string& name) {
   const SpriteDef* def = FindSpriteDef(name);
   if (def) EnsureTexture(def->textureName);

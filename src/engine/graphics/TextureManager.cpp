@@ -15,12 +15,6 @@ namespace {
 constexpr uint32_t kColourKey = 0x00010203;
 constexpr int kMinTileSide = 256;
 
-int RoundUpToPowerOfTwo(int n) {
-  int p = 1;
-  while (p < n && p < platform::kMaxTextureSide) p *= 2;
-  return std::max(p, n);
-}
-
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
 // Copies the rectangle at (left, top) of the image into the top-left of the texture and uploads it.
@@ -38,6 +32,12 @@ void CopyInto(platform::DeviceTexture& texture, const platform::DecodedImage& im
 }
 
 }  // namespace
+
+int RoundUpToPowerOfTwo(int n) {
+  int p = 1;
+  while (p < n && p < platform::kMaxTextureSide) p *= 2;
+  return std::max(p, n);
+}
 
 std::string FileNamePart(const std::string& path) {
   size_t start = 0;

@@ -78,6 +78,9 @@ class TextureManager : public Singleton<TextureManager> {
   int maxHeightOverride_ = 0;
 };
 
+// The side a texture of n pixels gets: the next power of two (the device pads images to it).
+int RoundUpToPowerOfTwo(int n);
+
 // The file-name part of a CP932 path: what follows the last folder separator or drive colon.
 std::string FileNamePart(const std::string& path);
 

@@ -109,7 +109,4 @@ class TexturePack {
   std::map<std::string, EmbeddedFile> embeddedFiles_;
 };
 
-// The colour byte of an alpha of 0 to 1 (clamped) over a 0x00RRGGBB colour.
-uint32_t SpriteColour(float alpha, uint32_t rgb);
-
 }  // namespace engine

@@ -20,11 +20,6 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 // Shared by every canvas of the process, so that two made in the same millisecond differ.
 int nameCounter = 0;
 
-uint32_t AlphaColour(float alpha) {
-  const float a = alpha > 0.0f ? std::min(alpha, 1.0f) : 0.0f;  // NaN counts as 0
-  return static_cast<uint32_t>(static_cast<int>(a * 255.0f)) << 24 | kWhite;
-}
-
 uint32_t TintComponent(uint32_t component, int level) {
   return (3 * (component >> 2) + static_cast<uint32_t>(level)) & 0xFF;
 }
@@ -176,7 +171,7 @@ void TextImage::Draw(int layer, const Vec2* centre, const Vec2* topLeft, float a
   item.uRight = 1.0f;
   item.vTop = 0.0f;
   item.vBottom = 1.0f;
-  item.color = AlphaColour(alpha);
+  item.color = SpriteColour(alpha, kWhite);
   Graphics::Instance()->AddQuad(layer, item);
 }
 
