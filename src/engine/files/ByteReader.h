@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,15 @@ class ByteReader {
   size_t size() const { return bytes_.size(); }
   bool Has(size_t offset, size_t count) const {
     return offset <= bytes_.size() && count <= bytes_.size() - offset;
+  }
+  std::optional<uint16_t> U16(size_t offset) const {
+    if (!Has(offset, 2)) return std::nullopt;
+    const uint8_t* p = bytes_.data() + offset;
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+  }
+  // True when the four bytes at offset are the chunk tag.
+  bool Tag(size_t offset, const char (&tag)[5]) const {
+    return Has(offset, 4) && std::equal(tag, tag + 4, bytes_.begin() + static_cast<ptrdiff_t>(offset));
   }
   std::optional<uint32_t> U32(size_t offset) const {
     if (!Has(offset, 4)) return std::nullopt;

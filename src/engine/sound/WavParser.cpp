@@ -1,6 +1,6 @@
 #include <algorithm>
-#include <cstring>
 
+#include "engine/files/ByteReader.h"
 #include "engine/sound/SoundEffect.h"
 
 namespace engine {
@@ -10,30 +10,12 @@ constexpr uint16_t kFormatPcm = 1;
 constexpr size_t kChunkHeader = 8;
 constexpr size_t kFormatRecord = 16;
 
-// A bounded little-endian reader: every read checks offset and size first.
-class ByteReader {
- public:
-  ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool Has(size_t offset, size_t bytes) const { return offset <= size_ && bytes <= size_ - offset; }
-  uint16_t U16(size_t offset) const { return static_cast<uint16_t>(data_[offset] | data_[offset + 1] << 8); }
-  uint32_t U32(size_t offset) const {
-    return static_cast<uint32_t>(U16(offset)) | static_cast<uint32_t>(U16(offset + 2)) << 16;
-  }
-  bool Tag(size_t offset, const char* tag) const { return std::memcmp(data_ + offset, tag, 4) == 0; }
-  const uint8_t* At(size_t offset) const { return data_ + offset; }
-  size_t size() const { return size_; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-};
-
 bool ReadFormat(const ByteReader& in, size_t offset, size_t chunkSize, WaveFormat& format) {
   if (chunkSize < kFormatRecord || !in.Has(offset, kFormatRecord)) return false;
-  const uint16_t tag = in.U16(offset);
-  const uint16_t channels = in.U16(offset + 2);
-  const uint32_t rate = in.U32(offset + 4);
-  const uint16_t bits = in.U16(offset + 14);
+  const uint16_t tag = *in.U16(offset);
+  const uint16_t channels = *in.U16(offset + 2);
+  const uint32_t rate = *in.U32(offset + 4);
+  const uint16_t bits = *in.U16(offset + 14);
   // The mixer takes 16-bit PCM in one or two channels.
   if (tag != kFormatPcm || bits != 16 || channels < 1 || channels > 2) return false;
   if (rate < 1000 || rate > 192000) return false;
@@ -47,15 +29,15 @@ bool ReadFormat(const ByteReader& in, size_t offset, size_t chunkSize, WaveForma
 
 std::optional<DecodedPcm> SoundEffect::ParseWav(const uint8_t* data, size_t size) {
   if (!data) return std::nullopt;
-  ByteReader in(data, size);
+  const ByteReader in({data, size});
   if (!in.Has(0, 12) || !in.Tag(0, "RIFF") || !in.Tag(8, "WAVE")) return std::nullopt;
   // The RIFF size is believed only as far as the data goes.
-  size_t end = std::min<size_t>(size, static_cast<size_t>(in.U32(4)) + kChunkHeader);
+  size_t end = std::min<size_t>(size, static_cast<size_t>(*in.U32(4)) + kChunkHeader);
   DecodedPcm pcm;
   bool haveFormat = false;
   size_t offset = 12;
   while (in.Has(offset, kChunkHeader) && offset + kChunkHeader <= end) {
-    const size_t chunkSize = in.U32(offset + 4);
+    const size_t chunkSize = *in.U32(offset + 4);
     const size_t body = offset + kChunkHeader;
     if (in.Tag(offset, "fmt ")) {
       if (!ReadFormat(in, body, std::min(chunkSize, end - body), pcm.format)) return std::nullopt;
@@ -68,7 +50,7 @@ std::optional<DecodedPcm> SoundEffect::ParseWav(const uint8_t* data, size_t size
       if (bytes == 0 || bytes > kMaxEffectPcmBytes) return std::nullopt;
       pcm.samples.resize(bytes / sizeof(int16_t));
       for (size_t i = 0; i < pcm.samples.size(); ++i) {
-        pcm.samples[i] = static_cast<int16_t>(in.U16(body + i * 2));
+        pcm.samples[i] = static_cast<int16_t>(*in.U16(body + i * 2));
       }
       return pcm;
     }
