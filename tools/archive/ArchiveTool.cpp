@@ -54,7 +54,8 @@ constexpr const char* kUsage =
     "                                                 without SPRITES each image is one sprite\n"
     "                                                 named by its file name\n"
     "  tolvarine-archive qvt-list PACK                show a texture pack's sprites and files\n"
-    "Names are given and shown in UTF-8. Nothing is written unless the whole command succeeds.\n";
+    "Names are given and shown in UTF-8. Every input is read and checked before anything is\n"
+    "written, and each output file appears whole or not at all.\n";
 
 // One line on stderr and a non-zero exit, from anywhere below main.
 struct ToolError : std::runtime_error {
