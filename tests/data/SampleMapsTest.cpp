@@ -99,8 +99,12 @@ TEST_F(SampleMapsTest, EveryTileTheMapsNameIsASpriteOfTheTilePack) {
                            "ダンジョンＨ.scm", "ダンジョンＩ.scm", "８面最下層.scm"}) {
     const data::TileMap map = Load(name);
     for (const data::TileCell& cell : map.cells()) {
-      if (cell.ground) EXPECT_TRUE(sprites.contains(map.GroundName(cell.ground))) << name;
-      if (cell.upper) EXPECT_TRUE(sprites.contains(map.UpperName(cell.upper))) << name;
+      if (cell.ground) {
+        EXPECT_TRUE(sprites.contains(map.GroundName(cell.ground))) << name;
+      }
+      if (cell.upper) {
+        EXPECT_TRUE(sprites.contains(map.UpperName(cell.upper))) << name;
+      }
     }
   }
 }
