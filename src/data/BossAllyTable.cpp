@@ -1,0 +1,56 @@
+#include "data/BossAllyTable.h"
+
+#include <deque>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "data/TextLimit.h"
+#include "engine/files/TextReader.h"
+#include "platform/Sjis.h"
+
+namespace data {
+namespace {
+
+constexpr size_t kNeededFields = 5;  // id, name and the three numbers
+constexpr size_t kMaxFields = 7;
+
+// The comma fields of line, empty ones kept.
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::optional<std::string_view> cursor = line;
+  while (fields.size() < kMaxFields) {
+    const auto field = engine::SplitToken(cursor, ",");
+    if (!field) break;
+    fields.push_back(*field);
+  }
+  return fields;
+}
+
+}  // namespace
+
+BossAllyTable::BossAllyTable() { Parse(); }
+
+void BossAllyTable::Parse() {
+  std::deque<std::string> lines;
+  engine::LoadLines(SJIS("ボス味方システム.txt"), lines);
+  for (const std::string& line : lines) {
+    const std::vector<std::string_view> fields = Fields(line);
+    if (fields.size() < kNeededFields) continue;  // no boss without its numbers
+    BossAllyRecord row;
+    row.name = LimitText(fields[1], BossAllyRecord::kMaxTextBytes);
+    for (size_t i = 0; i < row.numbers.size(); ++i) row.numbers[i] = engine::Atoi64(fields[2 + i]);
+    if (fields.size() > 5) row.text1 = LimitText(fields[5], BossAllyRecord::kMaxTextBytes);
+    if (fields.size() > 6) row.text2 = LimitText(fields[6], BossAllyRecord::kMaxTextBytes);
+    entries_[engine::Atoi(fields[0])] = std::move(row);
+  }
+}
+
+const BossAllyRecord* BossAllyTable::Find(int32_t recordIndex) const {
+  if (recordIndex == std::numeric_limits<int32_t>::max()) return nullptr;
+  const auto found = entries_.find(recordIndex + 1);
+  return found == entries_.end() ? nullptr : &found->second;
+}
+
+}  // namespace data

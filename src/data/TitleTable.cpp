@@ -1,0 +1,38 @@
+#include "data/TitleTable.h"
+
+#include <string_view>
+#include <vector>
+
+#include "data/TextLimit.h"
+#include "engine/files/ArchiveIndex.h"
+#include "engine/files/TextReader.h"
+
+namespace data {
+namespace {
+
+constexpr size_t kAppendedMarkerBytes = 4;  // "//" and two zeros after the file's own bytes
+
+}  // namespace
+
+TitleTable::TitleTable(const std::string& name) { Parse(name); }
+
+void TitleTable::Parse(const std::string& name) {
+  const auto file = engine::ArchiveIndex::Instance()->LoadTextFile(name);
+  if (!file || file->size() < kAppendedMarkerBytes) return;
+  // Only the file's own bytes: the appended marker must not join an unterminated last line and
+  // take that title with it.
+  const std::string_view text(reinterpret_cast<const char*>(file->data()),
+                              file->size() - kAppendedMarkerBytes);
+  for (std::string_view line : engine::CutLines(text, engine::EndMarker::Containing)) {
+    const std::vector<std::string_view> fields = engine::CutFields(line, ",");
+    TitleRecord row;
+    if (!fields.empty()) row.name = LimitText(fields.front(), TitleRecord::kMaxNameBytes);
+    // A row short of numbers keeps 0 for the missing ones, so the later titles keep their places.
+    for (size_t i = 0; i < TitleRecord::kValueCount && i + 1 < fields.size(); ++i) {
+      row.values[i] = engine::Atoi(fields[i + 1]);
+    }
+    rows_.push_back(std::move(row));
+  }
+}
+
+}  // namespace data
