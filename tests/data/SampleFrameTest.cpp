@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "data/CharacterSheets.h"
+#include "data/TileMap.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/PackRegistry.h"
@@ -60,6 +61,24 @@ TEST_F(SampleFrameTest, FiguresAndTextShareAFrame) {
   }
   EXPECT_EQ(inked(0, 0, 640, 100), 0);
   EXPECT_EQ(inked(0, 260, 640, 480), 0);
+}
+
+// The sample school map drawn from "mapdata.qvt" through the real device: the view is covered with
+// tiles. Left as school-map.png in the test's build folder for a person to look at.
+TEST_F(SampleFrameTest, SchoolMapCoversTheScreen) {
+  engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+  data::TileMap map;
+  map.Load(SJIS("学校.scm"), nullptr);
+  ASSERT_GE(map.width() * 32, 640);
+  ASSERT_GE(map.height() * 32, 480);
+  map.Draw(0, 0, 0xFFFFFFFF);
+  Draw();
+  ASSERT_TRUE(platform::WritePng(fs::current_path() / "school-map.png", frame.data(), 640, 480));
+  int black = 0;
+  for (int y = 0; y < 480; y += 8) {
+    for (int x = 0; x < 640; x += 8) black += Pixel(x, y) == 0;
+  }
+  EXPECT_LT(black, 80 * 60 / 20) << "most of the view shows tiles";
 }
 
 }  // namespace
