@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/TextLimit.h"
+#include "data/SjisText.h"
 #include "engine/files/TextReader.h"
 #include "platform/Sjis.h"
 
@@ -39,10 +39,10 @@ void BossAllyTable::Parse() {
     const std::vector<std::string_view> fields = Fields(line);
     if (fields.size() < kNeededFields) continue;  // no boss without its numbers
     BossAllyRecord row;
-    row.name = LimitText(fields[1], BossAllyRecord::kMaxTextBytes);
+    row.name = CutSjis(fields[1], BossAllyRecord::kMaxTextBytes);
     for (size_t i = 0; i < row.numbers.size(); ++i) row.numbers[i] = engine::Atoi64(fields[2 + i]);
-    if (fields.size() > 5) row.text1 = LimitText(fields[5], BossAllyRecord::kMaxTextBytes);
-    if (fields.size() > 6) row.text2 = LimitText(fields[6], BossAllyRecord::kMaxTextBytes);
+    if (fields.size() > 5) row.text1 = CutSjis(fields[5], BossAllyRecord::kMaxTextBytes);
+    if (fields.size() > 6) row.text2 = CutSjis(fields[6], BossAllyRecord::kMaxTextBytes);
     entries_[engine::Atoi(fields[0])] = std::move(row);
   }
 }

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/TextLimit.h"
+#include "data/SjisText.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/TextReader.h"
 
@@ -26,7 +26,7 @@ void TitleTable::Parse(const std::string& name) {
   for (std::string_view line : engine::CutLines(text, engine::EndMarker::Containing)) {
     const std::vector<std::string_view> fields = engine::CutFields(line, ",");
     TitleRecord row;
-    if (!fields.empty()) row.name = LimitText(fields.front(), TitleRecord::kMaxNameBytes);
+    if (!fields.empty()) row.name = CutSjis(fields.front(), TitleRecord::kMaxNameBytes);
     // A row short of numbers keeps 0 for the missing ones, so the later titles keep their places.
     for (size_t i = 0; i < TitleRecord::kValueCount && i + 1 < fields.size(); ++i) {
       row.values[i] = engine::Atoi(fields[i + 1]);
