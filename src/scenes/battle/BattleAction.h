@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/graphics/Geometry.h"
+
+namespace scenes {
+
+// A small timed step an actor queues (a move, a hit, a spell); only the front one of an actor's
+// queue runs and draws.
+class BattleAction {
+ public:
+  BattleAction() = default;
+  BattleAction(const BattleAction&) = delete;
+  BattleAction& operator=(const BattleAction&) = delete;
+  virtual ~BattleAction() = default;
+
+  // One frame, moving the actor through position; nonzero when finished.
+  virtual int Update(engine::Vec2* position) = 0;
+  virtual void Draw() = 0;
+};
+
+}  // namespace scenes
