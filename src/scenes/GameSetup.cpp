@@ -9,6 +9,7 @@
 #include "engine/input/InputDevice.h"
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
+#include "interface/windows/TextImagePool.h"
 #include "scenes/PendingScene.h"
 
 namespace scenes {
@@ -34,6 +35,7 @@ engine::ShellConfig GameShellConfig() {
           {"RandomGenerator", engine::RandomGenerator::DestroyInstance},
           {"FrameTimer", engine::FrameTimer::DestroyInstance},
           {"PackRegistry", engine::PackRegistry::DestroyInstance},
+          {"TextImagePool", interface::TextImagePool::DestroyInstance},
           {"MusicCache", engine::MusicCache::DestroyInstance},
           {"SoundSystem", engine::SoundSystem::DestroyInstance},
           {"Graphics", engine::Graphics::DestroyInstance},
