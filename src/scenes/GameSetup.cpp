@@ -10,6 +10,7 @@
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
 #include "interface/effects/EffectManager.h"
+#include "interface/windows/TextImagePool.h"
 #include "scenes/PendingScene.h"
 
 namespace scenes {
@@ -35,6 +36,7 @@ engine::ShellConfig GameShellConfig() {
           {"RandomGenerator", engine::RandomGenerator::DestroyInstance},
           {"FrameTimer", engine::FrameTimer::DestroyInstance},
           {"PackRegistry", engine::PackRegistry::DestroyInstance},
+          {"TextImagePool", interface::TextImagePool::DestroyInstance},
           {"EffectManager", interface::EffectManager::DestroyInstance},
           {"MusicCache", engine::MusicCache::DestroyInstance},
           {"SoundSystem", engine::SoundSystem::DestroyInstance},

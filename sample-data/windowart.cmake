@@ -1,0 +1,17 @@
+# The window packs "wnd.qvt", "cursor.qvt" and "number.qvt": frame pieces, pointer, arrows and
+# digits drawn by tolvarine-windowart, each image one sprite.
+set(windowart_folder ${CMAKE_CURRENT_BINARY_DIR}/windowart)
+set(windowart_packs)
+foreach(pack wnd cursor number)
+  list(APPEND windowart_packs ${TOLVARINE_SAMPLE_STAGING}/${pack}.qvt)
+endforeach()
+add_custom_command(OUTPUT ${windowart_packs}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${windowart_folder}
+  COMMAND $<TARGET_FILE:tolvarine-windowart> ${windowart_folder}
+  COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/wnd.qvt ${windowart_folder}/wnd
+  COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/cursor.qvt ${windowart_folder}/cursor
+  COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/number.qvt ${windowart_folder}/number
+  DEPENDS tolvarine-windowart tolvarine-archive
+  COMMENT "Drawing the sample window pieces into wnd.qvt, cursor.qvt and number.qvt"
+  VERBATIM)
+set_property(GLOBAL APPEND PROPERTY TOLVARINE_SAMPLE_GENERATED ${windowart_packs})
