@@ -1,5 +1,6 @@
 #include "scenes/GameSetup.h"
 
+#include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "data/MonsterDatabase.h"
 #include "engine/RandomGenerator.h"
@@ -41,6 +42,7 @@ engine::ShellConfig GameShellConfig() {
           {"MusicCache", engine::MusicCache::DestroyInstance},
           {"SoundSystem", engine::SoundSystem::DestroyInstance},
           {"Graphics", engine::Graphics::DestroyInstance},
+          {"GameData", data::GameData::DestroyInstance},
       },
   };
 }

@@ -1,0 +1,225 @@
+#include "data/MonsterFacts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/GameData.h"
+#include "data/MonsterDatabase.h"
+#include "engine/RandomGenerator.h"
+#include "engine/files/ArchiveIndex.h"
+#include "engine/input/InputDevice.h"
+#include "engine/sound/SoundTestSupport.h"
+#include "platform/Sjis.h"
+
+namespace data {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FactRanges, ParseLikeTheTokenizer) {
+  struct Case {
+    const char* line;
+    std::vector<FactRange> ranges;
+  };
+  const Case cases[] = {
+      {"1-5,6-9,40-41", {{1, 5}, {6, 9}, {40, 41}}},
+      {"3-3,3-3,3-3", {{3, 3}, {3, 3}, {3, 3}}},
+      {" 7 - 9 , 10-12", {{7, 9}, {10, 12}}},
+      {"1-2,,10-12", {{1, 2}, {0, 12}}},  // the second comma is part of the next start
+      {"1-5,6-9", {{1, 5}, {6, 9}}},
+      {"1-5,6", {{1, 5}}},  // a range without its end: no further candidates
+      {"", {}},
+      {"1-5,6-9,40-41,50-60", {{1, 5}, {6, 9}, {40, 41}}},
+      {"x-y,2-3", {{0, 0}, {2, 3}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseFactRanges(c.line), c.ranges) << c.line;
+}
+
+TEST(FactRanges, CandidatesStayInsideTheBook) {
+  const std::map<int32_t, MonsterKnowledge> known = {{1, 0x1FF}, {2, 0x17F}};
+  EXPECT_EQ(FactCandidates({{3, 3}, {3, 3}, {3, 3}}, 10, nullptr), (std::vector<int32_t>{2, 2, 2}));
+  EXPECT_EQ(FactCandidates({{1, 3}, {2, 2}}, 10, &known), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(FactCandidates({{1, 3}, {2, 2}}, 10, nullptr), (std::vector<int32_t>{0, 1, 2, 1}));
+  // A stray range neither reaches past the records nor builds a huge list.
+  EXPECT_EQ(FactCandidates({{-5, 2}, {9, 2000000000}, {5, 4}}, 10, nullptr),
+            (std::vector<int32_t>{0, 1, 8, 9}));
+  EXPECT_TRUE(FactCandidates({{1, 3}}, 0, nullptr).empty());
+}
+
+TEST(FactRanges, TellableFactsAreTheMissingOnesWhenFiltering) {
+  const std::map<int32_t, MonsterKnowledge> known = {{4, 0x1FB}};
+  const std::vector<MonsterKnowledge> all = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
+  EXPECT_EQ(TellableFacts(known, 4, true), (std::vector<MonsterKnowledge>{0x04}));
+  EXPECT_EQ(TellableFacts(known, 4, false), all);
+  EXPECT_EQ(TellableFacts(known, 5, true), all);
+}
+
+// Record n's row of a small monster book: HP 30, attack 10, magic 4, speed 6, the given level.
+std::string BookRow(int number, const std::string& name, int level = 2, const std::string& texts = "") {
+  return std::to_string(number) + "," + name + ",img,30,10,4,6,1,1,1,0," + std::to_string(level) +
+         (texts.empty() ? "" : "," + texts) + "\r\n";
+}
+
+// The game state over a small monster book and fact list of the test's own, loose in the
+// current folder; everything else from the sample data set.
+class MonsterKnowledgeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+  }
+  void TearDown() override {
+    GameData::DestroyInstance();
+    MonsterDatabase::DestroyInstance();
+    engine::InputDevice::DestroyInstance();
+  }
+  void Write(const char* utf8Name, const std::string& utf8) const {
+    folder_.WriteText(utf8Name, platform::Utf8ToCp932(utf8));
+  }
+  // A book of count monsters named "m<number>", with some rows replaced.
+  void WriteBook(int count, const std::map<int, std::string>& rows = {}) const {
+    std::string book;
+    for (int n = 1; n <= count; ++n) {
+      const auto row = rows.find(n);
+      book += row != rows.end() ? row->second : BookRow(n, "m" + std::to_string(n));
+    }
+    Write("モンスター図鑑.txt", book);
+  }
+  GameData& game() { return *GameData::Instance(); }
+  engine::RandomGenerator& random() { return *engine::RandomGenerator::Instance(); }
+  const MonsterRecord& record(size_t index) { return MonsterDatabase::Instance()->records().at(index); }
+
+  test::DataFolder folder_;
+};
+
+TEST_F(MonsterKnowledgeTest, AddingBitsRegistersAndReportsWhatWasKnown) {
+  WriteBook(5);
+  Write("monsterdata.txt", "1-5,1-1,1-1\n");
+  EXPECT_EQ(game().AddMonsterKnowledge(5, knowledge::kAttack), 0);
+  EXPECT_EQ(game().monsterKnowledge.at(5), 0x104);
+  EXPECT_EQ(game().AddMonsterKnowledge(5, knowledge::kMet), 0x104);
+  EXPECT_EQ(game().monsterKnowledge.at(5), 0x304);
+}
+
+TEST_F(MonsterKnowledgeTest, BookTextsReachTheLaterSameNamedRecordOnly) {
+  WriteBook(41, {{11, BookRow(11, "双子")}, {41, BookRow(41, "双子")}});
+  GameData& g = game();
+  EXPECT_EQ(g.sameNamePartners(), (std::map<int32_t, int32_t>{{10, 40}}));
+  g.AddMonsterKnowledge(10, knowledge::kText1);
+  EXPECT_EQ(g.monsterKnowledge.at(10), 0x120);
+  EXPECT_EQ(g.monsterKnowledge.at(40), 0x120);
+  g.AddMonsterKnowledge(10, knowledge::kHp);
+  EXPECT_EQ(g.monsterKnowledge.at(10), 0x122);
+  EXPECT_EQ(g.monsterKnowledge.at(40), 0x120);
+  g.AddMonsterKnowledge(40, knowledge::kText2);
+  EXPECT_EQ(g.monsterKnowledge.at(40), 0x160);
+  EXPECT_EQ(g.monsterKnowledge.at(10), 0x122);
+}
+
+TEST_F(MonsterKnowledgeTest, SameNamedRecordsCompleteEachOthersTexts) {
+  WriteBook(5, {{1, BookRow(1, "三つ子", 1, "一,,")},
+                {2, BookRow(2, "三つ子", 1, ",二,")},
+                {3, BookRow(3, "三つ子", 1, ",,三")},
+                {4, BookRow(4, "別")},
+                {5, BookRow(4, "別", 1, "同番")}});  // the same number twice: no link
+  GameData& g = game();
+  EXPECT_EQ(g.sameNamePartners(), (std::map<int32_t, int32_t>{{0, 2}, {1, 2}}));
+  const std::array<std::string, 3> all = {SJIS("一"), SJIS("二"), SJIS("三")};
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(record(i).texts, all) << i;
+  EXPECT_TRUE(record(3).texts[0].empty());
+}
+
+TEST_F(MonsterKnowledgeTest, AFullyKnownOnlyCandidateRevealsNothing) {
+  WriteBook(5);
+  Write("monsterdata.txt", "1-5,1-1,1-1\n3-3,3-3,3-3\n");
+  game().monsterKnowledge[2] = 0x1FF;
+  random().SetSeed(77);
+  std::string text = "unchanged";
+  int32_t previous = -9;
+  EXPECT_EQ(game().RevealMonsterFact(text, 2, 1, previous), -1);
+  EXPECT_EQ(game().HasUnrevealedMonsterFact(2, 1), 0);
+  EXPECT_EQ(text, "unchanged");
+  EXPECT_EQ(previous, -9);
+  EXPECT_EQ(random().seed(), 77);  // nothing drawn
+
+  // Without the filter the known monster is told again, and the previous bits show it.
+  EXPECT_EQ(game().HasUnrevealedMonsterFact(2, 0), 1);
+  EXPECT_EQ(game().RevealMonsterFact(text, 2, 0, previous), 2);
+  EXPECT_EQ(previous, 0x1FF);
+  EXPECT_EQ(text.rfind(SJIS("m3"), 0), 0u);
+}
+
+TEST_F(MonsterKnowledgeTest, TheOnlyMissingFactIsTheOneRevealed) {
+  WriteBook(3, {{2, BookRow(2, "ぷるりん", 2, "甘い,丸い,跳ねる")}});
+  Write("monsterdata.txt", "2-2,2-2,2-2\n");
+  struct Case {
+    MonsterKnowledge fact;
+    const char* sentence;
+  };
+  // HP 30, attack 10, magic 4 and speed 6 at level 2: the level itself is not scaled.
+  const Case cases[] = {
+      {knowledge::kLevel, "ぷるりんのレベルは2"},   {knowledge::kHp, "ぷるりんのＨＰは60"},
+      {knowledge::kAttack, "ぷるりんの攻撃力は2"},  {knowledge::kMagic, "ぷるりんの魔力は0"},
+      {knowledge::kSpeed, "ぷるりんの素早さは1"},   {knowledge::kText1, "ぷるりんは甘い"},
+      {knowledge::kText2, "ぷるりんは丸い"},        {knowledge::kText3, "ぷるりんは跳ねる"},
+  };
+  for (const Case& c : cases) {
+    const MonsterKnowledge before = 0x1FF & ~c.fact;
+    game().monsterKnowledge[1] = before;
+    random().SetSeed(c.fact);
+    // Two draws: the candidate, then the fact.
+    random().NextBelow(3);
+    random().NextBelow(1);
+    const int32_t seedAfter = random().seed();
+    random().SetSeed(c.fact);
+    std::string text;
+    int32_t previous = 0;
+    ASSERT_EQ(game().RevealMonsterFact(text, 1, 1, previous), 1);
+    EXPECT_EQ(text, platform::Utf8ToCp932(c.sentence));
+    EXPECT_EQ(previous, before);
+    EXPECT_EQ(game().monsterKnowledge.at(1), 0x1FF);
+    EXPECT_EQ(random().seed(), seedAfter);
+  }
+}
+
+TEST_F(MonsterKnowledgeTest, NumbersPrintTheirLowThirtyTwoBits) {
+  // 4294967298 HP at level 1 prints as 2.
+  WriteBook(1, {{1, "1,大,img,4294967298,10,4,6,1,1,1,0,1\r\n"}});
+  Write("monsterdata.txt", "1-1,1-1,1-1\n");
+  game().monsterKnowledge[0] = 0x1FF & ~knowledge::kHp;
+  std::string text;
+  int32_t previous = 0;
+  ASSERT_EQ(game().RevealMonsterFact(text, 1, 1, previous), 0);
+  EXPECT_EQ(text, SJIS("大のＨＰは2"));
+}
+
+TEST_F(MonsterKnowledgeTest, ADungeonWithoutALineIsADataError) {
+  WriteBook(5);
+  Write("monsterdata.txt", "1-5,1-1,1-1\n\n2-2,2-2,2-2\n//\n3-3,3-3,3-3\n");
+  std::string text;
+  int32_t previous = 0;
+  EXPECT_EQ(game().HasUnrevealedMonsterFact(2, 1), 1);  // the empty line does not count
+  for (int32_t dungeon : {0, 3, -1}) {
+    EXPECT_THROW(game().HasUnrevealedMonsterFact(dungeon, 1), std::out_of_range) << dungeon;
+    EXPECT_THROW(game().RevealMonsterFact(text, dungeon, 1, previous), std::out_of_range) << dungeon;
+  }
+}
+
+TEST_F(MonsterKnowledgeTest, SampleDungeonsAllHaveCandidates) {
+  GameData& g = game();
+  for (int32_t dungeon = 1; dungeon <= 9; ++dungeon) {
+    std::string text;
+    int32_t previous = 0;
+    EXPECT_EQ(g.HasUnrevealedMonsterFact(dungeon, 1), 1) << dungeon;
+    const int32_t index = g.RevealMonsterFact(text, dungeon, 1, previous);
+    ASSERT_GE(index, 0) << dungeon;
+    EXPECT_EQ(text.rfind(record(static_cast<size_t>(index)).name, 0), 0u) << dungeon;
+  }
+}
+
+}  // namespace
+}  // namespace data
