@@ -11,10 +11,16 @@
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
 #include "interface/effects/EffectManager.h"
+#include "interface/effects/SoundEvents.h"
 #include "interface/windows/TextImagePool.h"
 #include "scenes/PendingScene.h"
 
 namespace scenes {
+
+void ConnectGameServices() {
+  interface::SetSoundEventPlayer(
+      [](const std::string& event) { data::GameData::Instance()->PlaySoundEvent(event); });
+}
 
 void RegisterGameScenes(engine::SceneManager& manager) {
   for (const char* name : {"TITLE", "NEWGAME", "SCHOOL", "DUNGEON", "CREDIT", "CONFIGJOYPAD"}) {
@@ -29,7 +35,10 @@ engine::ShellConfig GameShellConfig() {
   // Club, MonsterDatabase, ItemTable, MenuSystem, InputDevice, RandomGenerator, FrameTimer,
   // PackRegistry, TextImagePool, EffectManager, MusicCache, SoundSystem, Graphics, GameData.
   return {
-      RegisterGameScenes,
+      [](engine::SceneManager& manager) {
+        ConnectGameServices();
+        RegisterGameScenes(manager);
+      },
       {
           {"MonsterDatabase", data::MonsterDatabase::DestroyInstance},
           {"ItemTable", data::ItemTable::DestroyInstance},

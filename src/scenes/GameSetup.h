@@ -4,6 +4,10 @@
 
 namespace scenes {
 
+// Lets the layers below reach the game data where they may not include it: effects play their
+// sound events through its sound list.
+void ConnectGameServices();
+
 // Creates the six scenes and registers each under its name.
 void RegisterGameScenes(engine::SceneManager& manager);
 

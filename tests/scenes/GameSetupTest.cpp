@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "data/GameData.h"
+#include "engine/files/ArchiveIndex.h"
+#include "engine/sound/SoundSystem.h"
+#include "interface/effects/SoundEvents.h"
+#include "platform/Sjis.h"
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +41,20 @@ TEST(GameSetup, TeardownKeepsTheShutdownOrder) {
   // Graphics takes the texture manager and the archive index with it; it must be there.
   EXPECT_TRUE(std::any_of(config.teardown.begin(), config.teardown.end(),
                           [](const engine::TeardownStep& s) { return std::string(s.name) == "Graphics"; }));
+}
+
+// An effect's sound event is played through the game data's sound list, from the sample data.
+TEST(GameSetup, EffectSoundEventsReachTheSoundSystem) {
+  engine::ArchiveIndex::Instance()->Build(
+      std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+  engine::SoundSystem::Instance()->Init(nullptr, 1);
+  scenes::ConnectGameServices();
+  interface::PlaySoundEvent(SJIS("決定ボタンを押した時"));
+  EXPECT_NE(engine::SoundSystem::Instance()->FindEffect("se_decide.wav"), nullptr);
+  interface::SetSoundEventPlayer(nullptr);
+  data::GameData::DestroyInstance();
+  engine::SoundSystem::DestroyInstance();
+  engine::ArchiveIndex::DestroyInstance();
 }
 
 }  // namespace
