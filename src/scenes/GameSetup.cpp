@@ -12,6 +12,7 @@
 #include "engine/sound/SoundSystem.h"
 #include "interface/effects/EffectManager.h"
 #include "interface/effects/SoundEvents.h"
+#include "interface/menus/MenuSystem.h"
 #include "interface/windows/TextImagePool.h"
 #include "scenes/PendingScene.h"
 
@@ -42,6 +43,7 @@ engine::ShellConfig GameShellConfig() {
       {
           {"MonsterDatabase", data::MonsterDatabase::DestroyInstance},
           {"ItemTable", data::ItemTable::DestroyInstance},
+          {"MenuSystem", interface::MenuSystem::DestroyInstance},
           {"InputDevice", engine::InputDevice::DestroyInstance},
           {"RandomGenerator", engine::RandomGenerator::DestroyInstance},
           {"FrameTimer", engine::FrameTimer::DestroyInstance},
