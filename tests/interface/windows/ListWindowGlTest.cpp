@@ -43,8 +43,8 @@ class ListWindowGlTest : public test::GlGraphicsTest {
 TEST_F(ListWindowGlTest, RowsAndPointerReachTheScreen) {
   engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
-  test::WriteBytes(cwd_.path() / "rows.txt",
-                   test::BytesOf(SJIS("ステータス,0,0,0\r\n日記を読む,0,18,0\r\nモンスター図鑑,0,36,0\r\n//\r\n")));
+  const std::string rows = SJIS("ステータス,0,0,0\r\n日記を読む,0,18,0\r\nモンスター図鑑,0,36,0\r\n");
+  test::WriteBytes(cwd_.path() / "rows.txt", test::BytesOf(rows + "//\r\n"));
   PlainList& list = *list_;
   list.x = 64;
   list.y = 48;
@@ -60,7 +60,9 @@ TEST_F(ListWindowGlTest, RowsAndPointerReachTheScreen) {
   ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
   std::cout << "list window: " << path << "\n";
 
-  auto yellow = [](uint32_t c) { return (c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) > 0xB0 && (c & 0xFF) < 0x80; };
+  auto yellow = [](uint32_t c) {
+    return (c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) > 0xB0 && (c & 0xFF) < 0x80;
+  };
   auto light = [](uint32_t c) { return (c >> 16 & 0xFF) > 0xC0 && (c & 0xFF) > 0xC0; };
   auto countIn = [&](auto test, int left, int top, int right, int bottom) {
     int n = 0;

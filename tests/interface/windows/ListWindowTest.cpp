@@ -33,7 +33,9 @@ class ListWindowTest : public test::WindowInputTest {
   // A list of n rows 18 pixels apart, opened from a layout file.
   void OpenRows(int n) {
     std::string layout;
-    for (int i = 0; i < n; ++i) layout += SJIS("行") + std::to_string(i) + ",0," + std::to_string(18 * i) + ",0\r\n";
+    for (int i = 0; i < n; ++i) {
+      layout += SJIS("行") + std::to_string(i) + ",0," + std::to_string(18 * i) + ",0\r\n";
+    }
     Loose("list.txt", layout + "//\r\n");
     list.Open(std::string("list.txt"));
   }
@@ -45,7 +47,8 @@ class ListWindowTest : public test::WindowInputTest {
 };
 
 TEST_F(ListWindowTest, OpenReadsRowsFromTheLayoutAndRendersThem) {
-  Loose("menu.txt", SJIS("ステータス") + ",4,0,9\r\n" + SJIS("日記") + ",4,18,0\r\n//\r\nafter,0,36,0\r\n");
+  Loose("menu.txt",
+        SJIS("ステータス") + ",4,0,9\r\n" + SJIS("日記") + ",4,18,0\r\n//\r\nafter,0,36,0\r\n");
   list.cursor = 1;
   list.Open(std::string("menu.txt"));
   EXPECT_EQ(list.rows, (std::deque<std::string>{SJIS("ステータス"), SJIS("日記")}));

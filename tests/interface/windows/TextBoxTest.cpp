@@ -51,6 +51,14 @@ TEST(TextBoxPages, SettingPagesFromOneOfItsOwnPagesKeepsTheText) {
   EXPECT_EQ(box.pages, (std::deque<std::string>{"a", "c"}));
 }
 
+TEST(TextBoxPages, ShowingTextInABoxThatHoldsNoImageStillTurnsPages) {
+  TextBox box;
+  EXPECT_EQ(box.ShowText("a,b"), 1);
+  EXPECT_EQ(box.content, nullptr);
+  EXPECT_EQ(box.NextPage(), 1);
+  EXPECT_EQ(box.NextPage(), 0);
+}
+
 class TextBoxTest : public test::WindowInputTest {
  protected:
   int Frame(interface::Window& window, int keys) {
