@@ -1,8 +1,9 @@
-# The window packs "wnd.qvt", "cursor.qvt" and "number.qvt": frame pieces, pointer, arrows and
-# digits drawn by tolvarine-windowart, each image one sprite.
+# The window and effect packs "wnd.qvt", "cursor.qvt", "number.qvt", "number2.qvt" and
+# "effects.qvt": frame pieces, pointer, arrows, digits and the shooting star drawn by
+# tolvarine-windowart, each image one sprite.
 set(windowart_folder ${CMAKE_CURRENT_BINARY_DIR}/windowart)
 set(windowart_packs)
-foreach(pack wnd cursor number)
+foreach(pack wnd cursor number number2 effects)
   list(APPEND windowart_packs ${TOLVARINE_SAMPLE_STAGING}/${pack}.qvt)
 endforeach()
 add_custom_command(OUTPUT ${windowart_packs}
@@ -11,7 +12,9 @@ add_custom_command(OUTPUT ${windowart_packs}
   COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/wnd.qvt ${windowart_folder}/wnd
   COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/cursor.qvt ${windowart_folder}/cursor
   COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/number.qvt ${windowart_folder}/number
+  COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/number2.qvt ${windowart_folder}/number2
+  COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/effects.qvt ${windowart_folder}/effects
   DEPENDS tolvarine-windowart tolvarine-archive
-  COMMENT "Drawing the sample window pieces into wnd.qvt, cursor.qvt and number.qvt"
+  COMMENT "Drawing the sample window and effect pieces"
   VERBATIM)
 set_property(GLOBAL APPEND PROPERTY TOLVARINE_SAMPLE_GENERATED ${windowart_packs})

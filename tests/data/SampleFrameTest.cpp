@@ -5,6 +5,9 @@
 
 #include "data/CharacterSheets.h"
 #include "data/TileMap.h"
+#include "interface/effects/EffectManager.h"
+#include "interface/effects/FloatingNumbers.h"
+#include "interface/effects/ShootingStarEffect.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/PackRegistry.h"
@@ -20,6 +23,7 @@ namespace fs = std::filesystem;
 class SampleFrameTest : public test::GlGraphicsTest {
  protected:
   void TearDown() override {
+    interface::EffectManager::DestroyInstance();
     engine::PackRegistry::DestroyInstance();
     GlGraphicsTest::TearDown();
   }
@@ -79,6 +83,30 @@ TEST_F(SampleFrameTest, SchoolMapCoversTheScreen) {
     for (int x = 0; x < 640; x += 8) black += Pixel(x, y) == 0;
   }
   EXPECT_LT(black, 80 * 60 / 20) << "most of the view shows tiles";
+}
+
+// A floating number and a shooting star from the sample "number2.qvt" and "effects.qvt" reach the
+// screen after their delays. Left as effects-frame.png for a person to look at.
+TEST_F(SampleFrameTest, SampleEffectsShow) {
+  engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+  const engine::Vec2 at{320, 240};
+  interface::SpawnFloatingNumber(1234, &at);
+  auto star = std::make_unique<interface::ShootingStarEffect>();
+  star->Setup(0);
+  interface::EffectManager::Instance()->Add(std::move(star));
+  for (int frame = 0; frame < 30; ++frame) interface::EffectManager::Instance()->UpdateAll();
+  interface::EffectManager::Instance()->DrawAll();
+  Draw();
+  ASSERT_TRUE(platform::WritePng(fs::current_path() / "effects-frame.png", frame.data(), 640, 480));
+  int digitInk = 0, elsewhere = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const bool nearNumber = x >= 240 && x < 340 && y >= 220 && y < 260;
+      (nearNumber ? digitInk : elsewhere) += Pixel(x, y) != 0;
+    }
+  }
+  EXPECT_GT(digitInk, 50) << "the number's digits";
+  EXPECT_GT(elsewhere, 10) << "the star or its trail";
 }
 
 }  // namespace

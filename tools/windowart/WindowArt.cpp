@@ -119,6 +119,21 @@ Image SegmentDigit(uint8_t segments, bool dot, int w, int h, int t) {
   return image;
 }
 
+// A white five-pointed star of size x size, soft at its edge; effects tint it by their colour.
+Image Star(int size) {
+  Image image(size, size);
+  const float centre = size / 2.0f, outer = size / 2.0f - 0.5f, inner = outer * 0.42f;
+  constexpr float kPoint = 1.2566371f;  // a fifth of a turn
+  image.Each([&](float x, float y) -> uint32_t {
+    const float dx = x - centre, dy = y - centre;
+    const float r = std::sqrt(dx * dx + dy * dy);
+    const float turn = std::fmod(std::atan2(dy, dx) + 1.5707963f + 12.566371f, kPoint) / kPoint;
+    const float edge = inner + (outer - inner) * std::fabs(turn - 0.5f) * 2.0f;
+    return r <= edge ? 0xFFFFFFFF : kClear;
+  });
+  return image;
+}
+
 struct Output {
   std::string folder;
   std::string name;
@@ -142,6 +157,7 @@ std::vector<Output> AllImages() {
     char name[32];
     std::snprintf(name, sizeof name, "number%04d.png", digit);
     out.push_back({"number", name, SegmentDigit(segments, false, 16, 24, 3)});
+    out.push_back({"number2", name, SegmentDigit(segments, false, 16, 24, 3)});
   }
   // A question mark: the top, the upper right, half the middle and a dot.
   out.push_back({"wnd", "numq.png", SegmentDigit(0x01 | 0x02 | 0x40, true, 8, 12, 1)});
@@ -150,6 +166,7 @@ std::vector<Output> AllImages() {
   for (int direction = 0; direction < 4; ++direction) {
     out.push_back({"cursor", arrows[static_cast<size_t>(direction)], Arrow(direction, kLine)});
   }
+  out.push_back({"effects", "star.png", Star(32)});
   return out;
 }
 
