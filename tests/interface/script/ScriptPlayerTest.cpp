@@ -27,6 +27,21 @@ class FigureActor : public interface::ScriptActor {
   std::vector<float> shakes;
 };
 
+// An object that logs its updates and draws under its name.
+class LogObject : public interface::ScriptCommand {
+ public:
+  LogObject(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
+  int Update() override {
+    log_->push_back("update " + name_);
+    return 1;  // an object's result is not used
+  }
+  void Draw() override { log_->push_back("draw " + name_); }
+
+ private:
+  std::string name_;
+  std::vector<std::string>* log_;
+};
+
 // Scripts written in UTF-8 into loose CP932 files, played on the real menu system, against the
 // manual clock.
 class ScriptPlayerTest : public test::WindowInputTest {
@@ -248,6 +263,25 @@ TEST_F(ScriptPlayerTest, TheBattleMonsterMovesAndShakesByItsName) {
 
   Start("s.txt", nullptr, "魔物");
   EXPECT_TRUE(player.objects().empty());
+}
+
+
+TEST_F(ScriptPlayerTest, ObjectsRunInTheByteOrderOfTheirNamesWhileAWaitHoldsTheScript) {
+  Script("//Wait,1000\n");
+  Start("s.txt");
+  std::vector<std::string> log;
+  // A CP932 lead byte sorts after every ASCII name.
+  for (const char* name : {"\x82\xa0", "b", "a"}) {
+    player.StoreObject(name, std::make_unique<LogObject>(name, &log));
+  }
+  player.Update();
+  player.Update();
+  player.Draw();
+  EXPECT_EQ(log, (std::vector<std::string>{"update a", "update b", "update \x82\xa0", "update a",
+                                           "update b", "update \x82\xa0", "draw a", "draw b",
+                                           "draw \x82\xa0"}));
+  EXPECT_EQ(player.objects().size(), 3u);
+  EXPECT_EQ(player.queue().size(), 1u);
 }
 
 }  // namespace
