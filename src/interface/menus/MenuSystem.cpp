@@ -54,4 +54,8 @@ void MenuSystem::OpenChoiceMenu(const std::deque<std::string>& labels) {
   OpenWindow(choiceMenu, labels);
 }
 
+void MenuSystem::OpenScriptWindow(const std::string& fileAndLabel) {
+  OpenWindow(scriptWindow, fileAndLabel);
+}
+
 }  // namespace interface

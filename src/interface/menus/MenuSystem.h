@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Singleton.h"
+#include "interface/script/ScriptWindow.h"
 #include "interface/windows/ChoiceMenu.h"
 #include "interface/windows/TextBox.h"
 #include "interface/windows/Window.h"
@@ -45,6 +46,8 @@ class MenuSystem : public engine::Singleton<MenuSystem> {
 
   void OpenMessage(const std::string& text);
   void OpenChoiceMenu(const std::deque<std::string>& labels);
+  // fileAndLabel is "file,label" (CP932).
+  void OpenScriptWindow(const std::string& fileAndLabel);
 
   // Windows of the command menu, clubroom, pickers, status, monster book, diary and script take
   // their places among these members as they arrive, in this order: command menu, status pages 1
@@ -53,6 +56,7 @@ class MenuSystem : public engine::Singleton<MenuSystem> {
   // windows, drum window, floor and dungeon select menus, (stack), diary list and page, script
   // window, choice menu.
   MessageTextBox messageBox;
+  ScriptWindow scriptWindow;
   ChoiceMenu choiceMenu;
   // The row of the last choice, read by the script player.
   int32_t chosenRow = 0;
