@@ -1,0 +1,70 @@
+#include "scenes/battle/MoveAction.h"
+
+#include <cmath>
+
+#include "scenes/battle/ActionSound.h"
+
+namespace scenes {
+namespace {
+
+engine::Vec2 AimedVelocity(engine::Vec2 from, engine::Vec2 to, float speed) {
+  const float dx = to.x - from.x;
+  const float dy = to.y - from.y;
+  const float length = std::sqrt(dx * dx + dy * dy);
+  if (length == 0.0f) return {};
+  return {dx / length * speed, dy / length * speed};
+}
+
+// One frame of stepping; true when the front point was reached. A step too small to move the
+// point any more (or a NaN) counts as arriving, so a move always ends.
+bool Step(engine::Vec2& position, engine::Vec2& velocity, std::deque<engine::Vec2>& path,
+          float speed) {
+  const engine::Vec2 before = position;
+  position.x += velocity.x;
+  position.y += velocity.y;
+  if (path.empty()) return false;
+  const engine::Vec2 target = path.front();
+  const float toward =
+      velocity.x * (target.x - position.x) + velocity.y * (target.y - position.y);
+  const bool stuck = position.x == before.x && position.y == before.y;
+  if (toward > 0.0f && !stuck) return false;
+  position = target;
+  path.pop_front();
+  if (!path.empty()) velocity = AimedVelocity(position, path.front(), speed);
+  return true;
+}
+
+}  // namespace
+
+int MoveAction::SetPath(const engine::Vec2* start, const engine::Vec2* end, float newSpeed) {
+  speed = newSpeed;
+  path.assign(1, *end);
+  position = *start;
+  AimAtNextPoint(newSpeed);
+  return CountFrames();
+}
+
+void MoveAction::AimAtNextPoint(float newSpeed) {
+  if (!path.empty()) velocity = AimedVelocity(position, path.front(), newSpeed);
+}
+
+int MoveAction::CountFrames() const {
+  engine::Vec2 p = position;
+  engine::Vec2 v = velocity;
+  std::deque<engine::Vec2> left = path;
+  int frames = 0;
+  while (!left.empty()) {
+    Step(p, v, left, speed);
+    ++frames;
+  }
+  return frames;
+}
+
+int MoveAction::Update(engine::Vec2* actorPosition) {
+  PlaySoundOnce(soundEvent);
+  Step(position, velocity, path, speed);
+  if (actorPosition) *actorPosition = position;
+  return path.empty() ? 1 : 0;
+}
+
+}  // namespace scenes
