@@ -329,6 +329,9 @@ int PartyMember::TryRescue() {
   int32_t recordIndex = 0;
   data::GameData::BossAllyValues values;
   if (data::GameData::Instance()->PickBossAlly(recordIndex, values) == 0) return 0;
+  // An ally index from an old or damaged save may name no monster: then nobody comes.
+  const auto& monsters = data::MonsterDatabase::Instance()->records();
+  if (recordIndex < 0 || static_cast<size_t>(recordIndex) >= monsters.size()) return 0;
   ShowRescuer(recordIndex);
   pendingDamage = 0;
   return 1;
