@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/files/ArchiveIndex.h"
+#include "engine/text/SjisChars.h"
 #include "platform/Sjis.h"
 
 namespace engine {
@@ -10,8 +11,6 @@ namespace {
 
 constexpr std::string_view kLineEnds = "\r\n";
 constexpr std::string_view kEndMarker = "//";
-
-std::string_view UpToZero(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 // Length of the character at text[at]: 2 for a lead byte that has its trail byte, else 1.
 size_t CharLength(std::string_view text, size_t at) {
@@ -120,7 +119,7 @@ void ToCharCodes(std::string_view text, std::deque<uint16_t>& codes) {
       }
       codes.push_back(static_cast<uint16_t>(c << 8 | static_cast<unsigned char>(text[at + 1])));
       at += 2;
-    } else if ((c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xDF)) {
+    } else if (IsPrintableSjisByte(c)) {
       codes.push_back(c);
       ++at;
     } else if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {

@@ -1,25 +1,20 @@
 #include "engine/text/LineBreakRules.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "engine/files/TextReader.h"
 #include "platform/Sjis.h"
 
 namespace engine {
 namespace {
 
 std::vector<uint16_t> Codes(const std::string& cp932) {
-  std::vector<uint16_t> codes;
-  for (size_t i = 0; i < cp932.size(); ++i) {
-    auto c = static_cast<unsigned char>(cp932[i]);
-    if (platform::IsSjisLeadByte(c) && i + 1 < cp932.size()) {
-      codes.push_back(static_cast<uint16_t>(c << 8 | static_cast<unsigned char>(cp932[++i])));
-    } else {
-      codes.push_back(c);
-    }
-  }
-  return codes;
+  std::deque<uint16_t> codes;
+  ToCharCodes(cp932, codes);
+  return {codes.begin(), codes.end()};
 }
 
 const std::vector<uint16_t>& LineHeadForbiddenChars() {
