@@ -16,6 +16,7 @@
 #include "interface/windows/TextImagePool.h"
 #include "scenes/PendingScene.h"
 #include "scenes/club/Club.h"
+#include "scenes/dungeon/DungeonFloor.h"
 
 namespace scenes {
 
@@ -42,6 +43,9 @@ engine::ShellConfig GameShellConfig() {
         RegisterGameScenes(manager);
       },
       {
+          // The dungeon scene deletes the floor when it is left; a game that ends inside a dungeon
+          // loses it here, where the scene manager's teardown of that scene would have.
+          {"DungeonFloor", DungeonFloor::DestroyInstance},
           {"Club", Club::DestroyInstance},
           {"MonsterDatabase", data::MonsterDatabase::DestroyInstance},
           {"ItemTable", data::ItemTable::DestroyInstance},
