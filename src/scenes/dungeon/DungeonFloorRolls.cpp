@@ -156,9 +156,8 @@ void DungeonFloor::RollTreasure() {
 
 int32_t DungeonFloor::RandomMonsterId() const {
   // Monster numbers count from 1; record indices from 0.
-  return ClampToInt32(static_cast<int64_t>(DrawInclusive(currentBlock_.lowestMonster,
-                                                         currentBlock_.highestMonster)) -
-                      1);
+  const int32_t number = DrawInclusive(currentBlock_.lowestMonster, currentBlock_.highestMonster);
+  return ClampToInt32(static_cast<int64_t>(number) - 1);
 }
 
 int32_t DungeonFloor::StarMonsterId() const {

@@ -25,12 +25,15 @@
 namespace test {
 
 // The floor over the sample data set beside the game, with loose files in a temporary current
-// folder taking the place of the pack's, the sound events logged and the generator seeded.
-class DungeonFloorTest : public testing::Test {
+// folder taking the place of the pack's, the sound events logged and the generator seeded; on top
+// of Base, a plain test or one on a recording graphics device.
+template <class Base>
+class DungeonFloorTestOn : public Base {
  protected:
   static constexpr int32_t kSeed = 20240601;
 
   void SetUp() override {
+    Base::SetUp();
     engine::ArchiveIndex::Instance()->Build(
         std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
     ASSERT_EQ(engine::SoundSystem::Instance()->Init(nullptr, 1), 0);
@@ -50,6 +53,7 @@ class DungeonFloorTest : public testing::Test {
     engine::ArchiveIndex::DestroyInstance();
     engine::RandomGenerator::DestroyInstance();
     interface::SetSoundEventPlayer(nullptr);
+    Base::TearDown();
   }
 
   static scenes::DungeonFloor& Floor() { return *scenes::DungeonFloor::Instance(); }
@@ -87,5 +91,7 @@ class DungeonFloorTest : public testing::Test {
  private:
   TempCurrentFolder folder_;
 };
+
+using DungeonFloorTest = DungeonFloorTestOn<testing::Test>;
 
 }  // namespace test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "DungeonFloorFixture.h"
 #include "data/TileMapFormat.h"
+#include "engine/graphics/PackFixtures.h"
 #include "scenes/club/Club.h"
 #include "scenes/dungeon/DungeonFloor.h"
 #include "scenes/dungeon/DungeonFloorRolls.h"
@@ -561,6 +563,64 @@ TEST_F(DungeonFloorTest, TheTreasureBoxNeedsATreasureAndALayout) {
   ASSERT_TRUE(EventAt(FloorEventKey::TreasureBox).has_value());
   EXPECT_EQ(EventAt(FloorEventKey::TreasureBox)->x, 64.0f);
   EXPECT_EQ(EventAt(FloorEventKey::TreasureBox)->y, 256.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class DungeonFloorDrawTest : public test::DungeonFloorTestOn<test::QueuedQuadTest> {
+ protected:
+  static size_t CountColour(const std::vector<test::QueuedQuad>& quads, uint32_t colour) {
+    return static_cast<size_t>(
+        std::count_if(quads.begin(), quads.end(),
+                      [colour](const test::QueuedQuad& q) { return q.color == colour; }));
+  }
+  static engine::Vec2 Scroll() { return {Leader().x - 320, Leader().y - 240}; }
+};
+
+TEST_F(DungeonFloorDrawTest, WallsTakeTheDungeonsTintOrTheStarModesColour) {
+  Random().SetSeed(2);
+  ASSERT_TRUE(Floor().EnterDungeon(3, 0));
+  const uint32_t yellow = 0xFFFFFF00, red = 0xFFFF0000, blue = 0xFF0000FF;
+  struct Case {
+    data::StarMode mode;
+    uint32_t walls;
+  };
+  for (const Case& c : {Case{data::StarMode::None, yellow}, Case{data::StarMode::StarRush, red},
+                        Case{data::StarMode::StarChance, blue}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    Game().starRecord.mode = static_cast<int32_t>(c.mode);
+    Floor().Draw(Scroll());
+    const std::vector<test::QueuedQuad> quads = RenderQuads();
+    for (uint32_t colour : {yellow, red, blue}) {
+      if (colour == c.walls) {
+        EXPECT_GT(CountColour(quads, colour), 10u);
+      } else {
+        EXPECT_EQ(CountColour(quads, colour), 0u);
+      }
+    }
+  }
+}
+
+TEST_F(DungeonFloorDrawTest, ThePeopleAndTheLabelAreDrawnOverTheMap) {
+  ASSERT_TRUE(Floor().EnterDungeonAtDepth(8, 0, 499));
+  const engine::Vec2 scroll = Scroll();
+  Floor().Draw(scroll);
+  const std::vector<test::QueuedQuad> quads = RenderQuads();
+  std::vector<engine::Vec2> people;
+  bool label = false;
+  for (const test::QueuedQuad& q : quads) {
+    if (q.corners[0].z == engine::SpriteDepth(5, 0))
+      people.push_back({q.corners[0].x, q.corners[0].y});
+    if (q.corners[0].x == 30.0f && q.corners[0].y == 30.0f) label = true;
+  }
+  ASSERT_EQ(people.size(), 2u);
+  EXPECT_EQ(people[0].x, 4 * 32 - scroll.x + 4);
+  EXPECT_EQ(people[0].y, 2 * 32 - scroll.y);
+  EXPECT_EQ(people[1].x, 5 * 32 - scroll.x + 4);
+  EXPECT_EQ(people[1].y, 1 * 32 - scroll.y);
+  EXPECT_TRUE(label);
 }
 
 }  // namespace
