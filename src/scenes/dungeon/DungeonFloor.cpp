@@ -12,7 +12,6 @@ namespace scenes {
 namespace {
 
 constexpr float kCell = static_cast<float>(data::kMapCellSize);
-constexpr float kFacingDown = 3.0f;
 constexpr float kFacingUp = 1.0f;
 
 constexpr std::array<FloorLayout, kLayoutCount> kLayouts = {{
@@ -105,14 +104,14 @@ bool DungeonFloor::BeginDungeon(int32_t dungeonNumber, int32_t stageIndex, int32
   data::GameData& game = *data::GameData::Instance();
   const std::vector<data::DungeonStage>* stages = game.dungeonTable().GetStages(dungeonNumber);
   if (!stages || stageIndex < 0 || static_cast<size_t>(stageIndex) >= stages->size()) {
-    std::fprintf(stderr, "tolvarine: dungeon %d has no stage %d; staying where we are\n",
-                 dungeonNumber, stageIndex + 1);
+    std::fprintf(stderr, "tolvarine: dungeon %d has no stage %lld; staying where we are\n",
+                 dungeonNumber, static_cast<long long>(stageIndex) + 1);
     return false;
   }
   const data::DungeonStage& record = (*stages)[static_cast<size_t>(stageIndex)];
   if (record.blocks.empty()) {
     std::fprintf(stderr, "tolvarine: stage %d of dungeon %d has no floors; staying where we are\n",
-                 stageIndex + 1, dungeonNumber);
+                 stageIndex + 1, dungeonNumber);  // the index is a stage's, so + 1 fits
     return false;
   }
   // Nothing of an earlier visit carries over.
@@ -162,6 +161,10 @@ bool DungeonFloor::IsBottomFloor() const {
 }
 
 void DungeonFloor::NextFloor(bool keepMusic) {
+  if (!stageRecord_) {
+    std::fprintf(stderr, "tolvarine: no dungeon entered; there is no next floor\n");
+    return;
+  }
   data::GameData& game = *data::GameData::Instance();
   // Whether the box was opened or not.
   if (treasure == TreasureKind::CommonItemAndChance) game.treasureChance = 1;

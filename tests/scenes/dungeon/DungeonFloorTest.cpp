@@ -624,3 +624,22 @@ TEST_F(DungeonFloorDrawTest, ThePeopleAndTheLabelAreDrawnOverTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A floor that was never entered answers without a map and has no next floor.
+TEST_F(DungeonFloorTest, AFloorNeverEnteredIsEmpty) {
+  EXPECT_FALSE(Floor().IsWalkable(32, 32, 3));
+  EXPECT_EQ(Floor().CheckEventAt(0, 0, 3), scenes::kNoFloorEvent);
+  EXPECT_EQ(Floor().FindNpcAt(0, 0, 3), nullptr);
+  const int32_t seed = Random().seed();
+  Floor().NextFloor(false);
+  EXPECT_EQ(Floor().depth, 0);
+  EXPECT_EQ(Floor().tileMap(), nullptr);
+  EXPECT_EQ(Random().seed(), seed);
+  EXPECT_EQ(Floor().StarMonsterId(), -1);
+  EXPECT_EQ(Floor().StageBossId(), -1);
+  EXPECT_EQ(Floor().BossOdds(), 1);
+}
+
+}  // namespace
