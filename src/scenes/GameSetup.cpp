@@ -15,6 +15,7 @@
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/TextImagePool.h"
 #include "scenes/PendingScene.h"
+#include "scenes/club/Club.h"
 #include "scenes/credit/CreditScene.h"
 #include "scenes/joypad/JoypadConfigScene.h"
 
@@ -37,7 +38,7 @@ engine::ShellConfig GameShellConfig() {
   // Holders of packs, textures and sounds go before the services they release into; the texture
   // manager goes with graphics, after every holder of textures; the game data goes last.
   // Services not built yet have no entry; each takes its place in this order when it arrives:
-  // Club, MonsterDatabase, ItemTable, MenuSystem, InputDevice, RandomGenerator, FrameTimer,
+  // MonsterDatabase, ItemTable, MenuSystem, InputDevice, RandomGenerator, FrameTimer,
   // PackRegistry, TextImagePool, EffectManager, MusicCache, SoundSystem, Graphics, GameData.
   return {
       [](engine::SceneManager& manager) {
@@ -45,6 +46,7 @@ engine::ShellConfig GameShellConfig() {
         RegisterGameScenes(manager);
       },
       {
+          {"Club", Club::DestroyInstance},
           {"MonsterDatabase", data::MonsterDatabase::DestroyInstance},
           {"ItemTable", data::ItemTable::DestroyInstance},
           {"MenuSystem", interface::MenuSystem::DestroyInstance},
