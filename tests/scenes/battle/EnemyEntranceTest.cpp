@@ -83,7 +83,12 @@ TEST_F(EnemyEntranceTest, EveryStyleStartsEndsAndTakesItsFrames) {
   const std::vector<Case> cases = {
       // From the left: one width further left, 100 / 21 = 4 pixels a frame; the streaks grow
       // over the rectangle (start x + 0.5, 270 - 30, x + 0.5, 270 + 30).
-      {0, {90, 240, 190, 300}, 25, "左から登場.png", {140.5f, 240, 140.5f + 100 * 0.043478f, 300}, 24},
+      {0,
+       {90, 240, 190, 300},
+       25,
+       "左から登場.png",
+       {140.5f, 240, 140.5f + 100 * 0.043478f, 300},
+       24},
       // From above: one height up at 60 / 21 = 2; the light at (240, 270 + 30 + 24), after the
       // extra delay of 5 and its own 21.
       {1, {190, 180, 290, 240}, 30, "上から登場.png", {220, 314, 260, 334}, 36},

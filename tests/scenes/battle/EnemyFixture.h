@@ -77,7 +77,9 @@ class EnemyTest : public QueuedQuadTest {
     return {quad.corners[0].x, quad.corners[0].y, quad.corners[3].x, quad.corners[3].y};
   }
 
-  interface::EffectManager& Effects() { return *interface::EffectManager::Instance(); }
+  interface::EffectManager& Effects() {
+    return *interface::EffectManager::Instance();
+  }
 
   // Updates every running effect until none is left; the number of updates.
   int RunEffects() {
@@ -107,27 +109,35 @@ class EnemyTest : public QueuedQuadTest {
       char image[8];
       std::snprintf(image, sizeof image, "%03d", n);
       switch (n) {
-        case 1: book += "1,スライム,001,10,20,30,40,2,2,2,0,10\n"; break;
-        case 2: book += "2,ワイド,002,5,7,9,11,1,1,1,0,2\n"; break;
-        case 3: book += "3,ズレ,003,5,7,9,11,1,1,1,0,10\n"; break;
-        case 4: book += "4,こわれ,004,5,7,9,11,1,1,99,0,10\n"; break;
+        case 1:
+          book += "1,スライム,001,10,20,30,40,2,2,2,0,10\n";
+          break;
+        case 2:
+          book += "2,ワイド,002,5,7,9,11,1,1,1,0,2\n";
+          break;
+        case 3:
+          book += "3,ズレ,003,5,7,9,11,1,1,1,0,10\n";
+          break;
+        case 4:
+          book += "4,こわれ,004,5,7,9,11,1,1,99,0,10\n";
+          break;
         default:
           book += std::to_string(n) + ",モンスター" + std::to_string(n) + "," + image +
                   ",3,4,5,6,1,1,1,0,10\n";
       }
     }
     folder_.WriteText("モンスター図鑑.txt", platform::Utf8ToCp932(book));
-    folder_.WriteText("モンスターデータ.txt", platform::Utf8ToCp932(
-                                                   "攻撃パターン,2\n100,0,0,0,0\n30,20,20,20,10\n"
-                                                   "防御力,3\n100,100\n50,50\n200,0\n"
-                                                   "魔法耐性,3\n100,100,100\n50,150,200\n0,100,100\n"));
+    folder_.WriteText("モンスターデータ.txt",
+                      platform::Utf8ToCp932("攻撃パターン,2\n100,0,0,0,0\n30,20,20,20,10\n"
+                                            "防御力,3\n100,100\n50,50\n200,0\n"
+                                            "魔法耐性,3\n100,100,100\n50,150,200\n0,100,100\n"));
   }
 
   void Add(engine::PackWriter& pack, const std::string& utf8, int w, int h, int left = 0,
            int top = 0) {
     const std::string name = platform::Utf8ToCp932(utf8);
-    pack.AddSprite(SpriteOf(name, name, 0, 0, w, h, static_cast<float>(w), static_cast<float>(h),
-                            left, top));
+    pack.AddSprite(
+        SpriteOf(name, name, 0, 0, w, h, static_cast<float>(w), static_cast<float>(h), left, top));
     pack.AddFile(name, MakePng(w, h, [](int, int) { return 0xFFFFFFFFu; }));
     images_.push_back(name);
   }

@@ -40,8 +40,8 @@ TEST_F(EnemyRulesTest, TheAttackFollowsThePatternWeightsWithOneDraw) {
     ActionKind kind;
   };
   const std::vector<Case> cases = {
-      {0, ActionKind::Sword},  {29, ActionKind::Sword},   {30, ActionKind::Fire},
-      {49, ActionKind::Fire},  {50, ActionKind::Ice},     {69, ActionKind::Ice},
+      {0, ActionKind::Sword},    {29, ActionKind::Sword},   {30, ActionKind::Fire},
+      {49, ActionKind::Fire},    {50, ActionKind::Ice},     {69, ActionKind::Ice},
       {70, ActionKind::Thunder}, {89, ActionKind::Thunder}, {90, ActionKind::Idle},
       {99, ActionKind::Idle},
   };
@@ -71,7 +71,7 @@ TEST_F(EnemyRulesTest, AFixedSeedGivesAFixedRunOfAttacks) {
   }
   using enum ActionKind;
   EXPECT_EQ(chosen, (std::vector<ActionKind>{Ice, Idle, Sword, Thunder, Sword, Fire, Sword, Ice,
-                                              Ice, Sword}));
+                                             Ice, Sword}));
   EXPECT_EQ(static_cast<uint32_t>(Seed()), 3757799407u);
 }
 
@@ -94,12 +94,18 @@ TEST_F(EnemyRulesTest, IncomingDamageMeetsDefenceAndAffinity) {
     int64_t taken;
   };
   const std::vector<Case> cases = {
-      {ActionKind::Sword, 99, 49},    {ActionKind::Gun, 99, 49},
-      {ActionKind::Fire, 99, 24},     {ActionKind::Ice, 99, 73},
-      {ActionKind::Thunder, 99, 98},  {ActionKind::Guard, 99, 99},
-      {ActionKind::Charge, 99, 99},   {ActionKind::Idle, 99, 99},
-      {ActionKind::None, 99, 99},     {ActionKind::Sword, -99, -49},
-      {ActionKind::Fire, -99, -24},   {ActionKind::Idle, 5'000'000'000'000, 5'000'000'000'000},
+      {ActionKind::Sword, 99, 49},
+      {ActionKind::Gun, 99, 49},
+      {ActionKind::Fire, 99, 24},
+      {ActionKind::Ice, 99, 73},
+      {ActionKind::Thunder, 99, 98},
+      {ActionKind::Guard, 99, 99},
+      {ActionKind::Charge, 99, 99},
+      {ActionKind::Idle, 99, 99},
+      {ActionKind::None, 99, 99},
+      {ActionKind::Sword, -99, -49},
+      {ActionKind::Fire, -99, -24},
+      {ActionKind::Idle, 5'000'000'000'000, 5'000'000'000'000},
       {ActionKind::Sword, 9'000'000'000'000, 4'500'000'000'000},
   };
   for (const Case& c : cases) {
@@ -282,8 +288,8 @@ TEST_F(EnemyRulesTest, SpellsBeamFromAThirdOfTheWidthThenHit) {
     ActionKind kind;
     int rescue;
   };
-  for (const Case& c : {Case{ActionKind::Fire, 0}, Case{ActionKind::Ice, 0},
-                        Case{ActionKind::Thunder, 1}}) {
+  for (const Case& c :
+       {Case{ActionKind::Fire, 0}, Case{ActionKind::Ice, 0}, Case{ActionKind::Thunder, 1}}) {
     Enemy& enemy = Slime();
     std::vector<std::string> log;
     test::RecordingActor target(&log);
@@ -333,8 +339,8 @@ TEST_F(EnemyRulesTest, IdlingWaitsAndFlashesTheMonster) {
 TEST_F(EnemyRulesTest, KindsThatAreNeverChosenQueueNothing) {
   Enemy& enemy = Slime();
   test::RecordingActor target(nullptr);
-  for (const ActionKind kind : {ActionKind::None, ActionKind::Gun, ActionKind::Guard,
-                                ActionKind::Charge}) {
+  for (const ActionKind kind :
+       {ActionKind::None, ActionKind::Gun, ActionKind::Guard, ActionKind::Charge}) {
     enemy.actionKind = kind;
     enemy.PerformAction(&target);
     EXPECT_TRUE(enemy.actions.empty()) << static_cast<int>(kind);

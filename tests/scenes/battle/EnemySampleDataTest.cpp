@@ -76,8 +76,8 @@ TEST_F(EnemySampleDataTest, EveryStarOfTheFloorsHasItsBigStarPicture) {
 
 TEST_F(EnemySampleDataTest, TheEntranceOverlaysAreInTheEffectsPack) {
   engine::TexturePack* effects = engine::PackRegistry::Instance()->GetPack("effects.qvt");
-  for (const char* name : {"左から登場.png", "上から登場.png", "地面から登場.png", "炎と共に登場.png",
-                           "雷と共に登場.png", "青い稲妻.png"}) {
+  for (const char* name : {"左から登場.png", "上から登場.png", "地面から登場.png",
+                           "炎と共に登場.png", "雷と共に登場.png", "青い稲妻.png"}) {
     EXPECT_NE(effects->FindSpriteDef(platform::Utf8ToCp932(name)), nullptr) << name;
   }
   // The fire and the lightning are scaled by the monster's width over 96.
