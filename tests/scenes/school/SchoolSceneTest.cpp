@@ -240,6 +240,16 @@ TEST_F(SchoolSceneTest, DecideWhileSteppingOpensTheCommandMenu) {
   EXPECT_EQ(Person(3).facing, 3);
 }
 
+TEST_F(SchoolSceneTest, DecideInTheUpdateThatEndsAStepTalksFromTheNewCell) {
+  PlaceOnCell(11, 5, 3);
+  for (int i = 0; i < 3; ++i) Frame(0, 1);
+  Frame(0, 0, true);
+  EXPECT_EQ(Leader().y, 6 * 32);
+  EXPECT_EQ(ShownLine(), "301");
+  EXPECT_EQ(Person(3).facing, 1);
+  EXPECT_TRUE(openers.calls.empty());
+}
+
 TEST_F(SchoolSceneTest, TheWayDownOpensOnceTheStepIsComplete) {
   for (float col : {2.0f, 3.0f}) {
     openers.calls.clear();
