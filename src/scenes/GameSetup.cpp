@@ -16,6 +16,8 @@
 #include "interface/windows/TextImagePool.h"
 #include "scenes/PendingScene.h"
 #include "scenes/club/Club.h"
+#include "scenes/credit/CreditScene.h"
+#include "scenes/joypad/JoypadConfigScene.h"
 #include "scenes/school/SchoolScene.h"
 #include "scenes/windows/FieldWindows.h"
 
@@ -27,12 +29,13 @@ void ConnectGameServices() {
 }
 
 void RegisterGameScenes(engine::SceneManager& manager) {
+  // Built in this order: the school already loads its map and takes its first pack references.
   manager.RegisterScene("TITLE", new PendingScene());
   manager.RegisterScene("NEWGAME", new PendingScene());
   manager.RegisterScene("SCHOOL", new SchoolScene());
-  for (const char* name : {"DUNGEON", "CREDIT", "CONFIGJOYPAD"}) {
-    manager.RegisterScene(name, new PendingScene());
-  }
+  manager.RegisterScene("DUNGEON", new PendingScene());
+  manager.RegisterScene("CREDIT", new CreditScene());
+  manager.RegisterScene("CONFIGJOYPAD", new JoypadConfigScene());
 }
 
 engine::ShellConfig GameShellConfig() {
