@@ -1,7 +1,9 @@
 // tolvarine-windowart: draws the window pieces of the sample packs as PNG files: the nine frame
 // pieces, the list pointer and small digits of "wnd.qvt", the arrows of "cursor.qvt" and the big
-// digits of "number.qvt", one folder per pack.
+// digits of "number.qvt", and the shooting star and the monsters' entrance overlays of
+// "effects.qvt", one folder per pack.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -134,6 +136,71 @@ Image Star(int size) {
   return image;
 }
 
+uint32_t Argb(float alpha, uint32_t rgb) {
+  const auto a = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+  return a << 24 | (rgb & 0xFFFFFF);
+}
+
+// Streaks that brighten towards the right: stretched over a monster sliding in from the left.
+Image LeftStreaks() {
+  Image image(64, 64);
+  image.Each([](float x, float y) {
+    const bool streak = static_cast<int>(y) % 8 < 5;
+    return streak ? Argb(x / 64.0f, 0xE0F0FF) : kClear;
+  });
+  return image;
+}
+
+// A column of light, brightest in its middle.
+Image LightColumn() {
+  Image image(48, 128);
+  image.Each([](float x, float y) {
+    return Argb((1.0f - std::fabs(x - 24.0f) / 24.0f) * (y / 128.0f), 0xFFF8C0);
+  });
+  return image;
+}
+
+// Three clouds of dust on the ground line.
+Image DustCloud() {
+  Image image(128, 32);
+  image.Each([](float x, float y) {
+    for (const float cx : {32.0f, 64.0f, 96.0f}) {
+      const float dx = (x - cx) / 30.0f, dy = (y - 20.0f) / 12.0f;
+      if (dx * dx + dy * dy < 1.0f) return Argb(0.85f, 0xA08060);
+    }
+    return kClear;
+  });
+  return image;
+}
+
+// A flame 96 pixels wide (the effect scales it to the monster's width): red at its foot,
+// yellow at its tip.
+Image Flame() {
+  Image image(96, 96);
+  image.Each([](float x, float y) {
+    const float up = 1.0f - y / 96.0f;  // 0 at the foot
+    const float halfWidth =
+        44.0f * std::sqrt(std::max(0.0f, 1.0f - up)) * (0.8f + 0.2f * std::sin(up * 18.0f));
+    if (std::fabs(x - 48.0f) > halfWidth) return kClear;
+    return up < 0.5f ? 0xFFF03010u : 0xFFF8C020u;
+  });
+  return image;
+}
+
+// A zig-zag bolt from the top down, 96 pixels wide.
+Image Bolt(uint32_t rgb) {
+  Image image(96, 96);
+  image.Each([rgb](float x, float y) {
+    const float phase = std::fmod(y, 32.0f) / 32.0f;
+    const float centre = 32.0f + 32.0f * std::fabs(phase * 2.0f - 1.0f);
+    const float d = std::fabs(x - centre);
+    if (d < 3.0f) return 0xFFFFFFFFu;
+    if (d < 7.0f) return Argb(1.0f, rgb);
+    return kClear;
+  });
+  return image;
+}
+
 struct Output {
   std::string folder;
   std::string name;
@@ -167,6 +234,13 @@ std::vector<Output> AllImages() {
     out.push_back({"cursor", arrows[static_cast<size_t>(direction)], Arrow(direction, kLine)});
   }
   out.push_back({"effects", "star.png", Star(32)});
+  // The overlays of the monsters' entrances.
+  out.push_back({"effects", "左から登場.png", LeftStreaks()});
+  out.push_back({"effects", "上から登場.png", LightColumn()});
+  out.push_back({"effects", "地面から登場.png", DustCloud()});
+  out.push_back({"effects", "炎と共に登場.png", Flame()});
+  out.push_back({"effects", "雷と共に登場.png", Bolt(0xF8E820)});
+  out.push_back({"effects", "青い稲妻.png", Bolt(0x3070FF)});
   return out;
 }
 
