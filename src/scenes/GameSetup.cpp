@@ -15,6 +15,9 @@
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/TextImagePool.h"
 #include "scenes/PendingScene.h"
+#include "scenes/club/Club.h"
+#include "scenes/credit/CreditScene.h"
+#include "scenes/joypad/JoypadConfigScene.h"
 
 namespace scenes {
 
@@ -24,16 +27,18 @@ void ConnectGameServices() {
 }
 
 void RegisterGameScenes(engine::SceneManager& manager) {
-  for (const char* name : {"TITLE", "NEWGAME", "SCHOOL", "DUNGEON", "CREDIT", "CONFIGJOYPAD"}) {
+  for (const char* name : {"TITLE", "NEWGAME", "SCHOOL", "DUNGEON"}) {
     manager.RegisterScene(name, new PendingScene());
   }
+  manager.RegisterScene("CREDIT", new CreditScene());
+  manager.RegisterScene("CONFIGJOYPAD", new JoypadConfigScene());
 }
 
 engine::ShellConfig GameShellConfig() {
   // Holders of packs, textures and sounds go before the services they release into; the texture
   // manager goes with graphics, after every holder of textures; the game data goes last.
   // Services not built yet have no entry; each takes its place in this order when it arrives:
-  // Club, MonsterDatabase, ItemTable, MenuSystem, InputDevice, RandomGenerator, FrameTimer,
+  // MonsterDatabase, ItemTable, MenuSystem, InputDevice, RandomGenerator, FrameTimer,
   // PackRegistry, TextImagePool, EffectManager, MusicCache, SoundSystem, Graphics, GameData.
   return {
       [](engine::SceneManager& manager) {
@@ -41,6 +46,7 @@ engine::ShellConfig GameShellConfig() {
         RegisterGameScenes(manager);
       },
       {
+          {"Club", Club::DestroyInstance},
           {"MonsterDatabase", data::MonsterDatabase::DestroyInstance},
           {"ItemTable", data::ItemTable::DestroyInstance},
           {"MenuSystem", interface::MenuSystem::DestroyInstance},
