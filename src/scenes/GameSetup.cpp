@@ -15,6 +15,7 @@
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/TextImagePool.h"
 #include "scenes/PendingScene.h"
+#include "scenes/club/Club.h"
 
 namespace scenes {
 
@@ -33,7 +34,7 @@ engine::ShellConfig GameShellConfig() {
   // Holders of packs, textures and sounds go before the services they release into; the texture
   // manager goes with graphics, after every holder of textures; the game data goes last.
   // Services not built yet have no entry; each takes its place in this order when it arrives:
-  // Club, MonsterDatabase, ItemTable, MenuSystem, InputDevice, RandomGenerator, FrameTimer,
+  // MonsterDatabase, ItemTable, MenuSystem, InputDevice, RandomGenerator, FrameTimer,
   // PackRegistry, TextImagePool, EffectManager, MusicCache, SoundSystem, Graphics, GameData.
   return {
       [](engine::SceneManager& manager) {
@@ -41,6 +42,7 @@ engine::ShellConfig GameShellConfig() {
         RegisterGameScenes(manager);
       },
       {
+          {"Club", Club::DestroyInstance},
           {"MonsterDatabase", data::MonsterDatabase::DestroyInstance},
           {"ItemTable", data::ItemTable::DestroyInstance},
           {"MenuSystem", interface::MenuSystem::DestroyInstance},

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ClubFixture.h"
+#include "engine/text/TextImage.h"
+
+namespace {
+
+using Ids = std::vector<int32_t>;
+
+class ClubRosterTest : public test::ClubTest {};
+
+TEST_F(ClubRosterTest, PartyHoldsFourAndTheClubTwentyInAll) {
+  FillParty(4);
+  club->AddPartyMember(test::SampleClubMember(9, "余", "分", 0, 0));
+  EXPECT_EQ(PartyIds(), (Ids{1, 2, 3, 4}));
+
+  scenes::Club::DestroyInstance();
+  club = scenes::Club::Instance();
+  FillParty(3);
+  AddClubMembers(10, 17);
+  EXPECT_EQ(club->ClubSize(), 17u);
+  club->AddClubMember(test::SampleClubMember(99, "余", "分", 0, 0));
+  EXPECT_EQ(club->ClubSize(), 17u);
+  // The party's fourth place is still open, and fills from the club list.
+  club->JoinParty(0);
+  EXPECT_EQ(club->PartySize(), 4u);
+  EXPECT_EQ(club->ClubSize(), 16u);
+  club->AddClubMember(test::SampleClubMember(99, "余", "分", 0, 0));
+  EXPECT_EQ(club->ClubSize(), 16u);
+}
+
+TEST_F(ClubRosterTest, AFullPartyRefusesAJoinAndTheMemberStaysInTheClub) {
+  FillParty(4);
+  AddClubMembers(10, 2);
+  club->JoinParty(1);
+  EXPECT_EQ(PartyIds(), (Ids{1, 2, 3, 4}));
+  EXPECT_EQ(ClubIds(), (Ids{10, 11}));
+}
+
+TEST_F(ClubRosterTest, IndicesOutsideTheListsRaiseTheRangeError) {
+  FillParty(2);
+  AddClubMembers(10, 2);
+  EXPECT_THROW(club->JoinParty(2), std::out_of_range);
+  EXPECT_THROW(club->JoinParty(-1), std::out_of_range);
+  EXPECT_THROW(club->LeaveParty(2), std::out_of_range);
+  EXPECT_THROW(club->LeaveParty(-1), std::out_of_range);
+  club->cursor = 2;
+  EXPECT_THROW(club->RemoveClubMemberAtCursor(), std::out_of_range);
+  EXPECT_THROW((void)club->PartyMemberAt(2), std::out_of_range);
+  EXPECT_THROW((void)club->ClubMemberAt(2), std::out_of_range);
+  EXPECT_EQ(PartyIds(), (Ids{1, 2}));
+  EXPECT_EQ(ClubIds(), (Ids{10, 11}));
+}
+
+TEST_F(ClubRosterTest, NewCharacterIdFillsTheLowestGap) {
+  EXPECT_EQ(club->NewCharacterId(), 1);
+  const std::vector<data::MemberRecord> members = test::SampleClubMembers();
+  club->AddPartyMember(members[0]);  // 1
+  club->AddClubMember(test::SampleClubMember(4, "a", "b", 0, 0));
+  club->AddPartyMember(members[1]);  // 2
+  EXPECT_EQ(club->NewCharacterId(), 3);
+  club->AddClubMember(test::SampleClubMember(3, "a", "b", 0, 0));
+  EXPECT_EQ(club->NewCharacterId(), 5);
+  // Ids from a damaged save outside 1 to 1023 take no place.
+  club->AddClubMember(test::SampleClubMember(0, "a", "b", 0, 0));
+  club->AddClubMember(test::SampleClubMember(5000, "a", "b", 0, 0));
+  club->AddClubMember(test::SampleClubMember(-5, "a", "b", 0, 0));
+  EXPECT_EQ(club->NewCharacterId(), 5);
+}
+
+TEST_F(ClubRosterTest, JoinSelectedKeepsTheCursorOnTheList) {
+  AddClubMembers(10, 5);
+  club->cursor = 4;
+  EXPECT_EQ(club->JoinSelected(), 0);
+  EXPECT_EQ(club->cursor, 3);
+  EXPECT_EQ(PartyIds(), (Ids{14}));
+  club->cursor = 1;
+  EXPECT_EQ(club->JoinSelected(), 0);
+  EXPECT_EQ(club->cursor, 1);
+  EXPECT_EQ(ClubIds(), (Ids{10, 12, 13}));
+  club->cursor = 0;
+  EXPECT_EQ(club->JoinSelected(), 0);
+  EXPECT_EQ(club->JoinSelected(), 1);  // the fourth
+  EXPECT_EQ(PartyIds(), (Ids{14, 11, 10, 12}));
+  EXPECT_EQ(ClubIds(), (Ids{13}));
+  EXPECT_EQ(club->cursor, 0);
+  // Both lists were drawn again.
+  EXPECT_GT(club->partyListRect().bottom, 3 * 18);
+  EXPECT_GT(club->clubListRect().right, 16);
+}
+
+TEST_F(ClubRosterTest, JoiningTheOnlyClubMemberLeavesTheCursorAtMinusOne) {
+  AddClubMembers(10, 1);
+  EXPECT_EQ(club->JoinSelected(), 0);
+  EXPECT_EQ(club->cursor, -1);
+  EXPECT_THROW((void)club->JoinSelected(), std::out_of_range);
+}
+
+TEST_F(ClubRosterTest, LeaveLastSendsTheLastMemberToTheEndOfTheClubList) {
+  EXPECT_EQ(club->LeaveLast(), 1);
+  EXPECT_EQ(club->ClubSize(), 0u);
+  FillParty(2);
+  AddClubMembers(10, 1);
+  club->PartyMemberAt(1).record.kills = 77;  // battle changes go along
+  EXPECT_EQ(club->LeaveLast(), 0);
+  EXPECT_EQ(PartyIds(), (Ids{1}));
+  EXPECT_EQ(ClubIds(), (Ids{10, 2}));
+  EXPECT_EQ(club->ClubMemberAt(1).kills, 77);
+}
+
+TEST_F(ClubRosterTest, DisbandThenJoinByIdsRestoresThePartyOrder) {
+  FillParty(4);
+  AddClubMembers(10, 2);
+  club->LeaveParty(1);
+  club->JoinParty(2);  // 2 comes back last: party 1, 3, 4, 2
+  Ids ids;
+  club->DisbandParty(ids);
+  EXPECT_EQ(ids, (Ids{1, 3, 4, 2}));
+  EXPECT_EQ(club->PartySize(), 0u);
+  EXPECT_EQ(ClubIds(), (Ids{10, 11, 1, 3, 4, 2}));
+  club->JoinByIds(ids);
+  EXPECT_TRUE(ids.empty());
+  EXPECT_EQ(PartyIds(), (Ids{1, 3, 4, 2}));
+  EXPECT_EQ(ClubIds(), (Ids{10, 11}));
+}
+
+TEST_F(ClubRosterTest, JoinByIdsDropsUnknownIdsAndKeepsMembersAFullPartyRefuses) {
+  FillParty(2);
+  AddClubMembers(10, 4);
+  Ids ids = {12, 99, 10, 11, 13};
+  club->JoinByIds(ids);
+  EXPECT_TRUE(ids.empty());
+  EXPECT_EQ(PartyIds(), (Ids{1, 2, 12, 10}));
+  EXPECT_EQ(ClubIds(), (Ids{11, 13}));
+}
+
+TEST_F(ClubRosterTest, DismissalErasesTheMemberAtTheCursorAndResetsTheCursor) {
+  AddClubMembers(10, 3);
+  club->cursor = 2;
+  club->RemoveClubMemberAtCursor();
+  EXPECT_EQ(ClubIds(), (Ids{10, 11}));
+  EXPECT_EQ(club->cursor, 0);
+  club->RemoveClubMemberAtCursor();
+  EXPECT_EQ(ClubIds(), (Ids{11}));
+}
+
+TEST_F(ClubRosterTest, ClearEmptiesBothLists) {
+  FillParty(3);
+  AddClubMembers(10, 3);
+  club->Clear();
+  EXPECT_EQ(club->PartySize(), 0u);
+  EXPECT_EQ(club->ClubSize(), 0u);
+}
+
+TEST_F(ClubRosterTest, PartyQueries) {
+  FillParty(4);
+  club->PartyMemberAt(2).record.shieldItem = 76;
+  EXPECT_EQ(club->IsItemEquipped(76), 1);
+  EXPECT_EQ(club->IsItemEquipped(3), 1);
+  EXPECT_EQ(club->IsItemEquipped(5), 0);
+
+  club->PartyMemberAt(0).record.experienceToNext = 16;
+  club->PartyMemberAt(1).record.experienceToNext = 17;
+  EXPECT_EQ(club->FindPendingLevelUp(), &club->PartyMemberAt(1));
+  club->PartyMemberAt(1).record.experienceToNext = 16;
+  EXPECT_EQ(club->FindPendingLevelUp(), nullptr);
+
+  club->PartyMemberAt(1).record.hp = 0;
+  club->PartyMemberAt(3).record.hp = -4;
+  EXPECT_EQ(club->CountLiving(), 2);
+
+  club->PartyMemberAt(0).record.battlesFought = 5;
+  club->IncrementBattlesFought();
+  EXPECT_EQ(club->PartyMemberAt(0).record.battlesFought, 6);
+  EXPECT_EQ(club->PartyMemberAt(3).record.battlesFought, 1);
+}
+
+// A party member asks the club how many stand: with two, no rescuer is even drawn for.
+TEST_F(ClubRosterTest, PartyMembersCountTheLivingThroughTheClub) {
+  FillParty(4);
+  auto* random = engine::RandomGenerator::Instance();
+  int32_t seed = 1;
+  for (;; ++seed) {  // a seed whose rescue draw fails, so nothing else is asked
+    random->SetSeed(seed);
+    if (random->NextBelow(16) != 0) break;
+  }
+  random->SetSeed(seed);
+  EXPECT_EQ(club->PartyMemberAt(0).TryRescue(), 0);
+  EXPECT_EQ(Seed(), SeedAfter(seed, 1));
+  club->PartyMemberAt(1).record.hp = 0;
+  club->PartyMemberAt(2).record.hp = 0;
+  random->SetSeed(seed);
+  EXPECT_EQ(club->PartyMemberAt(0).TryRescue(), 0);
+  EXPECT_EQ(Seed(), seed);
+  // A member who joined from the club list asks too.
+  club->LeaveParty(3);
+  club->JoinParty(0);
+  club->PartyMemberAt(1).record.hp = 9;
+  random->SetSeed(seed);
+  EXPECT_EQ(club->PartyMemberAt(3).TryRescue(), 0);
+  EXPECT_EQ(Seed(), SeedAfter(seed, 1));
+}
+
+// The party and club lists, rendered with the real font.
+TEST_F(ClubRosterTest, PartyListOfOneIsOneRowAtLeast144Wide) {
+  club->AddPartyMember(test::SampleClubMember(1, "山田", "太郎", 0, 0));
+  club->BuildPartyList();
+  const engine::IntRect expected =
+      engine::TextImage::MeasureTextBlock(SJIS("山田太郎"), engine::kTextFontHeight);
+  ASSERT_LT(expected.right, 128);
+  EXPECT_EQ(club->partyListRect(), (engine::IntRect{0, 0, 144, expected.bottom}));
+  EXPECT_EQ(expected.bottom, 18);
+  // The names went into the image.
+  int lit = 0;
+  for (int y = 0; y < 18; ++y) {
+    for (int x = 0; x < 128; ++x) lit += club->partyListImage().Pixel(x, y) != 0;
+  }
+  EXPECT_GT(lit, 20);
+  EXPECT_EQ(club->partyListImage().Pixel(10, 30), 0u);
+}
+
+TEST_F(ClubRosterTest, ListsMeasureTheirRows) {
+  FillParty(3);
+  club->BuildPartyListWithNone();
+  EXPECT_EQ(club->partyListRect().bottom, 4 * 18);
+  const std::string rows = SJIS("山田太郎") + "\r\n" + SJIS("佐藤花子") + "\r\n" +
+                           SJIS("鈴木一郎") + "\r\n" + SJIS("いらない");
+  EXPECT_EQ(club->partyListRect().right,
+            std::max(engine::TextImage::MeasureTextBlock(rows, 18).right, 128) + 16);
+
+  club->PartyMemberAt(1).record.hp = 0;
+  std::vector<int32_t> indices = {7, 7};
+  const int32_t right = club->BuildLivingMemberList(indices);
+  EXPECT_EQ(indices, (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(right, club->partyListRect().right);
+  EXPECT_EQ(club->partyListRect().bottom, 2 * 18);
+
+  // The club list gets only the pointer's 16 pixels.
+  club->AddClubMember(test::SampleClubMember(10, "木", "一", 0, 0));
+  const int32_t clubRight = club->BuildClubList();
+  EXPECT_EQ(clubRight, engine::TextImage::MeasureTextBlock(SJIS("木一"), 18).right + 16);
+  EXPECT_LT(clubRight, 144);
+}
+
+TEST_F(ClubRosterTest, ClubListOfNineteenLongNamesIsBuiltWhole) {
+  FillParty(1);
+  const std::string half(62, 'W');
+  for (int32_t id = 10; id < 40; ++id) {
+    data::MemberRecord r = test::SampleClubMember(id, "", "", 0, 0);
+    r.SetSurname(half + "S");  // 63 bytes, the most a name holds
+    r.SetGivenName(half + "G");
+    club->AddClubMember(r);
+  }
+  ASSERT_EQ(club->ClubSize(), 19u);
+  club->BuildClubList();
+  EXPECT_EQ(club->clubListRect().bottom, 19 * 18);
+  const std::string row = half + "S" + half + "G";
+  EXPECT_EQ(club->clubListRect().right, engine::TextImage::MeasureTextBlock(row, 18).right + 16);
+}
+
+TEST_F(ClubRosterTest, NamesWithoutTheirZeroAreReadWithinTheirField) {
+  data::MemberRecord r = test::SampleClubMember(1, "", "", 0, 0);
+  r.surname.fill('A');  // no terminating zero: the read stops at the field's end
+  r.givenName.fill('B');
+  club->AddPartyMember(r);
+  club->BuildPartyList();
+  const std::string row = std::string(64, 'A') + std::string(64, 'B');
+  EXPECT_EQ(club->partyListRect().right, engine::TextImage::MeasureTextBlock(row, 18).right + 16);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "ClubFixture.h"
+#include "engine/files/ByteReader.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Ids = std::vector<int32_t>;
+
+uint32_t WordAt(const Bytes& bytes, size_t offset) {
+  return *engine::ByteReader(bytes).U32(offset);
+}
+
+void PutWord(Bytes& out, uint32_t value) {
+  out.resize(out.size() + 4);
+  engine::PutU32(out.data() + out.size() - 4, value);
+}
+
+// The first recordSize bytes of each record's current form.
+void PutRecords(Bytes& out, const std::vector<data::MemberRecord>& records, size_t recordSize) {
+  for (const data::MemberRecord& r : records) {
+    const auto bytes = data::EncodeMemberRecord(r);
+    out.insert(out.end(), bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(recordSize));
+  }
+}
+
+// A club block as a save holds it; the counts default to the records given.
+Bytes Block(const std::vector<data::MemberRecord>& party,
+            const std::vector<data::MemberRecord>& club,
+            size_t recordSize = data::kMemberRecordSize, int64_t partyCount = -1,
+            int64_t clubCount = -1) {
+  Bytes out;
+  PutWord(out, static_cast<uint32_t>(12 + recordSize * (party.size() + club.size())));
+  PutWord(out, static_cast<uint32_t>(partyCount < 0 ? party.size() : partyCount));
+  PutRecords(out, party, recordSize);
+  PutWord(out, static_cast<uint32_t>(clubCount < 0 ? club.size() : clubCount));
+  PutRecords(out, club, recordSize);
+  return out;
+}
+
+std::vector<data::MemberRecord> Members(int32_t first, int32_t count) {
+  std::vector<data::MemberRecord> out;
+  for (int32_t id = first; id < first + count; ++id) {
+    out.push_back(test::SampleClubMember(id, "部員", std::to_string(id).c_str(), 1, 2));
+  }
+  return out;
+}
+
+class ClubSaveTest : public test::ClubTest {
+ protected:
+  std::vector<data::MemberRecord> PartyRecords() const {
+    std::vector<data::MemberRecord> out;
+    for (const auto& m : club->party()) out.push_back(m->record);
+    return out;
+  }
+  std::vector<data::MemberRecord> ClubRecords() const {
+    return {club->clubList().begin(), club->clubList().end()};
+  }
+};
+
+TEST_F(ClubSaveTest, SerializeAFullPartyAndAnEmptyClubList) {
+  FillParty(4);
+  club->PartyMemberAt(2).record.kills = 0x0102030405060708;
+  const Bytes block = club->Serialize();
+  ASSERT_EQ(block.size(), 12u + 4 * 568);
+  EXPECT_EQ(WordAt(block, 0), 12u + 4 * 568);
+  EXPECT_EQ(WordAt(block, 4), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    const auto expected = data::EncodeMemberRecord(club->PartyMemberAt(i).record);
+    EXPECT_EQ(0, std::memcmp(block.data() + 8 + 568 * i, expected.data(), 568)) << i;
+    EXPECT_EQ(WordAt(block, 8 + 568 * i), i + 1) << "the id leads each record";
+  }
+  EXPECT_EQ(block[8 + 568 * 2 + 360], 0x08) << "kills at record offset 360";
+  EXPECT_EQ(WordAt(block, 8 + 4 * 568), 0u);
+}
+
+TEST_F(ClubSaveTest, SerializeAnEmptyClub) {
+  EXPECT_EQ(club->Serialize(), (Bytes{12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(ClubSaveTest, SerializeWritesThePartyThenTheClubListInOrder) {
+  FillParty(1);
+  for (const auto& r : Members(10, 2)) club->AddClubMember(r);
+  const Bytes block = club->Serialize();
+  ASSERT_EQ(block.size(), 12u + 3 * 568);
+  EXPECT_EQ(WordAt(block, 0), 12u + 3 * 568);
+  EXPECT_EQ(WordAt(block, 4), 1u);
+  EXPECT_EQ(WordAt(block, 8), 1u);
+  EXPECT_EQ(WordAt(block, 8 + 568), 2u);
+  EXPECT_EQ(WordAt(block, 12 + 568), 10u);
+  EXPECT_EQ(WordAt(block, 12 + 2 * 568), 11u);
+}
+
+TEST_F(ClubSaveTest, CurrentBlocksRoundTripByteForByte) {
+  FillParty(3);
+  for (const auto& r : Members(10, 5)) club->AddClubMember(r);
+  club->PartyMemberAt(0).record.flags = 0x710;
+  club->PartyMemberAt(1).record.reserved564 = 0x55;
+  const Bytes block = club->Serialize();
+  const auto party = PartyRecords();
+  const auto clubList = ClubRecords();
+  club->Clear();
+  club->AddClubMember(test::SampleClubMember(99, "前", "の", 0, 0));  // cleared first
+  club->RestoreV1006(block);
+  EXPECT_EQ(PartyRecords(), party);
+  EXPECT_EQ(ClubRecords(), clubList);
+  EXPECT_EQ(club->Serialize(), block);
+}
+
+TEST_F(ClubSaveTest, ShortBlocksKeepWhatWasRead) {
+  const Bytes whole = Block(Members(1, 3), Members(10, 2));
+  const struct {
+    size_t length;
+    Ids party, club;
+  } cases[] = {
+      {0, {}, {}},
+      {4, {}, {}},
+      {7, {}, {}},
+      {8, {}, {}},
+      {8 + 568 - 1, {}, {}},
+      {8 + 568, {1}, {}},
+      {8 + 2 * 568 + 100, {1, 2}, {}},
+      {8 + 3 * 568, {1, 2, 3}, {}},  // no club count
+      {8 + 3 * 568 + 3, {1, 2, 3}, {}},
+      {12 + 3 * 568, {1, 2, 3}, {}},
+      {12 + 4 * 568 + 567, {1, 2, 3}, {10}},
+      {whole.size(), {1, 2, 3}, {10, 11}},
+  };
+  for (const auto& c : cases) {
+    club->AddPartyMember(test::SampleClubMember(99, "前", "の", 0, 0));
+    club->RestoreV1006(std::span(whole).first(c.length));
+    EXPECT_EQ(PartyIds(), c.party) << c.length;
+    EXPECT_EQ(ClubIds(), c.club) << c.length;
+  }
+}
+
+TEST_F(ClubSaveTest, CountsBeyondTheBytesStopAtTheShortfall) {
+  Bytes block = Block(Members(1, 2), {}, 568, 0x7FFFFFFF);
+  club->RestoreV1006(block);
+  EXPECT_EQ(PartyIds(), (Ids{1, 2}));
+  EXPECT_EQ(ClubIds(), Ids{});
+  block = Block(Members(1, 1), Members(10, 2), 568, 1, 0xFFFFFFFF);  // -1: none
+  club->RestoreV1006(block);
+  EXPECT_EQ(PartyIds(), (Ids{1}));
+  EXPECT_EQ(ClubIds(), Ids{});
+  block = Block({}, Members(10, 2), 568, 0x80000000);  // the lowest count: none
+  club->RestoreV1006(block);
+  EXPECT_EQ(PartyIds(), Ids{});
+  EXPECT_EQ(ClubIds(), (Ids{10, 11}));
+}
+
+TEST_F(ClubSaveTest, OverLongBlocksKeepFourInThePartyAndTwentyInAll) {
+  // Six party records: the first four stay, the other two are dropped, not moved.
+  Bytes block = Block(Members(1, 6), Members(10, 2));
+  block.resize(block.size() + 50, 0xEE);  // whatever follows the block is not read
+  club->RestoreV1006(block);
+  EXPECT_EQ(PartyIds(), (Ids{1, 2, 3, 4}));
+  EXPECT_EQ(ClubIds(), (Ids{10, 11}));
+
+  // Twenty-five club records beside a party of four: the first sixteen fit.
+  club->RestoreV1006(Block(Members(1, 4), Members(10, 25)));
+  EXPECT_EQ(club->PartySize(), 4u);
+  ASSERT_EQ(club->ClubSize(), 16u);
+  EXPECT_EQ(club->ClubMemberAt(0).id, 10);
+  EXPECT_EQ(club->ClubMemberAt(15).id, 25);
+}
+
+TEST_F(ClubSaveTest, PreviousVersionMovesTheTitleIndexUp) {
+  auto party = Members(1, 2);
+  party[0].flags = 0x13;  // awakened, title 3
+  party[1].flags = 0x05;  // title 5, not awakened
+  auto clubList = Members(10, 1);
+  clubList[0].flags = 0x1F;
+  club->RestoreV1005(Block(party, clubList));
+  ASSERT_EQ(club->PartySize(), 2u);
+  EXPECT_EQ(club->PartyMemberAt(0).record.flags, 0x310u);
+  EXPECT_EQ(club->PartyMemberAt(1).record.flags, 0x505u);
+  EXPECT_EQ(club->ClubMemberAt(0).flags, data::UpgradeTitleFlags(0x1F));
+  EXPECT_EQ(club->PartyMemberAt(1).record.id, 2);
+}
+
+TEST_F(ClubSaveTest, OldestVersionsRead560ByteRecordsAsUnawakened) {
+  auto party = Members(1, 3);
+  for (auto& r : party) r.flags = 0x1310;  // never written in this form
+  party[2].actionCounts[6] = 0x66;         // the last field of the short form
+  const Bytes block = Block(party, Members(10, 2), 560);
+  ASSERT_EQ(block.size(), 12u + 5 * 560);
+  club->RestoreV1004(block);
+  EXPECT_EQ(PartyIds(), (Ids{1, 2, 3}));
+  EXPECT_EQ(ClubIds(), (Ids{10, 11}));
+  data::MemberRecord expected = party[2];
+  expected.flags = 0;
+  EXPECT_EQ(club->PartyMemberAt(2).record, expected);
+  EXPECT_EQ(club->ClubMemberAt(1).flags, 0u);
+
+  // Short: one byte less than the second club record.
+  club->RestoreV1004(std::span(block).first(block.size() - 1));
+  EXPECT_EQ(PartyIds(), (Ids{1, 2, 3}));
+  EXPECT_EQ(ClubIds(), (Ids{10}));
+  // Over-long: six party records of 560 bytes, four kept, the club list read after them.
+  club->RestoreV1004(Block(Members(1, 6), Members(10, 1), 560));
+  EXPECT_EQ(PartyIds(), (Ids{1, 2, 3, 4}));
+  EXPECT_EQ(ClubIds(), (Ids{10}));
+}
+
+}  // namespace
