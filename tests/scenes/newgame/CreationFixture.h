@@ -22,16 +22,17 @@
 
 namespace test {
 
-// Character creation on the sample data, on a recording graphics device, driven update by update
-// through the typed-character queue and the pressed input state.
-class CreationTest : public RecordingGraphicsTest {
+// Character creation on the sample data, driven update by update through the typed-character
+// queue and the pressed input state, over a graphics fixture (a recording or the real device).
+template <class GraphicsTest>
+class CreationDriver : public GraphicsTest {
  protected:
   using State = scenes::CharacterCreationState;
 
   enum Key { kNone = 0, kUp = 1, kDown = 2, kLeft = 4, kRight = 8, kDecide = 16 };
 
   void SetUp() override {
-    RecordingGraphicsTest::SetUp();
+    GraphicsTest::SetUp();
     engine::ArchiveIndex::Instance()->Build(
         std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
     engine::RandomGenerator::Instance()->SetSeed(12345);
@@ -47,7 +48,7 @@ class CreationTest : public RecordingGraphicsTest {
     engine::RandomGenerator::DestroyInstance();
     engine::PackRegistry::DestroyInstance();
     engine::ArchiveIndex::DestroyInstance();
-    RecordingGraphicsTest::TearDown();
+    GraphicsTest::TearDown();
   }
 
   // What this frame pressed.
@@ -95,6 +96,10 @@ class CreationTest : public RecordingGraphicsTest {
   }
 
   std::unique_ptr<scenes::CharacterCreation> creation;
+};
+
+class CreationTest : public CreationDriver<RecordingGraphicsTest> {
+ protected:
   DataFolder folder_;  // an empty current folder, for loose files a test writes
 };
 
