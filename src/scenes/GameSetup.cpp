@@ -17,6 +17,8 @@
 #include "interface/windows/TextImagePool.h"
 #include "scenes/PendingScene.h"
 #include "scenes/club/Club.h"
+#include "scenes/credit/CreditScene.h"
+#include "scenes/joypad/JoypadConfigScene.h"
 
 namespace scenes {
 namespace {
@@ -46,9 +48,11 @@ void ConnectGameServices() {
 }
 
 void RegisterGameScenes(engine::SceneManager& manager) {
-  for (const char* name : {"TITLE", "NEWGAME", "SCHOOL", "DUNGEON", "CREDIT", "CONFIGJOYPAD"}) {
+  for (const char* name : {"TITLE", "NEWGAME", "SCHOOL", "DUNGEON"}) {
     manager.RegisterScene(name, new PendingScene());
   }
+  manager.RegisterScene("CREDIT", new CreditScene());
+  manager.RegisterScene("CONFIGJOYPAD", new JoypadConfigScene());
 }
 
 engine::ShellConfig GameShellConfig() {

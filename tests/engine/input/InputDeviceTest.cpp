@@ -7,40 +7,15 @@
 #include "platform/EventPump.h"
 #include "platform/Keyboard.h"
 #include "platform/Window.h"
+#include "engine/input/ScriptedInput.h"
 
 namespace engine {
 namespace {
 
 constexpr uint8_t kZ = 44, kX = 45, kLeft = 203, kRight = 205, kUp = 200;
 
-// Raw readings the test sets frame by frame.
-struct Script {
-  platform::KeyBytes keys{};
-  std::vector<platform::JoypadRaw> pads;
-};
-
-class ScriptedSource : public platform::InputSource {
- public:
-  explicit ScriptedSource(Script* script) : script_(script) {}
-  bool Open() override { return true; }
-  int JoypadCount() const override { return static_cast<int>(script_->pads.size()); }
-  bool ReadKeyboard(platform::KeyBytes& keys) override {
-    keys = script_->keys;
-    return true;
-  }
-  bool ReadJoypad(int index, platform::JoypadRaw& state) override {
-    state = script_->pads.at(index);
-    return true;
-  }
-  bool AxisRange(int, int32_t& min, int32_t& max) override {
-    min = -1000;
-    max = 1000;
-    return true;
-  }
-
- private:
-  Script* script_;
-};
+using Script = test::InputScript;
+using test::ScriptedSource;
 
 class InputDeviceTest : public testing::Test {
  protected:

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/GameData.h"
+#include "engine/files/ArchiveIndex.h"
+#include "engine/input/InputDevice.h"
+#include "engine/input/ScriptedInput.h"
+#include "interface/effects/SoundEvents.h"
+#include "interface/windows/TextImagePool.h"
+#include "platform/Clock.h"
+#include "platform/Sjis.h"
+#include "scenes/joypad/JoypadConfigScene.h"
+
+namespace {
+
+constexpr uint8_t kZ = 44;
+
+class JoypadConfigSceneTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetClock(&clock_);
+    engine::ArchiveIndex::Instance()->Build(
+        std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+    input_.pads.resize(1);
+    data::GameData::Instance();  // hands the input device its joypad buttons
+    ASSERT_EQ(engine::InputDevice::Instance()->Init(
+                  nullptr, std::make_unique<test::ScriptedSource>(&input_)),
+              1);
+    data::GameData::Instance()->joypadDecide = 0;
+    data::GameData::Instance()->joypadCancel = 1;
+    scene_.Enter();
+  }
+  void TearDown() override {
+    scene_.Leave();
+    engine::InputDevice::DestroyInstance();
+    interface::TextImagePool::DestroyInstance();
+    data::GameData::DestroyInstance();
+    engine::ArchiveIndex::DestroyInstance();
+    platform::SetClock(nullptr);
+  }
+  // Holds exactly these joypad buttons and keys for one frame.
+  int Frame(std::vector<int> buttons, bool z = false) {
+    for (int b = 0; b < 8; ++b) input_.Pad(0, b, false);
+    for (int b : buttons) input_.Pad(0, b, true);
+    input_.Key(kZ, z);
+    clock_.Advance(33);
+    engine::InputDevice::Instance()->Poll();
+    return scene_.Update();
+  }
+
+  platform::ManualClock clock_{1000};
+  test::InputScript input_;
+  scenes::JoypadConfigScene scene_;
+};
+
+TEST_F(JoypadConfigSceneTest, EnterOpensBothBoxesAtTheirPlaces) {
+  ASSERT_TRUE(scene_.titleBox && scene_.messageBox);
+  EXPECT_EQ(scene_.state, scenes::JoypadConfigScene::kWaitForDecide);
+  EXPECT_EQ(scene_.nextSceneName, "TITLE");
+  EXPECT_FLOAT_EQ(scene_.titleBox->x, 64.0f);
+  EXPECT_FLOAT_EQ(scene_.titleBox->y, 32.0f);
+  EXPECT_FLOAT_EQ(scene_.messageBox->y, 96.0f);
+  const int width = scene_.messageBox->rect.right - scene_.messageBox->rect.left;
+  EXPECT_GT(width, 0);
+  EXPECT_FLOAT_EQ(scene_.messageBox->x, static_cast<float>(320 - width / 2));
+}
+
+TEST_F(JoypadConfigSceneTest, SetsDecideThenADifferentCancelThenConfirms) {
+  // Keyboard keys do nothing while buttons are being chosen.
+  EXPECT_EQ(Frame({}, true), 0);
+  EXPECT_EQ(scene_.state, scenes::JoypadConfigScene::kWaitForDecide);
+  EXPECT_EQ(Frame({}), 0);
+
+  EXPECT_EQ(Frame({5}), 0);
+  EXPECT_EQ(scene_.state, scenes::JoypadConfigScene::kWaitForCancel);
+  EXPECT_EQ(data::GameData::Instance()->joypadDecide, 5);
+  // The decide button again is ignored.
+  EXPECT_EQ(Frame({}), 0);
+  EXPECT_EQ(Frame({5}), 0);
+  EXPECT_EQ(scene_.state, scenes::JoypadConfigScene::kWaitForCancel);
+  EXPECT_EQ(Frame({}), 0);
+
+  EXPECT_EQ(Frame({2}), 0);
+  EXPECT_EQ(scene_.state, scenes::JoypadConfigScene::kWaitForConfirm);
+  EXPECT_EQ(data::GameData::Instance()->joypadCancel, 2);
+  EXPECT_EQ(Frame({}), 0);
+  // The new decide button confirms at once.
+  EXPECT_EQ(Frame({5}), 1);
+}
+
+TEST_F(JoypadConfigSceneTest, TheKeyboardDecideKeyConfirmsToo) {
+  Frame({3});
+  Frame({});
+  Frame({4});
+  Frame({});
+  ASSERT_EQ(scene_.state, scenes::JoypadConfigScene::kWaitForConfirm);
+  EXPECT_EQ(Frame({}, true), 1);
+}
+
+TEST_F(JoypadConfigSceneTest, EnteringAgainStartsOver) {
+  Frame({3});
+  scene_.Leave();
+  EXPECT_FALSE(scene_.titleBox);
+  scene_.Enter();
+  EXPECT_EQ(scene_.state, scenes::JoypadConfigScene::kWaitForDecide);
+  EXPECT_TRUE(scene_.titleBox && scene_.messageBox);
+}
+
+}  // namespace

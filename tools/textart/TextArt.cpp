@@ -1,0 +1,151 @@
+// tolvarine-textart: draws images made of lines of text with the game's Mincho face, for the
+// sample packs whose pictures are words (credits, titles, captions).
+//
+//   tolvarine-textart DESCRIPTION OUTPUT-FOLDER
+//
+// Each non-empty line of the UTF-8 description not starting with '#' is
+//   NAME.png WIDTH HEIGHT CELL-HEIGHT TEXT-ARGB BACKGROUND-ARGB TEXT
+// where TEXT holds the lines of the picture separated by '|', each centred; NAME may hold a
+// folder ("credit/1.png"), which is made under the output folder.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/Font.h"
+#include "platform/ImageDecode.h"
+#include "platform/Sjis.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxSide = 2048;
+
+struct Picture {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  int cell = 0;
+  uint32_t ink = 0;
+  uint32_t background = 0;
+  std::vector<std::string> lines;  // CP932
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string::size_type start = 0;
+  while (true) {
+    const auto bar = text.find('|', start);
+    lines.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return lines;
+}
+
+bool ParseLine(const std::string& line, Picture& out) {
+  std::istringstream in(line);
+  std::string ink;
+  std::string background;
+  if (!(in >> out.name >> out.width >> out.height >> out.cell >> ink >> background)) return false;
+  std::string text;
+  std::getline(in >> std::ws, text);
+  if (out.width <= 0 || out.height <= 0 || out.width > kMaxSide || out.height > kMaxSide ||
+      out.cell < 8 || out.cell > 256 || out.name.find("..") != std::string::npos) {
+    return false;
+  }
+  out.ink = static_cast<uint32_t>(std::stoul(ink, nullptr, 16));
+  out.background = static_cast<uint32_t>(std::stoul(background, nullptr, 16));
+  for (const std::string& utf8 : SplitLines(text)) out.lines.push_back(platform::Utf8ToCp932(utf8));
+  return true;
+}
+
+// Blends the ink over the pixel by the glyph's coverage (0..64).
+uint32_t Blend(uint32_t under, uint32_t ink, int level) {
+  const uint32_t a = ((ink >> 24) * static_cast<uint32_t>(level)) / 64;
+  auto channel = [&](int shift) {
+    const uint32_t u = (under >> shift) & 0xFF;
+    const uint32_t i = (ink >> shift) & 0xFF;
+    return ((i * a + u * (255 - a)) / 255) << shift;
+  };
+  const uint32_t outAlpha = std::max(a, under >> 24);
+  return (outAlpha << 24) | channel(16) | channel(8) | channel(0);
+}
+
+bool Draw(const Picture& picture, const fs::path& folder) {
+  std::unique_ptr<platform::Font> font = platform::Font::Open(picture.cell);
+  if (!font) return false;
+  std::vector<uint32_t> pixels(static_cast<size_t>(picture.width) * picture.height,
+                               picture.background);
+  const int lineHeight = font->height();
+  const int total = lineHeight * static_cast<int>(picture.lines.size());
+  int top = (picture.height - total) / 2;
+  for (const std::string& line : picture.lines) {
+    int pen = (picture.width - font->TextExtent(line)) / 2;
+    for (size_t i = 0; i < line.size(); ++i) {
+      uint16_t code = static_cast<unsigned char>(line[i]);
+      if (platform::IsSjisLeadByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) {
+        code = static_cast<uint16_t>(code << 8 | static_cast<unsigned char>(line[++i]));
+      }
+      platform::GlyphImage glyph;
+      if (font->RenderGlyph(code, glyph)) {
+        const int boxTop = top + font->ascent() + glyph.originY - glyph.blackBoxY;
+        for (int y = 0; y < glyph.blackBoxY; ++y) {
+          for (int x = 0; x < glyph.blackBoxX; ++x) {
+            const int px = pen + glyph.originX + x;
+            const int py = boxTop + y;
+            if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
+            uint32_t& pixel = pixels[static_cast<size_t>(py) * picture.width + px];
+            pixel =
+                Blend(pixel, picture.ink, glyph.levels[static_cast<size_t>(y) * glyph.pitch + x]);
+          }
+        }
+      }
+      pen += glyph.cellIncX;
+    }
+    top += lineHeight;
+  }
+  const fs::path path = folder / picture.name;
+  std::error_code error;
+  fs::create_directories(path.parent_path(), error);
+  return platform::WritePng(path, pixels.data(), picture.width, picture.height);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: tolvarine-textart DESCRIPTION OUTPUT-FOLDER\n");
+    return 2;
+  }
+  std::ifstream description(argv[1]);
+  if (!description) {
+    std::fprintf(stderr, "tolvarine-textart: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  std::string line;
+  int number = 0;
+  while (std::getline(description, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    Picture picture;
+    if (!ParseLine(line, picture)) {
+      std::fprintf(stderr, "tolvarine-textart: %s:%d: not NAME W H CELL INK BACKGROUND TEXT\n",
+                   argv[1], number);
+      return 1;
+    }
+    if (!Draw(picture, argv[2])) {
+      std::fprintf(stderr, "tolvarine-textart: cannot draw %s\n", picture.name.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
