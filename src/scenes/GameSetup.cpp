@@ -21,6 +21,7 @@
 #include "scenes/dungeon/DungeonFloor.h"
 #include "scenes/joypad/JoypadConfigScene.h"
 #include "scenes/school/SchoolScene.h"
+#include "scenes/title/TitleScene.h"
 #include "scenes/windows/FieldWindows.h"
 
 namespace scenes {
@@ -52,7 +53,7 @@ void ConnectGameServices() {
 
 void RegisterGameScenes(engine::SceneManager& manager) {
   // Built in this order: the school already loads its map and takes its first pack references.
-  manager.RegisterScene("TITLE", new PendingScene());
+  manager.RegisterScene("TITLE", new TitleScene());
   manager.RegisterScene("NEWGAME", new PendingScene());
   manager.RegisterScene("SCHOOL", new SchoolScene());
   manager.RegisterScene("DUNGEON", new PendingScene());
