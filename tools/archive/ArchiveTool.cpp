@@ -1,6 +1,8 @@
 // tolvarine-archive: makes, lists and extracts the game's data archives, packs and unpacks
 // compressed files such as the save, makes and lists texture packs, and writes and lists tile maps.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -30,6 +32,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr long kDefaultMaxName = 255;  // when the folder does not say
 
 constexpr const char* kUsage =
     "usage:\n"
@@ -186,6 +190,27 @@ int List(const std::vector<std::string>& args) {
   return 0;
 }
 
+// Where an entry is written, or a ToolError when its name can't become a file of its own in the
+// folder: a path, a name with no exact UTF-8 form, one too long for the file system, or a name
+// already taken by something that is not a file.
+fs::path ExtractPath(const fs::path& folder, const std::string& cp932, const std::string& archive) {
+  const std::string utf8 = platform::Cp932ToUtf8(cp932);
+  const std::string refused = archive + ": refused to write entry " + Quote(utf8);
+  if (!engine::IsPlainFileName(cp932)) throw ToolError(refused + ": not a plain file name");
+  if (platform::Utf8ToCp932(utf8) != cp932) throw ToolError(refused + ": no exact UTF-8 form");
+  const long maxName = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (utf8.size() > static_cast<size_t>(maxName > 0 ? maxName : kDefaultMaxName)) {
+    throw ToolError(refused + ": too long a file name here");
+  }
+  const fs::path path = folder / utf8;
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_symlink(status)) {
+    throw ToolError(refused + ": something other than a file has that name");
+  }
+  return path;
+}
+
 int Extract(const std::vector<std::string>& args) {
   if (args.empty()) throw UsageError("extract needs an archive");
   fs::path folder = ".";
@@ -210,19 +235,20 @@ int Extract(const std::vector<std::string>& args) {
   }
   if (!wanted.empty()) order = wanted;
 
-  // Everything is decoded before anything is written.
-  std::vector<std::pair<fs::path, std::vector<uint8_t>>> outputs;
+  // Every name is checked and everything decoded before anything is written.
+  std::vector<fs::path> paths;
   for (const std::string& name : order) {
-    const std::string shown = Quote(platform::Cp932ToUtf8(name));
-    const auto found = offsets.find(name);
-    if (found == offsets.end()) throw ToolError(args[0] + ": no entry " + shown);
-    if (!engine::IsPlainFileName(name)) throw ToolError(args[0] + ": refused to write entry " + shown);
-    std::string why;
-    auto bytes = archive.ReadItem(found->second, engine::kMaxArchiveEntrySize, &why);
-    if (!bytes) throw ToolError(args[0] + ": entry " + shown + ": " + why);
-    outputs.emplace_back(folder / platform::Cp932ToUtf8(name), std::move(*bytes));
+    if (!offsets.contains(name)) throw ToolError(args[0] + ": no entry " + Quote(platform::Cp932ToUtf8(name)));
+    paths.push_back(ExtractPath(folder, name, args[0]));
   }
-  for (const auto& [path, bytes] : outputs) WriteOutput(path, bytes);
+  std::vector<std::vector<uint8_t>> contents;
+  for (const std::string& name : order) {
+    std::string why;
+    auto bytes = archive.ReadItem(offsets.at(name), engine::kMaxArchiveEntrySize, &why);
+    if (!bytes) throw ToolError(args[0] + ": entry " + Quote(platform::Cp932ToUtf8(name)) + ": " + why);
+    contents.push_back(std::move(*bytes));
+  }
+  for (size_t i = 0; i < paths.size(); ++i) WriteOutput(paths[i], contents[i]);
   return 0;
 }
 

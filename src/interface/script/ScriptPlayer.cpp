@@ -1,7 +1,7 @@
 #include "interface/script/ScriptPlayer.h"
 
 #include <cstdio>
-#include <optional>
+#include <vector>
 
 #include "data/GameData.h"
 #include "engine/files/TextNumbers.h"
@@ -58,15 +58,14 @@ void ScriptPlayer::Reset() {
 
 void ScriptPlayer::Load(const std::string& startText) {
   Reset();
-  std::optional<std::string_view> cursor = std::string_view(startText);
-  const std::optional<std::string_view> file = engine::SplitToken(cursor, ",");
-  const std::optional<std::string_view> label = engine::SplitToken(cursor, ",");
-  const std::string fileName(file.value_or(std::string_view()));
+  // Empty pieces vanish: "file,,label" starts after the label too.
+  const std::vector<std::string_view> pieces = engine::CutFields(startText, ",");
+  const std::string fileName(pieces.empty() ? std::string_view() : pieces[0]);
   text_ = engine::LoadLinesInPlace(fileName, lines_);
   if (!text_) {
     std::fprintf(stderr, "script: cannot load \"%s\"\n", platform::Cp932ToUtf8(fileName).c_str());
   }
-  if (label && !label->empty()) JumpToLabel(*label);
+  if (pieces.size() > 1) JumpToLabel(pieces[1]);
 }
 
 void ScriptPlayer::StartEnding(const std::string& startText) {

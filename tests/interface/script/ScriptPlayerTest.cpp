@@ -98,6 +98,27 @@ TEST_F(ScriptPlayerTest, AStartWithoutLabelBeginsAtTheTopAndAMissingLabelEndsAtO
   EXPECT_EQ(player.Update(), 1);
 }
 
+TEST_F(ScriptPlayerTest, EmptyPiecesOfTheStartTextVanish) {
+  Script("//Draw,稲文\n//後半\n//Draw,女生徒\n");
+  const struct {
+    const char* startText;
+    size_t linesLeft;
+  } cases[] = {
+      {"s.txt,,後半", 1}, {",s.txt,後半", 1}, {"s.txt,後半,", 1}, {"s.txt,", 3}, {"s.txt,,", 3},
+  };
+  for (const auto& c : cases) {
+    Start(c.startText);
+    EXPECT_EQ(player.LinesLeft(), c.linesLeft) << c.startText;
+  }
+}
+
+TEST_F(ScriptPlayerTest, AnEmptyScriptEndsAtTheFirstUpdate) {
+  Script("");
+  Start("s.txt");
+  EXPECT_EQ(player.LinesLeft(), 0u);
+  EXPECT_EQ(player.Update(), 1);
+}
+
 TEST_F(ScriptPlayerTest, ReadingStopsAtTheEndMarkerAndEveryLineTakesAFrame) {
   Script("//ラベル\r\n\r\n//メモ\n//\nあとがき\n");
   Start("s.txt");
