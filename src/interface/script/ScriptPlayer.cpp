@@ -124,16 +124,16 @@ int ScriptPlayer::RunCommand(std::string_view line) {
   if (StartsWith(line, "//Wait")) {
     const auto args = ArgumentsAfter(line, "//Wait");
     if (args.empty()) Complain(line, "a wait without its milliseconds");
-    else queue_.push_back(std::make_unique<WaitCommand>(engine::Atoi(args[0])));
+    else QueueCommand(std::make_unique<WaitCommand>(engine::Atoi(args[0])));
   } else if (line == "//BlackOut") {
-    queue_.push_back(std::make_unique<FadeCommand>(kBlack, kFadeLayer));
+    QueueCommand(std::make_unique<FadeCommand>(kBlack, kFadeLayer));
     StoreObject(kBlackOutObject,
                 std::make_unique<OverlayCommand>(kOpaqueBlack, kOverlayDelay, kFadeLayer));
   } else if (line == "//WhiteOut") {
-    queue_.push_back(std::make_unique<FadeCommand>(kWhite, kFadeLayer));
+    QueueCommand(std::make_unique<FadeCommand>(kWhite, kFadeLayer));
     RemoveObject(kBlackOutObject);
   } else if (line == "//Flash") {
-    queue_.push_back(std::make_unique<FlashCommand>(kOpaqueWhite, kFlashLayer));
+    QueueCommand(std::make_unique<FlashCommand>(kOpaqueWhite, kFlashLayer));
   } else if (StartsWith(line, "//Draw")) {
     const auto args = ArgumentsAfter(line, "//Draw");
     if (args.empty()) Complain(line, "a portrait without its name");
@@ -189,7 +189,11 @@ void ScriptPlayer::Shiver(const std::deque<std::string>& args) {
   if (ScriptCommand* object = FindObject(args[0]); object && object->AsMover()) {
     object->AsMover()->Shake();
   }
-  queue_.push_back(std::make_unique<WaitCommand>(engine::Atoi(args[1])));
+  QueueCommand(std::make_unique<WaitCommand>(engine::Atoi(args[1])));
+}
+
+void ScriptPlayer::QueueCommand(std::unique_ptr<ScriptCommand> command) {
+  queue_.push_back(std::move(command));
 }
 
 void ScriptPlayer::StoreObject(const std::string& name, std::unique_ptr<ScriptCommand> object) {
