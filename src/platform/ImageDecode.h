@@ -19,7 +19,7 @@ struct DecodedImage {
 
 // Decodes a PNG or BMP held in memory; nothing when the bytes are no such image or a side exceeds
 // maxSide. Reads only the bytes given.
-std::optional<DecodedImage> DecodeImage(ImageFormat format, const uint8_t* data, size_t size,
+[[nodiscard]] std::optional<DecodedImage> DecodeImage(ImageFormat format, const uint8_t* data, size_t size,
                                         int maxSide);
 
 // Writes 0xAARRGGBB rows as a PNG file; false when it cannot.

@@ -14,7 +14,7 @@
 namespace interface {
 
 // What Update returns to whoever updates the menu system's stack.
-enum class WindowCode : int {
+enum class [[nodiscard]] WindowCode : int {
   Stay = 0,
   Closed = -1,   // the window closed itself, or a text box turned a page on cancel
   Done = 1,      // a choice was made, or a script ended
@@ -42,7 +42,7 @@ class MenuSystem : public engine::Singleton<MenuSystem> {
 
   void DrawWindows();
   // Update of the top window only and its result; 0 when none is open.
-  int UpdateTopWindow();
+  [[nodiscard]] int UpdateTopWindow();
 
   void OpenMessage(const std::string& text);
   void OpenChoiceMenu(const std::deque<std::string>& labels);
