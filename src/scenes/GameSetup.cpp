@@ -1,5 +1,7 @@
 #include "scenes/GameSetup.h"
 
+#include <memory>
+
 #include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "data/MonsterDatabase.h"
@@ -25,7 +27,7 @@ void ConnectGameServices() {
 
 void RegisterGameScenes(engine::SceneManager& manager) {
   for (const char* name : {"TITLE", "NEWGAME", "SCHOOL", "DUNGEON", "CREDIT", "CONFIGJOYPAD"}) {
-    manager.RegisterScene(name, new PendingScene());
+    manager.RegisterScene(name, std::make_unique<PendingScene>());
   }
 }
 
