@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <span>
 #include <type_traits>
-#include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "data/MemberRecord.h"
@@ -85,27 +85,31 @@ struct FileField {
 
 template <class T>
 FileField Field(size_t offset, T MemberRecord::*member) {
-  return {offset, sizeof(T), [member](MemberRecord& r, uint64_t v) { r.*member = static_cast<T>(v); },
+  return {offset, sizeof(T),
+          [member](MemberRecord& r, uint64_t v) { r.*member = static_cast<T>(v); },
           [member](const MemberRecord& r) {
             return static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>(r.*member));
           }};
 }
 
 template <class T, size_t N>
-void AddArray(std::vector<FileField>& fields, size_t offset, std::array<T, N> MemberRecord::*member) {
+void AddArray(std::vector<FileField>& fields, size_t offset,
+              std::array<T, N> MemberRecord::*member) {
   for (size_t i = 0; i < N; ++i) {
-    fields.push_back({offset + i * sizeof(T), sizeof(T),
-                      [member, i](MemberRecord& r, uint64_t v) { (r.*member)[i] = static_cast<T>(v); },
-                      [member, i](const MemberRecord& r) {
-                        return static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>((r.*member)[i]));
-                      }});
+    fields.push_back(
+        {offset + i * sizeof(T), sizeof(T),
+         [member, i](MemberRecord& r, uint64_t v) { (r.*member)[i] = static_cast<T>(v); },
+         [member, i](const MemberRecord& r) {
+           return static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>((r.*member)[i]));
+         }});
   }
 }
 
 // Every numeric field of the 568 bytes, written out from the file layout itself.
 std::vector<FileField> FileLayout() {
   using R = MemberRecord;
-  std::vector<FileField> f = {Field(0, &R::id), Field(4, &R::reserved4), Field(200, &R::favouriteStat)};
+  std::vector<FileField> f = {Field(0, &R::id), Field(4, &R::reserved4),
+                              Field(200, &R::favouriteStat)};
   AddArray(f, 204, &R::growth);
   for (FileField field : {Field(228, &R::reserved228), Field(232, &R::level), Field(240, &R::maxHp),
                           Field(248, &R::maxCharge), Field(256, &R::hp), Field(264, &R::charge),
@@ -114,15 +118,27 @@ std::vector<FileField> FileLayout() {
     f.push_back(field);
   }
   AddArray(f, 308, &R::lastIncrements);
-  for (FileField field :
-       {Field(332, &R::swordItem), Field(336, &R::gunItem), Field(340, &R::armourItem),
-        Field(344, &R::shieldItem), Field(348, &R::reserved348), Field(352, &R::battlesFought),
-        Field(360, &R::kills), Field(368, &R::totalExperience), Field(376, &R::experienceToNext),
-        Field(380, &R::graphicId), Field(382, &R::colourVariant), Field(384, &R::swordSkill),
-        Field(392, &R::gunSkill), Field(400, &R::fireAffinity), Field(408, &R::iceAffinity),
-        Field(416, &R::thunderAffinity), Field(424, &R::swordCriticalRate),
-        Field(428, &R::gunCriticalRate), Field(432, &R::physicalNullifyRate),
-        Field(436, &R::magicNullifyRate), Field(440, &R::guts)}) {
+  for (FileField field : {Field(332, &R::swordItem),
+                          Field(336, &R::gunItem),
+                          Field(340, &R::armourItem),
+                          Field(344, &R::shieldItem),
+                          Field(348, &R::reserved348),
+                          Field(352, &R::battlesFought),
+                          Field(360, &R::kills),
+                          Field(368, &R::totalExperience),
+                          Field(376, &R::experienceToNext),
+                          Field(380, &R::graphicId),
+                          Field(382, &R::colourVariant),
+                          Field(384, &R::swordSkill),
+                          Field(392, &R::gunSkill),
+                          Field(400, &R::fireAffinity),
+                          Field(408, &R::iceAffinity),
+                          Field(416, &R::thunderAffinity),
+                          Field(424, &R::swordCriticalRate),
+                          Field(428, &R::gunCriticalRate),
+                          Field(432, &R::physicalNullifyRate),
+                          Field(436, &R::magicNullifyRate),
+                          Field(440, &R::guts)}) {
     f.push_back(field);
   }
   AddArray(f, 444, &R::actionWeights);
@@ -153,13 +169,15 @@ uint64_t LittleEndianAt(std::span<const uint8_t> bytes, size_t offset, size_t wi
 TEST(MemberRecord, EveryFieldLiesAtItsOffsetWithItsWidth) {
   const std::vector<FileField> layout = FileLayout();
   MemberRecord record;
-  for (size_t n = 0; n < layout.size(); ++n) layout[n].set(record, DistinctValue(n, layout[n].width));
+  for (size_t n = 0; n < layout.size(); ++n)
+    layout[n].set(record, DistinctValue(n, layout[n].width));
   record.SetSurname("surname");
   record.SetGivenName("given");
   record.SetLiking("liking");
   const auto saved = EncodeMemberRecord(record);
   for (size_t n = 0; n < layout.size(); ++n) {
-    EXPECT_EQ(LittleEndianAt(saved, layout[n].offset, layout[n].width), DistinctValue(n, layout[n].width))
+    EXPECT_EQ(LittleEndianAt(saved, layout[n].offset, layout[n].width),
+              DistinctValue(n, layout[n].width))
         << "offset " << layout[n].offset;
   }
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saved[8])), "surname");
@@ -170,13 +188,15 @@ TEST(MemberRecord, EveryFieldLiesAtItsOffsetWithItsWidth) {
   std::vector<uint8_t> bytes(kMemberRecordSize, 0);
   for (size_t n = 0; n < layout.size(); ++n) {
     const uint64_t value = DistinctValue(n, layout[n].width);
-    for (size_t b = 0; b < layout[n].width; ++b) bytes[layout[n].offset + b] = static_cast<uint8_t>(value >> (8 * b));
+    for (size_t b = 0; b < layout[n].width; ++b)
+      bytes[layout[n].offset + b] = static_cast<uint8_t>(value >> (8 * b));
   }
   std::memcpy(&bytes[72], "given", 5);
   const auto loaded = DecodeMemberRecord(bytes, MemberRecordForm::Current);
   ASSERT_TRUE(loaded.has_value());
   for (size_t n = 0; n < layout.size(); ++n) {
-    EXPECT_EQ(layout[n].get(*loaded), DistinctValue(n, layout[n].width)) << "offset " << layout[n].offset;
+    EXPECT_EQ(layout[n].get(*loaded), DistinctValue(n, layout[n].width))
+        << "offset " << layout[n].offset;
   }
   EXPECT_EQ(loaded->GivenName(), "given");
   EXPECT_EQ(loaded->Surname(), "");

@@ -4,9 +4,6 @@
 
 #include "data/CharacterSheets.h"
 #include "data/TileMap.h"
-#include "interface/effects/EffectManager.h"
-#include "interface/effects/FloatingNumbers.h"
-#include "interface/effects/ShootingStarEffect.h"
 #include "engine/RandomGenerator.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/GlFixture.h"
@@ -14,6 +11,9 @@
 #include "engine/text/FontTable.h"
 #include "engine/text/TextFixtures.h"
 #include "engine/text/TextImage.h"
+#include "interface/effects/EffectManager.h"
+#include "interface/effects/FloatingNumbers.h"
+#include "interface/effects/ShootingStarEffect.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ class SampleFrameTest : public test::GlGraphicsTest {
   }
 };
 
-// Figures from the sample "char.qvt" walking under a line of Japanese text, through the real device,
-// as the golden sample-frame shows them.
+// Figures from the sample "char.qvt" walking under a line of Japanese text, through the real
+// device, as the golden sample-frame shows them.
 TEST_F(SampleFrameTest, FiguresAndTextShareAFrame) {
   engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";

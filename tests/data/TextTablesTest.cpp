@@ -91,8 +91,8 @@ TEST_F(TextTablesTest, MissingFilesGiveEmptyTables) {
 }
 
 TEST_F(TextTablesTest, EmptyFilesGiveEmptyTables) {
-  for (const char* name : {"メッセージ.txt", "メッセージ2.txt", "position.txt", "称号.csv",
-                           "ボス味方システム.txt"}) {
+  for (const char* name :
+       {"メッセージ.txt", "メッセージ2.txt", "position.txt", "称号.csv", "ボス味方システム.txt"}) {
     WriteTable(name, "");
   }
   const data::IdTextTable messages(Cp932("メッセージ.txt"));
@@ -138,8 +138,9 @@ std::string TitleLine(const std::string& name, int first, int count = 23) {
 TEST_F(TextTablesTest, TitlesInFileOrderAndAnUnterminatedLastLineIsLost) {
   const std::string longName(300, 'x');
   WriteTable("称号.csv",
-             TitleLine("無印", 0) + "\r\n" + TitleLine("短い", 1, 3) + "\n" + TitleLine(longName, -5) +
-                 "\n" + "剣士,,1,,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23\n" +
+             TitleLine("無印", 0) + "\r\n" + TitleLine("短い", 1, 3) + "\n" +
+                 TitleLine(longName, -5) + "\n" +
+                 "剣士,,1,,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23\n" +
                  TitleLine("最後", 100));
   const data::TitleTable table(Cp932("称号.csv"));
   ASSERT_EQ(table.size(), 4u);

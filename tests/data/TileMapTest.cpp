@@ -99,7 +99,9 @@ TEST_F(TileMapTest, AHandMadeFileReadsItsTablesAtTheirOffsets) {
   for (size_t i = 0; i < kCells; ++i) {
     for (size_t k = 0; k < 3; ++k) test::PatchU32(file, 264 + 12 * i + 4 * k, cells[i][k]);
   }
-  auto put = [&file](size_t at, const std::string& name) { std::copy(name.begin(), name.end(), file.begin() + at); };
+  auto put = [&file](size_t at, const std::string& name) {
+    std::copy(name.begin(), name.end(), file.begin() + at);
+  };
   const size_t ground = 272 + 12 * kCells;
   const size_t upper = 276 + 12 * kCells + 512 * kEntry;
   put(ground + 1 * kEntry, Cp932("地面.png"));

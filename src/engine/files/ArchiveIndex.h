@@ -39,7 +39,8 @@ class ArchiveIndex : public Singleton<ArchiveIndex> {
     uint32_t offset;
   };
 
-  [[nodiscard]] std::optional<std::vector<uint8_t>> LoadEntry(const std::string& name, const Location& location);
+  [[nodiscard]] std::optional<std::vector<uint8_t>> LoadEntry(const std::string& name,
+                                                              const Location& location);
 
   std::vector<std::filesystem::path> archivePaths_;
   std::map<std::string, Location> index_;

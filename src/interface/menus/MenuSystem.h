@@ -14,7 +14,7 @@
 namespace interface {
 
 // What Update returns to whoever updates the menu system's stack.
-enum class [[nodiscard]] WindowCode : int {
+enum class WindowCode : int {
   Stay = 0,
   Closed = -1,   // the window closed itself, or a text box turned a page on cancel
   Done = 1,      // a choice was made, or a script ended

@@ -123,8 +123,11 @@ int ScriptPlayer::RunCommand(std::string_view line) {
   if (line == "//Return") return 1;
   if (StartsWith(line, "//Wait")) {
     const auto args = ArgumentsAfter(line, "//Wait");
-    if (args.empty()) Complain(line, "a wait without its milliseconds");
-    else QueueCommand(std::make_unique<WaitCommand>(engine::Atoi(args[0])));
+    if (args.empty()) {
+      Complain(line, "a wait without its milliseconds");
+    } else {
+      QueueCommand(std::make_unique<WaitCommand>(engine::Atoi(args[0])));
+    }
   } else if (line == "//BlackOut") {
     QueueCommand(std::make_unique<FadeCommand>(kBlack, kFadeLayer));
     StoreObject(kBlackOutObject,

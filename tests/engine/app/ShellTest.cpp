@@ -42,11 +42,13 @@ struct ShellTest : testing::Test {
           manager.RegisterScene("TITLE", std::move(scene));
         },
         {
-            {"input", [this] {
+            {"input",
+             [this] {
                log.push_back("input");
                engine::InputDevice::DestroyInstance();
              }},
-            {"timer", [this] {
+            {"timer",
+             [this] {
                log.push_back("timer");
                engine::FrameTimer::DestroyInstance();
              }},

@@ -13,9 +13,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-Strings ToStrings(const std::vector<std::string_view>& views) { return Strings(views.begin(), views.end()); }
+Strings ToStrings(const std::vector<std::string_view>& views) {
+  return Strings(views.begin(), views.end());
+}
 
-// 表 (0x95 0x5C) and ソ (0x83 0x5C) end in a backslash byte; 〜 and Ａ are ordinary two-byte characters.
+// 表 (0x95 0x5C) and ソ (0x83 0x5C) end in a backslash byte; 〜 and Ａ are ordinary two-byte
+// characters.
 const std::string kHyo = "\x95\x5C";
 const std::string kSo = "\x83\x5C";
 

@@ -21,8 +21,8 @@ void GlGraphicsTest::SetUp() {
 void GlGraphicsTest::TearDown() {
   if (HasFailure() && frame.size() == 640u * 480u) {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    const auto path = TestOutputFolder() /
-                      (std::string(info->test_suite_name()) + "." + info->name() + ".png");
+    const auto path =
+        TestOutputFolder() / (std::string(info->test_suite_name()) + "." + info->name() + ".png");
     if (platform::WritePng(path, frame.data(), 640, 480)) {
       std::cerr << "the failing frame is in " << path << "\n";
     }

@@ -5,8 +5,8 @@
 #include <array>
 #include <functional>
 #include <stdexcept>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "ActionFixture.h"
 #include "data/CharacterSheets.h"
@@ -168,7 +168,7 @@ TEST_F(PartyMemberTest, ACriticalNeedsADrawBelowTheRate) {
     int64_t damage;
     bool critical;
   } cases[] = {
-      {30, true, 10, false}, {29, true, 20, true},   {0, true, 20, true},
+      {30, true, 10, false},  {29, true, 20, true},  {0, true, 20, true},
       {70, false, 10, false}, {69, false, 30, true}, {99, false, 10, false},
   };
   for (const auto& c : cases) {
@@ -320,7 +320,9 @@ TEST_F(PartyMemberTest, DeathFadesTheFigureOutWithoutAShake) {
   EXPECT_EQ(fades[0]->pack, "char.qvt");
   EXPECT_EQ(fades[0]->image, data::CharsetFileName(3, 1));
   const data::CharsetCell cell = data::CharsetCellRects(3, {420, 260});
-  auto corners = [](const engine::RectF& r) { return std::array{r.left, r.top, r.right, r.bottom}; };
+  auto corners = [](const engine::RectF& r) {
+    return std::array{r.left, r.top, r.right, r.bottom};
+  };
   EXPECT_EQ(corners(fades[0]->source), corners(cell.source));
   EXPECT_EQ(corners(fades[0]->destination), corners(cell.destination));
   EXPECT_EQ(test::FloatingNumbersShown(), std::vector<int64_t>{-25});
@@ -445,10 +447,10 @@ TEST_F(PartyMemberTest, TheGrowthCoinTossesTurnAtFifty) {
     std::vector<Draw> draws;
     int64_t increment;
   } cases[] = {
-      {{{100, 50, 50}, {100, 50, 50}}, 5},                  // high: the value; a toss of 50 stops
-      {{{100, 99, 99}, {100, 49, 49}, {100, 50, 99}}, 6},   // a toss of 49 adds one
+      {{{100, 50, 50}, {100, 50, 50}}, 5},                 // high: the value; a toss of 50 stops
+      {{{100, 99, 99}, {100, 49, 49}, {100, 50, 99}}, 6},  // a toss of 49 adds one
       {{{100, 50, 99}, {100, 0, 49}, {100, 0, 49}, {100, 50, 99}}, 7},
-      {{{100, 49, 49}, {5, 3, 3}}, 3},                      // low: below the value
+      {{{100, 49, 49}, {5, 3, 3}}, 3},  // low: below the value
       {{{100, 0, 49}, {5, 0, 0}}, 0},
   };
   for (const auto& c : cases) {

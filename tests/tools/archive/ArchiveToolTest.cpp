@@ -131,7 +131,9 @@ TEST_F(ArchiveToolTest, AnEntryNameThatCantBeWrittenLeavesTheFolderUntouched) {
     std::string name;
   } cases[] = {
       {"too long in UTF-8", longName + ".txt"},
-      {"no exact UTF-8 form", "\x81\x20" "bad.txt"},
+      {"no exact UTF-8 form",
+       "\x81\x20"
+       "bad.txt"},
       {"a folder there", "sub"},
   };
   for (const auto& c : cases) {

@@ -1,9 +1,10 @@
+#include "InputText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "InputText.h"
 #include "ToolSupport.h"
 #include "engine/files/FileFixtures.h"
 
