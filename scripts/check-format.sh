@@ -3,6 +3,10 @@
 # Prints what clang-format would change. Run ./scripts/check-format.sh FILE... to check only those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if ! command -v clang-format >/dev/null; then
+  echo "check-format: clang-format is not installed (Debian package clang-format)" >&2
+  exit 2
+fi
 if [ $# -gt 0 ]; then
   files=("$@")
 else

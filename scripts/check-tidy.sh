@@ -4,6 +4,10 @@
 # (build/test), configuring it when needed. TIDY_JOBS sets how many files are checked at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if ! command -v run-clang-tidy >/dev/null; then
+  echo "check-tidy: clang-tidy is not installed (Debian package clang-tidy)" >&2
+  exit 2
+fi
 build=build/test
 if [ ! -f "$build/compile_commands.json" ]; then
   cmake --preset test >/dev/null
