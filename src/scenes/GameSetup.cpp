@@ -18,6 +18,8 @@
 #include "scenes/club/Club.h"
 #include "scenes/credit/CreditScene.h"
 #include "scenes/joypad/JoypadConfigScene.h"
+#include "scenes/school/SchoolScene.h"
+#include "scenes/windows/FieldWindows.h"
 
 namespace scenes {
 
@@ -27,9 +29,10 @@ void ConnectGameServices() {
 }
 
 void RegisterGameScenes(engine::SceneManager& manager) {
-  for (const char* name : {"TITLE", "NEWGAME", "SCHOOL", "DUNGEON"}) {
-    manager.RegisterScene(name, new PendingScene());
-  }
+  manager.RegisterScene("TITLE", new PendingScene());
+  manager.RegisterScene("NEWGAME", new PendingScene());
+  manager.RegisterScene("SCHOOL", new SchoolScene());
+  manager.RegisterScene("DUNGEON", new PendingScene());
   manager.RegisterScene("CREDIT", new CreditScene());
   manager.RegisterScene("CONFIGJOYPAD", new JoypadConfigScene());
 }
@@ -38,7 +41,7 @@ engine::ShellConfig GameShellConfig() {
   // Holders of packs, textures and sounds go before the services they release into; the texture
   // manager goes with graphics, after every holder of textures; the game data goes last.
   // Services not built yet have no entry; each takes its place in this order when it arrives:
-  // MonsterDatabase, ItemTable, MenuSystem, InputDevice, RandomGenerator, FrameTimer,
+  // MonsterDatabase, ItemTable, FieldWindows, MenuSystem, InputDevice, RandomGenerator, FrameTimer,
   // PackRegistry, TextImagePool, EffectManager, MusicCache, SoundSystem, Graphics, GameData.
   return {
       [](engine::SceneManager& manager) {
@@ -49,6 +52,8 @@ engine::ShellConfig GameShellConfig() {
           {"Club", Club::DestroyInstance},
           {"MonsterDatabase", data::MonsterDatabase::DestroyInstance},
           {"ItemTable", data::ItemTable::DestroyInstance},
+          // The field windows stand on the menu system's stack; they go first.
+          {"FieldWindows", FieldWindows::DestroyInstance},
           {"MenuSystem", interface::MenuSystem::DestroyInstance},
           {"InputDevice", engine::InputDevice::DestroyInstance},
           {"RandomGenerator", engine::RandomGenerator::DestroyInstance},

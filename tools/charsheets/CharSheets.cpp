@@ -38,6 +38,8 @@ struct Look {
   uint32_t hair;
   uint32_t clothes;
   uint32_t legs;
+  bool longHair = false;
+  uint32_t skirt = 0;  // 0: trousers
 };
 
 class Image {
@@ -92,6 +94,7 @@ void DrawFigure(Image& image, int x, int y, Facing facing, int frame, const Look
   }
   // Body and arms.
   image.Box(x + 7, y + 14, 10, 9, look.clothes);
+  if (look.skirt != 0) image.Box(x + 6, y + 21, 12, 4, look.skirt);
   if (side) {
     const int swing = 2 * step * (facing == Facing::Right ? 1 : -1);
     image.Box(x + 11 + swing, y + 15, 2, 6, look.clothes);
@@ -102,9 +105,15 @@ void DrawFigure(Image& image, int x, int y, Facing facing, int frame, const Look
   // Head: the face shows which way the figure looks.
   image.Box(x + 7, y + 3, 10, 10, kSkin);
   image.Fill(x + 7, y + 3, 10, 3, look.hair);
+  if (look.longHair) {
+    // Down to the shoulders, behind the face.
+    if (facing != Facing::Left) image.Fill(x + 6, y + 4, 2, 11, look.hair);
+    if (facing != Facing::Right) image.Fill(x + 16, y + 4, 2, 11, look.hair);
+  }
   switch (facing) {
     case Facing::Up:
       image.Fill(x + 7, y + 3, 10, 10, look.hair);
+      if (look.longHair) image.Fill(x + 6, y + 4, 12, 11, look.hair);
       break;
     case Facing::Down:
       image.Set(x + 9, y + 8, kEye);
@@ -146,6 +155,29 @@ Image CharsetSheet(uint32_t clothes, uint32_t legs) {
   return image;
 }
 
+// The people who stand on the maps, each in a look of their own; the other portraits get one from
+// the running colours.
+void PersonLook(int graphicId, Look& look) {
+  struct Person {
+    int id;
+    Look look;
+  };
+  static constexpr std::array<Person, 7> kPeople = {{
+      {41, {0xFF201810, 0xFFB04010, 0xFF403020}},               // a sturdy one in a red vest
+      {42, {0xFF402818, 0xFF4060A0, 0xFF303060}},               // an ordinary one in blue
+      {43, {0xFF303030, 0xFF707070, 0xFF202020}},               // a thinker in grey
+      {44, {0xFFE0C040, 0xFFF0F0F0, 0xFF806020}},               // a young gentleman in white
+      {45, {0xFF301810, 0xFF203070, kSkin, true, 0xFF202848}},  // a student in a sailor suit
+      {46, {0xFFD0D0D0, 0xFF605080, 0xFF403050}},               // one of the two who wait below
+      {47, {0xFFB03040, 0xFFF0E0F0, kSkin, true, 0xFFA02040}},  // the other one, in a dress
+  }};
+  for (const Person& person : kPeople) {
+    if (person.id != graphicId) continue;
+    look = person.look;
+    return;
+  }
+}
+
 struct Output {
   std::string name;  // UTF-8
   Image image;
@@ -167,10 +199,13 @@ std::vector<Output> AllSheets() {
       const uint32_t clothes = kClothes[(n + static_cast<size_t>(variant)) % kClothes.size()];
       if (data::IsPortraitId(id)) {
         Image image(kBlockWidth, kBlockHeight);
-        DrawBlock(image, 0, 0, {kHair[n % kHair.size()], clothes, 0xFF303030});
+        Look look{kHair[n % kHair.size()], clothes, 0xFF303030};
+        PersonLook(id, look);
+        DrawBlock(image, 0, 0, look);
         sheets.push_back({platform::Cp932ToUtf8(name), std::move(image)});
       } else {
-        sheets.push_back({platform::Cp932ToUtf8(name), CharsetSheet(clothes, kLegs[n % kLegs.size()])});
+        sheets.push_back(
+            {platform::Cp932ToUtf8(name), CharsetSheet(clothes, kLegs[n % kLegs.size()])});
       }
     }
   }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include "engine/Singleton.h"
+
+namespace scenes {
+
+// The windows of the school and dungeon that need the club, party members, character creation or
+// the dungeon floor. They share the menu system's one stack; this singleton owns them.
+enum class FieldWindow { CommandMenu, ClubroomMenu, DungeonSelectMenu };
+
+class FieldWindows : public engine::Singleton<FieldWindows> {
+ public:
+  // Told of every call of an opener whose window has not arrived yet (tests, the game's log).
+  using OpenerHook = std::function<void(FieldWindow window, int argument)>;
+
+  // Each opens its window (Open with its argument, then pushed on the menu system's stack).
+  // escapeAllowed: 1 in a dungeon, 0 in the school.
+  void OpenCommandMenu(int escapeAllowed);
+  // With the layout "clubroomwnd.txt".
+  void OpenClubroomMenu();
+  void OpenDungeonSelectMenu();
+
+  void SetOpenerHook(OpenerHook hook) { openerHook_ = std::move(hook); }
+
+  // The windows take their places here as they arrive, in the menu system's member order: command
+  // menu, status pages 1 and 2, status member selector, equip target picker, clubroom menu,
+  // recruit window, party formation window, dismiss selector and confirmation, floor and dungeon
+  // select menus.
+
+ private:
+  friend class engine::Singleton<FieldWindows>;
+  FieldWindows() = default;
+  ~FieldWindows() = default;
+
+  void NotYetThere(FieldWindow window, int argument, const char* what);
+
+  OpenerHook openerHook_;
+};
+
+}  // namespace scenes

@@ -1,0 +1,217 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "data/GameData.h"
+#include "engine/app/FrameTimer.h"
+#include "engine/app/Shell.h"
+#include "engine/files/ArchiveIndex.h"
+#include "engine/files/FileFixtures.h"
+#include "engine/graphics/Graphics.h"
+#include "interface/menus/MenuSystem.h"
+#include "platform/Clock.h"
+#include "platform/GlDevice.h"
+#include "platform/ImageDecode.h"
+#include "platform/Keyboard.h"
+#include "scenes/GameSetup.h"
+#include "scenes/school/SchoolFixture.h"
+#include "scenes/school/SchoolScene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using scenes::Club;
+using scenes::FieldWindow;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// The whole game in this process on the sample data: the real shell, window, device and SDL event
+// queue, frames paced by the manual clock, the school entered with a party of four.
+class SchoolScenarioTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetClock(&clock_);
+    // The school loads its map while the scenes are registered: the sample pack must be found.
+    engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+    shell_ = std::make_unique<engine::Shell>(scenes::GameShellConfig());
+    ASSERT_EQ(shell_->InitInstance(), 1);
+    openers_ = std::make_unique<test::OpenerLog>();
+    test::FillSchoolParty();
+    ASSERT_EQ(shell_->sceneManager()->ChangeScene("SCHOOL"), 1);
+    school_ = static_cast<scenes::SchoolScene*>(shell_->sceneManager()->current());
+  }
+  void TearDown() override {
+    openers_.reset();
+    shell_.reset();
+    platform::ClearKeyboardState();
+    platform::SetClock(nullptr);
+  }
+
+  static void PushKey(SDL_Scancode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.keysym.scancode = key;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    SDL_PushEvent(&event);
+  }
+  // One frame as the loop runs it: the waiting events handled, then a tick when the frame is due.
+  void RunFrame() {
+    shell_->DispatchWaiting();
+    clock_.Set(engine::FrameTimer::Instance()->value);
+    shell_->FrameTick();
+  }
+  void RunFrames(int n) {
+    for (int i = 0; i < n; ++i) RunFrame();
+  }
+  // Holds the key for n frames, then lets it go.
+  void Hold(SDL_Scancode key, int frames) {
+    PushKey(key, true);
+    RunFrames(frames);
+    PushKey(key, false);
+    RunFrame();
+  }
+  void Tap(SDL_Scancode key) { Hold(key, 1); }
+
+  static data::TrailPoint Entry(size_t i) { return Club::Instance()->trail().at(i); }
+  static interface::MenuSystem& Menus() { return *interface::MenuSystem::Instance(); }
+
+  // Queues what the scene draws and reads the frame back, without presenting it.
+  std::vector<uint32_t> Snapshot(bool mapOnly = false) {
+    if (mapOnly) {
+      school_->map.Draw(0, 0, 0xFFFFFFFF);
+    } else {
+      school_->Draw();
+    }
+    engine::Graphics& graphics = *engine::Graphics::Instance();
+    graphics.RenderFrame(0);
+    auto* gl = dynamic_cast<platform::GlDevice*>(graphics.device());
+    EXPECT_NE(gl, nullptr);
+    std::vector<uint32_t> pixels = gl ? gl->ReadPixels() : std::vector<uint32_t>();
+    graphics.ResetFrameQueues();
+    return pixels;
+  }
+
+  const fs::path shots_ = fs::current_path();
+  test::TempCurrentFolder folder_;  // no loose file in the way
+  platform::ManualClock clock_{1000};
+  std::unique_ptr<engine::Shell> shell_;
+  std::unique_ptr<test::OpenerLog> openers_;
+  scenes::SchoolScene* school_ = nullptr;
+};
+
+// Pixels of a rectangle that differ between two frames.
+int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int left, int top,
+              int right, int bottom) {
+  int count = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const size_t i = static_cast<size_t>(y) * kWidth + x;
+      count += (a.at(i) & 0xFFFFFF) != (b.at(i) & 0xFFFFFF);
+    }
+  }
+  return count;
+}
+
+TEST_F(SchoolScenarioTest, ThePartyWalksTalksMeetsAWallAndReachesTheDoor) {
+  ASSERT_EQ(Club::Instance()->PartySize(), 4u);
+  EXPECT_EQ(school_->state, scenes::SchoolScene::kWalking);
+  EXPECT_EQ(Club::Instance()->LeaderPosition().x, 288);
+  EXPECT_EQ(Club::Instance()->LeaderPosition().y, 128);
+
+  // Two cells down; each follower walks the leader's path one cell behind the one before.
+  Hold(SDL_SCANCODE_DOWN, 8);
+  EXPECT_EQ(Entry(0).y, 192);
+  EXPECT_EQ(Entry(0).facing, 3);
+  EXPECT_EQ(Entry(4).y, 160);
+  EXPECT_EQ(Entry(8).y, 128);
+  EXPECT_EQ(Entry(12).y, 128);
+  EXPECT_TRUE(Club::Instance()->pendingSteps().empty());
+
+  // Two cells right, then down towards person 3 at (11, 7): both turn, nobody steps.
+  Hold(SDL_SCANCODE_RIGHT, 8);
+  EXPECT_EQ(Entry(0).x, 352);
+  EXPECT_EQ(Entry(4).x, 320);
+  EXPECT_EQ(Entry(4).y, 192);
+  EXPECT_EQ(Entry(8).x, 288);
+  EXPECT_EQ(Entry(8).y, 192);
+  EXPECT_EQ(Entry(12).x, 288);
+  EXPECT_EQ(Entry(12).y, 160);
+  scenes::SchoolCharacter& person = *school_->people.at(2);
+  ASSERT_EQ(person.type, 3);
+  Hold(SDL_SCANCODE_DOWN, 3);
+  EXPECT_EQ(Entry(0).y, 192);
+  EXPECT_EQ(Entry(0).facing, 3);
+  EXPECT_EQ(person.facing, 1);
+
+  // Decide: the person's first line, in two pages.
+  Tap(SDL_SCANCODE_Z);
+  ASSERT_TRUE(Menus().AnyOpen());
+  EXPECT_EQ(Menus().TopWindow(), &Menus().messageBox);
+  ASSERT_EQ(Menus().messageBox.pages.size(), 1u);
+  EXPECT_EQ(Menus().messageBox.pages.front(), SJIS("炎の敵に炎は効かない。当然だろう？"));
+  // While it is open the arrows walk nobody.
+  Hold(SDL_SCANCODE_UP, 4);
+  EXPECT_EQ(Entry(0).y, 192);
+  Tap(SDL_SCANCODE_Z);
+  EXPECT_TRUE(Menus().AnyOpen());
+  EXPECT_TRUE(Menus().messageBox.pages.empty());
+
+  // The party and the speaking person with their box, against the bare map.
+  const std::vector<uint32_t> shown = Snapshot();
+  const std::vector<uint32_t> bare = Snapshot(true);
+  ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
+  ASSERT_TRUE(platform::WritePng(shots_ / "school-walk.png", shown.data(), kWidth, kHeight));
+  std::cout << "school walk: " << shots_ / "school-walk.png"
+            << "\n";
+  // The box with its frame, and every figure's cell; nothing else may differ from the bare map.
+  std::vector<bool> accounted(shown.size(), false);
+  auto account = [&](int left, int top, int right, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) accounted.at(static_cast<size_t>(y) * kWidth + x) = true;
+    }
+    return Differing(shown, bare, left, top, right, bottom);
+  };
+  EXPECT_GT(account(48, 304, 592, 464), 4000) << "the message box with its text";
+  auto figure = [&](int col, int row, const char* who) {
+    EXPECT_GT(account(col * 32 + 4, row * 32, col * 32 + 28, row * 32 + 32), 80)
+        << who << " on " << col << "," << row;
+  };
+  figure(11, 6, "the leader");
+  figure(10, 6, "member 1");
+  figure(9, 6, "member 2");
+  figure(9, 5, "member 3");
+  for (const auto& other : school_->people) {
+    figure(static_cast<int>(other->cellX), static_cast<int>(other->cellY), "a person");
+  }
+  int elsewhere = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    elsewhere += !accounted[i] && (shown[i] & 0xFFFFFF) != (bare[i] & 0xFFFFFF);
+  }
+  EXPECT_EQ(elsewhere, 0) << "nothing else covers the school";
+
+  Tap(SDL_SCANCODE_Z);
+  EXPECT_FALSE(Menus().AnyOpen());
+
+  // Up into the wall above (11, 4): two cells, then the leader only turns.
+  Hold(SDL_SCANCODE_UP, 16);
+  EXPECT_EQ(Entry(0).x, 352);
+  EXPECT_EQ(Entry(0).y, 128);
+  EXPECT_EQ(Entry(0).facing, 1);
+  EXPECT_TRUE(Club::Instance()->pendingSteps().empty());
+  EXPECT_TRUE(openers_->calls.empty());
+
+  // Left to (9, 4), then up through the clubroom door.
+  Hold(SDL_SCANCODE_LEFT, 8);
+  EXPECT_EQ(Entry(0).x, 288);
+  Hold(SDL_SCANCODE_UP, 4);
+  EXPECT_EQ(Entry(0).y, 96);
+  EXPECT_EQ(openers_->calls, (std::vector<test::OpenerLog::Call>{{FieldWindow::ClubroomMenu, 0}}));
+  EXPECT_EQ(Club::Instance()->visible, 0);
+  EXPECT_EQ(shell_->sceneManager()->current(), school_);
+}
+
+}  // namespace
