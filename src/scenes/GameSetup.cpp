@@ -29,6 +29,7 @@ void ConnectGameServices() {
 }
 
 void RegisterGameScenes(engine::SceneManager& manager) {
+  // Built in this order: the school already loads its map and takes its first pack references.
   manager.RegisterScene("TITLE", new PendingScene());
   manager.RegisterScene("NEWGAME", new PendingScene());
   manager.RegisterScene("SCHOOL", new SchoolScene());
