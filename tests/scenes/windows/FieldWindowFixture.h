@@ -69,7 +69,8 @@ class FieldWindowTest : public WindowInputTest {
     WindowInputTest::TearDown();
   }
 
-  enum AxisKey { kLeft = 16, kRight = 32 };
+  static constexpr int kLeft = 16;
+  static constexpr int kRight = 32;
   // What this frame pressed, the horizontal axis too.
   static void Press(int keys) {
     WindowInputTest::Press(keys & (kUp | kDown | kDecide | kCancel));
