@@ -79,18 +79,25 @@ void MonsterRecordWindow::Open(const WindowArgument& /*argument*/) {
   BuildPage();
 }
 
-void MonsterRecordWindow::BuildPage() {
-  rows.clear();
-  if (!content) return;
-  content->ClearAll();
+std::string MonsterRecordWindow::PageText() const {
   std::string text;
   const int32_t first = kRowsPerPage * page;
   for (int32_t r = first; r < first + RowsOn(page); ++r) {
-    const std::string& name = names.at(static_cast<size_t>(r));
     if (r > first) text += "\r\n";
-    text += RowLabel(r) + name;
-    rows.push_back(name);
+    text += RowLabel(r) + names.at(static_cast<size_t>(r));
   }
+  return text;
+}
+
+void MonsterRecordWindow::BuildPage() {
+  rows.clear();
+  const int32_t first = kRowsPerPage * page;
+  for (int32_t r = first; r < first + RowsOn(page); ++r) {
+    rows.push_back(names.at(static_cast<size_t>(r)));
+  }
+  if (!content) return;
+  content->ClearAll();
+  const std::string text = PageText();
   content->Typewrite(text, engine::kTextFontHeight);
   rect = engine::TextImage::MeasureTextBlock(text, engine::kTextFontHeight);
   rect.right += kPointerRoom;
