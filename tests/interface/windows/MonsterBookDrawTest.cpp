@@ -75,6 +75,7 @@ class MonsterBookDrawTest : public test::QueuedQuadTest {
     }
     return nullptr;
   }
+
  private:
   test::TempCurrentFolder cwd_;
 };

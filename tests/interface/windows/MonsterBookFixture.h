@@ -30,8 +30,7 @@ class MonsterBookTest : public WindowInputTest {
   static constexpr int kRight = 32;
   static void Press(int keys) {
     WindowInputTest::Press(keys & (kUp | kDown | kDecide | kCancel));
-    engine::InputDevice::Instance()->pressedState.x =
-        (keys & kLeft) ? -1 : (keys & kRight) ? 1 : 0;
+    engine::InputDevice::Instance()->pressedState.x = (keys & kLeft) ? -1 : (keys & kRight) ? 1 : 0;
   }
   int Frame(int keys) {
     Press(keys);

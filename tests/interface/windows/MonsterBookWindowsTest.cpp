@@ -1,5 +1,3 @@
-#include "interface/windows/MonsterBookWindows.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -8,6 +6,7 @@
 
 #include "engine/graphics/PackRegistry.h"
 #include "interface/windows/MonsterBookFixture.h"
+#include "interface/windows/MonsterBookWindows.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -37,10 +36,10 @@ TEST_F(MonsterBookWindowsTest, TheListNumbersKnownMonstersByTheirPlaceInIt) {
   EXPECT_EQ(List().packName, "monster.qvt");
   EXPECT_EQ(List().ids, (std::vector<int32_t>{2, 4, 9}));
   const auto& records = data::MonsterDatabase::Instance()->records();
-  EXPECT_EQ(List().names, (std::vector<std::string>{records[2].name, records[4].name,
-                                                    records[9].name}));
-  EXPECT_EQ(List().rows, (std::deque<std::string>{records[2].name, records[4].name,
-                                                  records[9].name}));
+  EXPECT_EQ(List().names,
+            (std::vector<std::string>{records[2].name, records[4].name, records[9].name}));
+  EXPECT_EQ(List().rows,
+            (std::deque<std::string>{records[2].name, records[4].name, records[9].name}));
   EXPECT_EQ(List().PageText(),
             "000 " + records[2].name + "\r\n001 " + records[4].name + "\r\n002 " + records[9].name);
   // The rectangle of the three lines, 16 wider on the right.
@@ -85,8 +84,14 @@ TEST_F(MonsterBookWindowsTest, UpAndDownWrapWithinThePage) {
     int keys;
     int cursor;
   };
-  for (const Step& s : std::vector<Step>{{kUp, 11}, {kDown, 0}, {kDown, 1}, {kRight, 0},
-                                         {kDown, 0}, {kUp, 0}, {kLeft, 0}, {kUp, 11}}) {
+  for (const Step& s : std::vector<Step>{{kUp, 11},
+                                         {kDown, 0},
+                                         {kDown, 1},
+                                         {kRight, 0},
+                                         {kDown, 0},
+                                         {kUp, 0},
+                                         {kLeft, 0},
+                                         {kUp, 11}}) {
     Frame(s.keys);
     EXPECT_EQ(List().cursor, s.cursor);
   }
@@ -203,12 +208,13 @@ TEST_F(MonsterBookWindowsTest, TheDescriptionListsTheKnownBookTextsInOrder) {
     data::MonsterKnowledge bits;
     std::string text;
   };
-  for (const Case& c : std::vector<Case>{
-           {0x20, dot + r.texts[0] + "\r\n"},
-           {0xA0, dot + r.texts[0] + "\r\n" + dot + r.texts[2] + "\r\n"},
-           {0xE0, dot + r.texts[0] + "\r\n" + dot + r.texts[1] + "\r\n" + dot + r.texts[2] + "\r\n"},
-           {0x40, dot + r.texts[1] + "\r\n"},
-           {0x1F, ""}}) {
+  for (const Case& c :
+       std::vector<Case>{{0x20, dot + r.texts[0] + "\r\n"},
+                         {0xA0, dot + r.texts[0] + "\r\n" + dot + r.texts[2] + "\r\n"},
+                         {0xE0, dot + r.texts[0] + "\r\n" + dot + r.texts[1] + "\r\n" + dot +
+                                    r.texts[2] + "\r\n"},
+                         {0x40, dot + r.texts[1] + "\r\n"},
+                         {0x1F, ""}}) {
     Known()[index] = c.bits;
     Detail().Open(index);
     EXPECT_EQ(Detail().values.at(7), c.text) << std::hex << c.bits;
@@ -216,8 +222,9 @@ TEST_F(MonsterBookWindowsTest, TheDescriptionListsTheKnownBookTextsInOrder) {
 }
 
 TEST_F(MonsterBookWindowsTest, DetailValuesArePlacedByTheirOwnRule) {
-  Loose("monster.txt", "a,10,0,0\r\nb,10,20,1\r\nc,10,40,2\r\nd,10,60,3\r\ne,10,80,0\r\n"
-                       "f,10,100,0\r\ng,10,120,6\r\nh,10,140,0\r\ni,10,160,1\r\n//\r\n");
+  Loose("monster.txt",
+        "a,10,0,0\r\nb,10,20,1\r\nc,10,40,2\r\nd,10,60,3\r\ne,10,80,0\r\n"
+        "f,10,100,0\r\ng,10,120,6\r\nh,10,140,0\r\ni,10,160,1\r\n//\r\n");
   MonsterDetailWindow detail;
   ASSERT_EQ(detail.layout.size(), 9u);
   Known()[5] = 0x31F;  // no book text: a line break would widen the text to the wrap width

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -100,7 +100,8 @@ TEST_F(PanelDrawTest, TheFrameAndTextSitWhereTopLeftPutsThem) {
   panel.Open(0);
   panel.Draw();
   const engine::Vec2 at = panel.TopLeft();
-  const std::vector<Drawn> drawn = Quads({"w_frame7.png", "w_frame3.png", panel.content->textureName()});
+  const std::vector<Drawn> drawn =
+      Quads({"w_frame7.png", "w_frame3.png", panel.content->textureName()});
   ASSERT_EQ(drawn.size(), 10u);  // nine frame pieces and the text
   EXPECT_EQ(drawn[0].sprite, "w_frame7.png");
   EXPECT_FLOAT_EQ(drawn[0].left, at.x + static_cast<float>(panel.rect.left) - 16);
