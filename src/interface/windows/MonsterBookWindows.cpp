@@ -249,7 +249,8 @@ void MonsterDetailWindow::Build() {
 void MonsterDetailWindow::Draw() {
   InfoWindow::Draw();
   if (picture.empty()) return;
-  engine::TexturePack* pack = engine::PackRegistry::Instance()->GetPack(kMonsterPack);
+  static const std::string kPack = kMonsterPack;  // looked up every frame
+  engine::TexturePack* pack = engine::PackRegistry::Instance()->GetPack(kPack);
   if (!pack) return;
   const engine::RectF square{x + kPictureLeft, y + kPictureTop, x + kPictureLeft + kPictureSide,
                              y + kPictureTop + kPictureSide};
