@@ -1,6 +1,6 @@
 # The window and effect packs "wnd.qvt", "cursor.qvt", "number.qvt", "number2.qvt" and
-# "effects.qvt": frame pieces, pointer, arrows, digits and the shooting star drawn by
-# tolvarine-windowart, each image one sprite.
+# "effects.qvt": frame pieces, pointer, arrows, digits, the shooting star and the monsters'
+# entrance overlays drawn by tolvarine-windowart, each image one sprite.
 set(windowart_folder ${CMAKE_CURRENT_BINARY_DIR}/windowart)
 set(windowart_packs)
 foreach(pack wnd cursor number number2 effects)

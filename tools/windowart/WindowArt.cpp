@@ -1,7 +1,10 @@
 // tolvarine-windowart: draws the window pieces of the sample packs as PNG files: the nine frame
 // pieces, the list pointer and small digits of "wnd.qvt", the arrows of "cursor.qvt" and the big
-// digits of "number.qvt", one folder per pack.
+// digits of "number.qvt", the shooting star and the monsters' entrance overlays of
+// "effects.qvt", and the weapons and bullet that "char.qvt" holds beside the character sheets;
+// one folder per pack.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -134,6 +137,138 @@ Image Star(int size) {
   return image;
 }
 
+uint32_t Argb(float alpha, uint32_t rgb) {
+  const auto a = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+  return a << 24 | (rgb & 0xFFFFFF);
+}
+
+// Streaks that brighten towards the right: stretched over a monster sliding in from the left.
+Image LeftStreaks() {
+  Image image(64, 64);
+  image.Each([](float x, float y) {
+    const bool streak = static_cast<int>(y) % 8 < 5;
+    return streak ? Argb(x / 64.0f, 0xE0F0FF) : kClear;
+  });
+  return image;
+}
+
+// A column of light, brightest in its middle.
+Image LightColumn() {
+  Image image(48, 128);
+  image.Each([](float x, float y) {
+    return Argb((1.0f - std::fabs(x - 24.0f) / 24.0f) * (y / 128.0f), 0xFFF8C0);
+  });
+  return image;
+}
+
+// Three clouds of dust on the ground line.
+Image DustCloud() {
+  Image image(128, 32);
+  image.Each([](float x, float y) {
+    for (const float cx : {32.0f, 64.0f, 96.0f}) {
+      const float dx = (x - cx) / 30.0f, dy = (y - 20.0f) / 12.0f;
+      if (dx * dx + dy * dy < 1.0f) return Argb(0.85f, 0xA08060);
+    }
+    return kClear;
+  });
+  return image;
+}
+
+// The weapons are drawn at two thirds of their size in battle, which enlarges them 1.5 times as it
+// does the figures; a weapon of 30 x 32 covers the figure's 24 x 32 cell with 3 pixels to spare on
+// either side. The figure looks left and holds the weapon at about (15, 21).
+constexpr int kWeaponWidth = 30;
+constexpr int kWeaponHeight = 32;
+constexpr uint32_t kSteel = 0xFFD8E0F0;
+constexpr uint32_t kBrass = 0xFFD0A830;
+constexpr uint32_t kGrip = 0xFF603818;
+constexpr uint32_t kGunMetal = 0xFF484850;
+
+float SegmentDistance(float x, float y, float ax, float ay, float bx, float by) {
+  const float dx = bx - ax, dy = by - ay;
+  const float along = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+  return std::hypot(x - (ax + along * dx), y - (ay + along * dy));
+}
+
+// Blade up and forward from the hand, a cross guard and a short grip, each outlined.
+Image Sword() {
+  struct Stroke {
+    float ax, ay, bx, by, half;
+    uint32_t colour;
+  };
+  constexpr std::array<Stroke, 3> kStrokes = {{
+      {14.0f, 19.0f, 5.0f, 4.0f, 1.2f, kSteel},
+      {11.4f, 20.5f, 16.6f, 17.5f, 0.9f, kBrass},
+      {14.5f, 20.0f, 16.5f, 23.5f, 0.9f, kGrip},
+  }};
+  Image image(kWeaponWidth, kWeaponHeight);
+  image.Each([&](float x, float y) {
+    bool edge = false;
+    for (const Stroke& s : kStrokes) {
+      const float d = SegmentDistance(x, y, s.ax, s.ay, s.bx, s.by);
+      if (d <= s.half) return s.colour;
+      edge = edge || d <= s.half + 1.0f;
+    }
+    return edge ? kOutline : kClear;
+  });
+  return image;
+}
+
+// A flame 96 pixels wide (the effect scales it to the monster's width): red at its foot,
+// yellow at its tip.
+Image Flame() {
+  Image image(96, 96);
+  image.Each([](float x, float y) {
+    const float up = 1.0f - y / 96.0f;  // 0 at the foot
+    const float halfWidth =
+        44.0f * std::sqrt(std::max(0.0f, 1.0f - up)) * (0.8f + 0.2f * std::sin(up * 18.0f));
+    if (std::fabs(x - 48.0f) > halfWidth) return kClear;
+    return up < 0.5f ? 0xFFF03010u : 0xFFF8C020u;
+  });
+  return image;
+}
+
+// A zig-zag bolt from the top down, 96 pixels wide.
+Image Bolt(uint32_t rgb) {
+  Image image(96, 96);
+  image.Each([rgb](float x, float y) {
+    const float phase = std::fmod(y, 32.0f) / 32.0f;
+    const float centre = 32.0f + 32.0f * std::fabs(phase * 2.0f - 1.0f);
+    const float d = std::fabs(x - centre);
+    if (d < 3.0f) return 0xFFFFFFFFu;
+    if (d < 7.0f) return Argb(1.0f, rgb);
+    return kClear;
+  });
+  return image;
+}
+
+// A pistol pointing left, its grip in the hand.
+Image Gun() {
+  Image image(kWeaponWidth, kWeaponHeight);
+  struct Part {
+    int left, top, w, h;
+    uint32_t colour;
+  };
+  constexpr std::array<Part, 3> kParts = {{
+      {4, 18, 10, 2, kGunMetal},
+      {12, 17, 5, 4, kGunMetal},
+      {14, 21, 2, 4, kGrip},
+  }};
+  for (const Part& p : kParts) image.Fill(p.left - 1, p.top - 1, p.w + 2, p.h + 2, kOutline);
+  for (const Part& p : kParts) image.Fill(p.left, p.top, p.w, p.h, p.colour);
+  image.Fill(4, 18, 1, 1, 0xFF9090A0);  // the muzzle catches the light
+  return image;
+}
+
+// Nose up: the bullet is turned to its direction of flight.
+Image Bullet() {
+  Image image(4, 8);
+  image.Fill(0, 2, 4, 6, kBrass);
+  image.Fill(1, 0, 2, 2, 0xFFF0E0A0);
+  image.Fill(1, 1, 2, 1, kBrass);
+  return image;
+}
+
 struct Output {
   std::string folder;
   std::string name;
@@ -167,22 +302,39 @@ std::vector<Output> AllImages() {
     out.push_back({"cursor", arrows[static_cast<size_t>(direction)], Arrow(direction, kLine)});
   }
   out.push_back({"effects", "star.png", Star(32)});
+  // The overlays of the monsters' entrances.
+  out.push_back({"effects", "左から登場.png", LeftStreaks()});
+  out.push_back({"effects", "上から登場.png", LightColumn()});
+  out.push_back({"effects", "地面から登場.png", DustCloud()});
+  out.push_back({"effects", "炎と共に登場.png", Flame()});
+  out.push_back({"effects", "雷と共に登場.png", Bolt(0xF8E820)});
+  out.push_back({"effects", "青い稲妻.png", Bolt(0x3070FF)});
+  out.push_back({"char", "剣のグラフィック.png", Sword()});
+  out.push_back({"char", "銃のグラフィック.png", Gun()});
+  out.push_back({"char", "弾丸.png", Bullet()});
   return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  if (argc != 2 && argc != 3) {
     std::fputs(
-        "usage: tolvarine-windowart FOLDER   draw the window pieces into FOLDER/wnd, FOLDER/cursor\n"
-        "                                    and FOLDER/number\n",
+        "usage: tolvarine-windowart FOLDER        draw the images of every pack into FOLDER/wnd,\n"
+        "                                         FOLDER/cursor, FOLDER/number, FOLDER/number2,\n"
+        "                                         FOLDER/effects and FOLDER/char\n"
+        "       tolvarine-windowart FOLDER PACK   draw only the images of PACK (one of those\n"
+        "                                         folder names) straight into FOLDER\n",
         stderr);
     return 2;
   }
   const fs::path folder = argv[1];
+  const std::string only = argc == 3 ? argv[2] : "";
+  bool drawn = false;
   for (const Output& output : AllImages()) {
-    const fs::path dir = folder / output.folder;
+    if (!only.empty() && output.folder != only) continue;
+    drawn = true;
+    const fs::path dir = only.empty() ? folder / output.folder : folder;
     std::error_code error;
     fs::create_directories(dir, error);
     if (error) {
@@ -194,6 +346,10 @@ int main(int argc, char** argv) {
                    (dir / output.name).c_str());
       return 1;
     }
+  }
+  if (!drawn) {
+    std::fprintf(stderr, "tolvarine-windowart: no pack is named %s\n", only.c_str());
+    return 1;
   }
   return 0;
 }
