@@ -136,7 +136,7 @@ TEST_F(FieldWindowsGlTest, TheDetailsOfAPartlyKnownMonster) {
   interface::MenuSystem& menus = *interface::MenuSystem::Instance();
   menus.OpenMonsterRecord();
   engine::InputDevice::Instance()->pressedState.buttons[0] = 1;
-  menus.UpdateTopWindow();
+  EXPECT_EQ(menus.UpdateTopWindow(), 0);
   menus.DrawWindows();
   Shoot("monster-detail.png");
   const interface::MonsterDetailWindow& detail = menus.monsterDetailWindow;
