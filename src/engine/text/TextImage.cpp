@@ -41,6 +41,7 @@ int TextImage::Create(int width, int height, [[maybe_unused]] int bitsPerPixel) 
   if (width <= 0 || height <= 0 || width > kMaxCanvasSide || height > kMaxCanvasSide) return 0;
   pixels_.assign(static_cast<size_t>(width) * height, 0);
   textureName_ = TextImageName(platform::TimeGetTime(), nameCounter++);
+  textureId_ = TextureNames::Resolve(textureName_);
   if (Graphics::Exists() && Graphics::Instance()->device()) {
     // Without a texture the canvas still takes text; uploads and draws then do nothing.
     TextureManager::Instance()->CreateBlankTexture(textureName_, width, height);
@@ -61,6 +62,7 @@ void TextImage::Destroy() {
     TextureManager::Instance()->ReleaseTexture(textureName_);
   }
   textureName_.clear();
+  textureId_ = kNoTexture;
 }
 
 void TextImage::Clear() {
@@ -81,8 +83,8 @@ uint32_t TextImage::Pixel(int x, int y) const {
 }
 
 TextureEntry* TextImage::Entry() const {
-  if (textureName_.empty() || !TextureManager::Exists()) return nullptr;
-  return TextureManager::Instance()->Find(textureName_);
+  if (textureId_ == kNoTexture || !TextureManager::Exists()) return nullptr;
+  return TextureManager::Instance()->Find(textureId_);
 }
 
 void TextImage::ClearTexture() {
@@ -163,8 +165,8 @@ void TextImage::Draw(int layer, const Vec2* centre, const Vec2* topLeft, float a
   const float left = centre ? centre->x - w / 2 : topLeft->x;
   const float top = centre ? centre->y - h / 2 : topLeft->y;
   const float z = SpriteDepth(layer, 0);
-  DrawItem item;
-  item.textureName = textureName_;
+  IdQuad item;
+  item.texture = textureId_;
   item.corners = {Vec3{left, top, z}, Vec3{left + w, top, z}, Vec3{left, top + h, z},
                   Vec3{left + w, top + h, z}};
   item.uLeft = 0.0f;

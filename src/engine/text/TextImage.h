@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/graphics/Geometry.h"
+#include "engine/graphics/TextureNames.h"
 #include "engine/text/IntRect.h"
 #include "engine/text/TextRun.h"
 #include "platform/Font.h"
@@ -124,6 +125,7 @@ class TextImage {
   int height_ = 0;
   std::vector<uint32_t> pixels_;
   std::string textureName_;
+  TextureId textureId_ = kNoTexture;
   std::array<uint32_t, 256> palette_{};
   std::optional<uint32_t> paletteColour_;
   platform::GlyphImage glyph_;  // reused for every glyph
