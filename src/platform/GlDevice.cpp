@@ -117,6 +117,17 @@ class GlTexture final : public DeviceTexture {
                     pixels().data());
     glBindTexture(GL_TEXTURE_2D, shared_->boundTexture);
   }
+  void UploadRect(int left, int top, int width, int height) override {
+    if (!shared_->Current()) return;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, this->width());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, width, height, GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV,
+                    pixels().data() + static_cast<size_t>(top) * this->width() + left);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glBindTexture(GL_TEXTURE_2D, shared_->boundTexture);
+  }
 
  private:
   GLuint name_;
