@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "CountingAllocator.h"
 #include "SpriteScene.h"
 #include "engine/graphics/Graphics.h"
 #include "platform/GlDevice.h"
@@ -22,20 +23,30 @@ void BM_FrameVsRawGl(benchmark::State& state) {
   engine::Graphics* graphics = engine::Graphics::Instance();
   bench::SpriteScene scene(static_cast<int>(state.range(0)));
   bench::RawFrame raw(scene, *window.gl);
+  auto frame = [&] {
+    scene.Queue();
+    graphics->RenderFrame(0);
+    window.gl->Finish();
+    graphics->ResetFrameQueues();
+  };
+  frame();  // the queues and buffers grow to the frame once
+  uint64_t allocations = 0, frames = 0;
   bench::Pair pair;
   pair.Run(
       state,
       [&] {
-        scene.Queue();
-        graphics->RenderFrame(0);
-        window.gl->Finish();
-        graphics->ResetFrameQueues();
+        const uint64_t before = bench::AllocationCount();
+        frame();
+        allocations += bench::AllocationCount() - before;
+        ++frames;
       },
       [&] {
         raw.Draw();
         window.gl->Finish();
       });
   pair.Report(state, "engine", "raw_gl");
+  // Our own allocations only (the driver allocates with malloc): none once frames have settled.
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0;
 }
 BENCHMARK(BM_FrameVsRawGl)->Arg(300)->Arg(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
