@@ -26,12 +26,16 @@ class BgmStreamDriver {
 
 namespace {
 
+// Takes buffers and never finishes one: driven by hand it counts what the decoder made; with the
+// worker running, the worker ends up waiting for a free buffer, as it does most of the time while
+// music plays.
 class DiscardingOutput : public platform::StreamOutput {
  public:
   bool Available() const override { return true; }
   bool Open(int, int, std::function<void()>) override { return true; }
   bool Submit(const int16_t*, size_t count) override {
     samples += count;
+    ++submitted;
     return true;
   }
   bool Position(uint64_t& bytes) override {
@@ -40,7 +44,8 @@ class DiscardingOutput : public platform::StreamOutput {
   }
   void Reset() override {}
   void Close() override {}
-  size_t samples = 0;
+  std::atomic<size_t> samples{0};
+  std::atomic<int> submitted{0};
 };
 
 // One minute of stereo with a moving chord, so the encoder has real work in every block.
@@ -87,25 +92,6 @@ void BM_BgmStreamDecodeMinute(benchmark::State& state) {
 }
 BENCHMARK(BM_BgmStreamDecodeMinute)->Unit(benchmark::kMillisecond);
 
-// An output that takes buffers and never finishes one, so the worker ends up waiting for a free
-// buffer, as it does most of the time while music plays.
-class StuckOutput : public platform::StreamOutput {
- public:
-  bool Available() const override { return true; }
-  bool Open(int, int, std::function<void()>) override { return true; }
-  bool Submit(const int16_t*, size_t) override {
-    ++submitted;
-    return true;
-  }
-  bool Position(uint64_t& bytes) override {
-    bytes = 0;
-    return true;
-  }
-  void Reset() override {}
-  void Close() override {}
-  std::atomic<int> submitted{0};
-};
-
 // Closing a playing stream whose worker waits for a buffer, against the least a stop can cost: a
 // thread that waits on a condition variable, woken and joined.
 void BM_MusicCloseVsThreadJoin(benchmark::State& state) {
@@ -120,8 +106,8 @@ void BM_MusicCloseVsThreadJoin(benchmark::State& state) {
   std::filesystem::current_path(dir);
   bench::Pair pair;
   for (auto _ : state) {
-    auto output = std::make_unique<StuckOutput>();
-    StuckOutput* sink = output.get();
+    auto output = std::make_unique<DiscardingOutput>();
+    DiscardingOutput* sink = output.get();
     BgmStream stream(std::move(output));
     if (!stream.Open("minute.ogg")) {
       state.SkipWithError("the track does not open");

@@ -24,17 +24,31 @@ double SecondsToLine(const char* program, const std::vector<std::string>& args) 
   return seconds;
 }
 
-void BM_StartupToFirstFrameVsBareGl(benchmark::State& state) {
+// Rounds of the engine's start-up and the bare program's (given args), in turns.
+void StartupBeside(benchmark::State& state, const std::vector<std::string>& bareArgs,
+                   const std::string& peer) {
   bench::Pair pair;
-  pair.Run(
-      state, [] { SecondsToLine(TOLVARINE_BENCH_PROBE, {"startup"}); },
-      [] { SecondsToLine(TOLVARINE_BENCH_BARE, {}); });
-  if (SecondsToLine(TOLVARINE_BENCH_PROBE, {"startup"}) < 0 ||
-      SecondsToLine(TOLVARINE_BENCH_BARE, {}) < 0) {
-    state.SkipWithError("a start-up probe did not present its frame");
-    return;
+  for (auto _ : state) {
+    double engine = 0, bare = 0;
+    if (state.iterations() % 2 == 0) {
+      engine = SecondsToLine(TOLVARINE_BENCH_PROBE, {"startup"});
+      bare = SecondsToLine(TOLVARINE_BENCH_BARE, bareArgs);
+    } else {
+      bare = SecondsToLine(TOLVARINE_BENCH_BARE, bareArgs);
+      engine = SecondsToLine(TOLVARINE_BENCH_PROBE, {"startup"});
+    }
+    if (engine < 0 || bare < 0) {
+      state.SkipWithError("a start-up probe did not present its frame");
+      return;
+    }
+    pair.Add(engine, bare);
+    state.SetIterationTime(engine);
   }
-  pair.Report(state, "engine", "bare_gl");
+  pair.Report(state, "engine", peer);
+}
+
+void BM_StartupToFirstFrameVsBareGl(benchmark::State& state) {
+  StartupBeside(state, {}, "bare_gl");
 }
 BENCHMARK(BM_StartupToFirstFrameVsBareGl)
     ->Iterations(15)
@@ -44,23 +58,15 @@ BENCHMARK(BM_StartupToFirstFrameVsBareGl)
 // The same against a bare program whose one frame also draws a quad through a texturing shader:
 // what compiling the first shaders and drawing the first time cost every OpenGL program here.
 void BM_StartupToFirstFrameVsBareGlDrawing(benchmark::State& state) {
-  bench::Pair pair;
-  pair.Run(
-      state, [] { SecondsToLine(TOLVARINE_BENCH_PROBE, {"startup"}); },
-      [] { SecondsToLine(TOLVARINE_BENCH_BARE, {"draw"}); });
-  if (SecondsToLine(TOLVARINE_BENCH_BARE, {"draw"}) < 0) {
-    state.SkipWithError("the drawing bare program did not present its frame");
-    return;
-  }
-  pair.Report(state, "engine", "bare_gl_drawing");
+  StartupBeside(state, {"draw"}, "bare_gl_drawing");
 }
 BENCHMARK(BM_StartupToFirstFrameVsBareGlDrawing)
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The game on the sample data, in a folder of its own, playing its title with music, until
-// SIGTERM; and the bare program presenting frames until SIGTERM.
+// The game on the sample data, in a folder of its own, running its first scene until SIGTERM;
+// and the bare program presenting frames until SIGTERM.
 void BM_SigtermToExitVsBareGl(benchmark::State& state) {
   const auto folder =
       std::filesystem::temp_directory_path() / ("tolvarine-bench-exit-" + std::to_string(getpid()));
