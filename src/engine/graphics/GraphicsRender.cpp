@@ -56,7 +56,10 @@ void Graphics::DrawGrouped(std::vector<Item>& items, size_t verticesPerItem, Wri
   const std::span<const uint32_t> ranks = TextureNames::Ranks();
   groupKeys_.clear();
   for (size_t i = 0; i < items.size(); ++i) {
-    groupKeys_.push_back(uint64_t{ranks[items[i].texture]} << 32 | i);
+    // An id that no name gave (made up by hand) sorts last and binds nothing.
+    const TextureId texture = items[i].texture;
+    const uint64_t rank = texture < ranks.size() ? ranks[texture] : ranks.size();
+    groupKeys_.push_back(rank << 32 | i);
   }
   if (!std::is_sorted(groupKeys_.begin(), groupKeys_.end())) {
     std::sort(groupKeys_.begin(), groupKeys_.end());

@@ -227,6 +227,7 @@ TextureEntry* TextureManager::BindTexture(TextureId texture) {
     if (device) device->SetTexture(nullptr);
     return nullptr;
   }
+  if (!TextureNames::IsKnown(texture)) return nullptr;
   IdLookup& lookup = Lookup(texture);
   if (lookup.boundVersion != version_) {
     TextureEntry* entry = Resolve(TextureNames::Name(texture));
@@ -253,7 +254,7 @@ TextureEntry* TextureManager::Find(const std::string& name) {
 }
 
 TextureEntry* TextureManager::Find(TextureId texture) {
-  if (texture == kNoTexture) return nullptr;
+  if (texture == kNoTexture || !TextureNames::IsKnown(texture)) return nullptr;
   IdLookup& lookup = Lookup(texture);
   if (lookup.exactVersion != version_) {
     lookup.exact = Find(TextureNames::Name(texture));

@@ -40,6 +40,8 @@ TextureId Resolve(std::string_view name) {
   return found != registry.ids.end() ? found->second : registry.Add(name);
 }
 
+bool IsKnown(TextureId id) { return id < Get().names.size(); }
+
 const std::string& Name(TextureId id) {
   const Registry& registry = Get();
   return *registry.names[id < registry.names.size() ? id : kNoTexture];

@@ -18,6 +18,8 @@ inline constexpr TextureId kNoTexture = 0;
 namespace TextureNames {
 
 TextureId Resolve(std::string_view name);
+// Whether Resolve gave this id.
+bool IsKnown(TextureId id);
 // The name of an id that Resolve gave; the empty name for any other.
 const std::string& Name(TextureId id);
 // Every id's place among all known names in byte order (the order the grouped layers draw in),

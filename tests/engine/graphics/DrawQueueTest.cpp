@@ -121,6 +121,19 @@ TEST_F(DrawQueueTest, NamesFirstSeenInLaterFramesStillDrawInByteOrder) {
   }
 }
 
+TEST_F(DrawQueueTest, IdThatNoNameGaveDrawsNothing) {
+  Texture("A");
+  for (int layer : {5, 3}) {
+    engine::IdQuad made = engine::ToIdQuad(Quad("A", layer, 0, 0, 0, 8, 8));
+    graphics->AddQuad(layer, made);
+    made.texture = 0xFFFFFF00u;
+    graphics->AddQuad(layer, made);
+  }
+  const auto draws = (Render(), device->Draws());
+  ASSERT_EQ(draws.size(), 2u);
+  for (const auto* draw : draws) EXPECT_EQ(names.at(draw->texture), "A");
+}
+
 TEST_F(DrawQueueTest, BatchBiggerThanAnyBeforeIsStillOneDrawOfEveryQuadInOrder) {
   Texture("A");
   // Each frame larger than the last: the batch's storage grows, and what it held is kept.
