@@ -3,6 +3,7 @@
 #include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "data/MonsterDatabase.h"
+#include "data/SaveFile.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/graphics/Graphics.h"
@@ -22,10 +23,30 @@
 #include "scenes/windows/FieldWindows.h"
 
 namespace scenes {
+namespace {
+
+void RestoreClubBlock(data::SaveVersion version, std::span<const uint8_t> block) {
+  Club& club = *Club::Instance();
+  switch (version) {
+    case data::SaveVersion::V1006:
+      club.RestoreV1006(block);
+      break;
+    case data::SaveVersion::V1005:
+      club.RestoreV1005(block);
+      break;
+    default:  // 1.0.0.4 and the two before it have the short records
+      club.RestoreV1004(block);
+      break;
+  }
+}
+
+}  // namespace
 
 void ConnectGameServices() {
   interface::SetSoundEventPlayer(
       [](const std::string& event) { data::GameData::Instance()->PlaySoundEvent(event); });
+  // The save file keeps the club's block, which only the club can write and restore.
+  data::SetClubBlockHandlers([] { return Club::Instance()->Serialize(); }, RestoreClubBlock);
 }
 
 void RegisterGameScenes(engine::SceneManager& manager) {
