@@ -19,6 +19,7 @@
 #include "scenes/club/Club.h"
 #include "scenes/credit/CreditScene.h"
 #include "scenes/joypad/JoypadConfigScene.h"
+#include "scenes/newgame/NewGameScene.h"
 #include "scenes/school/SchoolScene.h"
 #include "scenes/windows/FieldWindows.h"
 
@@ -52,7 +53,7 @@ void ConnectGameServices() {
 void RegisterGameScenes(engine::SceneManager& manager) {
   // Built in this order: the school already loads its map and takes its first pack references.
   manager.RegisterScene("TITLE", new PendingScene());
-  manager.RegisterScene("NEWGAME", new PendingScene());
+  manager.RegisterScene("NEWGAME", new NewGameScene());
   manager.RegisterScene("SCHOOL", new SchoolScene());
   manager.RegisterScene("DUNGEON", new PendingScene());
   manager.RegisterScene("CREDIT", new CreditScene());

@@ -4,6 +4,10 @@
 #include <utility>
 
 #include "engine/Singleton.h"
+#include "scenes/windows/ClubroomMenu.h"
+#include "scenes/windows/DismissWindows.h"
+#include "scenes/windows/PartyFormationWindow.h"
+#include "scenes/windows/RecruitWindow.h"
 
 namespace scenes {
 
@@ -13,7 +17,7 @@ enum class FieldWindow { CommandMenu, ClubroomMenu, DungeonSelectMenu };
 
 class FieldWindows : public engine::Singleton<FieldWindows> {
  public:
-  // Told of every call of an opener whose window has not arrived yet (tests, the game's log).
+  // Told of every call of an opener (tests, the game's log).
   using OpenerHook = std::function<void(FieldWindow window, int argument)>;
 
   // Each opens its window (Open with its argument, then pushed on the menu system's stack).
@@ -29,6 +33,11 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
   // menu, status pages 1 and 2, status member selector, equip target picker, clubroom menu,
   // recruit window, party formation window, dismiss selector and confirmation, floor and dungeon
   // select menus.
+  ClubroomMenu clubroomMenu;
+  RecruitWindow recruitWindow;
+  PartyFormationWindow partyFormationWindow;
+  DismissSelector dismissSelector;
+  DismissConfirm dismissConfirm;
 
  private:
   friend class engine::Singleton<FieldWindows>;
@@ -36,6 +45,7 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
   ~FieldWindows() = default;
 
   void NotYetThere(FieldWindow window, int argument, const char* what);
+  void Told(FieldWindow window, int argument);
 
   OpenerHook openerHook_;
 };
