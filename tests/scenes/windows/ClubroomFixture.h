@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,20 +94,22 @@ class ClubroomTest : public WindowInputTest {
     for (unsigned char c : bytes) engine::WmCharQueue.push_back({c, 1});
     engine::WmCharQueue.push_back({13, 1});
   }
-  // A recruit made through the open recruit window: the three fields typed, the favourite
-  // statistic and the look taken as they stand. The result of the last frame.
-  static int MakeRecruit(const std::string& surname) {
-    for (int i = 0; i < 10; ++i) Frame();
+  // A recruit made through the open recruit window (or whatever update runs): the three fields
+  // typed, the favourite statistic and the look taken as they stand. The result of the last
+  // update.
+  static int MakeRecruit(const std::string& surname,
+                         const std::function<int(int keys)>& update = Frame) {
+    for (int i = 0; i < 10; ++i) update(kNone);
     TypeField(surname);
-    Frame();
+    update(kNone);
     TypeField("b");
-    Frame();
+    update(kNone);
     TypeField("c");
-    Frame();
-    Frame(kDecide);  // the favourite statistic
-    Frame();         // the rolls
-    Frame(kDecide);  // the look
-    return Frame();
+    update(kNone);
+    update(kDecide);  // the favourite statistic
+    update(kNone);    // the rolls
+    update(kDecide);  // the look
+    return update(kNone);
   }
 };
 

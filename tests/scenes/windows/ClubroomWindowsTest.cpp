@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/RandomGenerator.h"
 #include "platform/Folders.h"
 #include "platform/Sjis.h"
+#include "scenes/newgame/CharacterCreation.h"
 #include "scenes/windows/ClubroomFixture.h"
 
 namespace {
@@ -32,6 +34,7 @@ TEST_F(ClubroomTest, TheDoorOpensTheMenuOfTheSampleLayout) {
 
 TEST_F(ClubroomTest, ARecruitJoinsTheClubListWithTheSmallestFreeId) {
   FillClub({6, 7});
+  const int32_t seed = engine::RandomGenerator::Instance()->seed();
   Choose("部員募集");
   ASSERT_EQ(Menus().TopWindow(), &Windows().recruitWindow);
   ASSERT_NE(Windows().recruitWindow.creation(), nullptr);
@@ -42,9 +45,21 @@ TEST_F(ClubroomTest, ARecruitJoinsTheClubListWithTheSmallestFreeId) {
   EXPECT_EQ(recruit.Surname(), "a");
   EXPECT_EQ(recruit.GivenName(), "b");
   EXPECT_EQ(recruit.Liking(), "c");
-  // The recruit mode draws from every title of the table but the first.
+  // The recruit mode draws from every title of the table but the first: the same member as a
+  // creation of its own in that mode from the same seed.
   EXPECT_GE(recruit.TitleIndex(), 1u);
   EXPECT_LT(recruit.TitleIndex(), data::GameData::Instance()->titles().size());
+  engine::RandomGenerator::Instance()->SetSeed(seed);
+  scenes::CharacterCreation twin;
+  twin.Reset(-1);
+  ASSERT_EQ(MakeRecruit("a",
+                        [&twin](int keys) {
+                          Press(keys);
+                          return twin.Update();
+                        }),
+            scenes::CharacterCreation::kFinished);
+  twin.record().id = recruit.id;
+  EXPECT_EQ(twin.record(), recruit);
   EXPECT_EQ(PartyIds(), (Ids{1, 2, 3, 4}));
   // Back to the clubroom menu; the creation is gone with the window.
   EXPECT_EQ(Menus().OpenCount(), 1u);
