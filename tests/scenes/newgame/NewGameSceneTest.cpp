@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/GameData.h"
+#include "engine/RandomGenerator.h"
 #include "engine/graphics/PackFixtures.h"
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
@@ -36,16 +38,19 @@ class NewGameSceneTest : public test::CreationDriver<test::QueuedQuadTest> {
   }
   // Through the creation with a typed surname; the result of the update that finishes it.
   int CreateMember(const std::string& surname) {
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(SceneUpdate(), 0);
+    return Drive(surname, [this](int keys) { return SceneUpdate(keys); });
+  }
+  int Drive(const std::string& surname, const std::function<int(int keys)>& update) {
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(update(kNone), 0);
     for (const std::string& field : {surname, std::string("b"), std::string("c")}) {
       Type(field);
       TypeCode(13);
-      EXPECT_EQ(SceneUpdate(), 0);
+      EXPECT_EQ(update(kNone), 0);
     }
-    EXPECT_EQ(SceneUpdate(kDecide), 0);  // the favourite statistic
-    EXPECT_EQ(SceneUpdate(), 0);         // the rolls
-    EXPECT_EQ(SceneUpdate(kDecide), 0);  // the look
-    return SceneUpdate();
+    EXPECT_EQ(update(kDecide), 0);  // the favourite statistic
+    EXPECT_EQ(update(kNone), 0);    // the rolls
+    EXPECT_EQ(update(kDecide), 0);  // the look
+    return update(kNone);
   }
   static Ids PartyIds() {
     Ids ids;
@@ -83,8 +88,14 @@ TEST_F(NewGameSceneTest, TheCreatedMemberLeadsTheThreeFixedMembersAtFullStrength
     EXPECT_EQ(r.charge, r.maxCharge) << n;
     EXPECT_GT(r.maxHp, 0) << n;
   }
-  // The created member is the one the creation made.
-  EXPECT_EQ(Club::Instance()->PartyMemberAt(0).record, scene->creation()->record());
+  // The created member is the one a new-game creation makes from the same seed.
+  const data::MemberRecord created = Club::Instance()->PartyMemberAt(0).record;
+  Club::Instance()->Clear();
+  engine::RandomGenerator::Instance()->SetSeed(12345);
+  Make(NewGameScene::kNewGameTitleBound);
+  ASSERT_EQ(Drive("a", [this](int keys) { return Update(keys); }), 2);
+  EXPECT_EQ(creation->record(), created);
+  EXPECT_LE(created.TitleIndex(), 10u);
   scene->Leave();
   EXPECT_EQ(scene->creation(), nullptr);
   EXPECT_EQ(Bgm(), "");
