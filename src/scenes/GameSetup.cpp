@@ -18,6 +18,7 @@
 #include "scenes/PendingScene.h"
 #include "scenes/club/Club.h"
 #include "scenes/credit/CreditScene.h"
+#include "scenes/dungeon/DungeonFloor.h"
 #include "scenes/joypad/JoypadConfigScene.h"
 #include "scenes/newgame/NewGameScene.h"
 #include "scenes/school/SchoolScene.h"
@@ -72,6 +73,9 @@ engine::ShellConfig GameShellConfig() {
         RegisterGameScenes(manager);
       },
       {
+          // The dungeon scene deletes the floor when it is left; a game that ends inside a dungeon
+          // loses it here, where the scene manager's teardown of that scene would have.
+          {"DungeonFloor", DungeonFloor::DestroyInstance},
           {"Club", Club::DestroyInstance},
           {"MonsterDatabase", data::MonsterDatabase::DestroyInstance},
           {"ItemTable", data::ItemTable::DestroyInstance},

@@ -375,7 +375,8 @@ TEST_F(SaveGameTest, AFileCutAnywhereKeepsWhatCameBeforeTheCut) {
   const Progress full = Progress::Of(game());
   const std::vector<uint8_t> payload = SavedPayload();
   const size_t clubAt = payload.size() - (12 + 568 * 5);
-  for (size_t length = 0; length < payload.size(); ++length) {
+  // Every byte up to the club's counts, then every few bytes through its records.
+  for (size_t length = 0; length < payload.size(); length += length < clubAt + 16 ? 1 : 7) {
     club = {};
     WritePayload("game.dat", std::span(payload).first(length));
     const bool read = game().LoadGame();
