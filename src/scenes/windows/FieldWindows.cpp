@@ -13,7 +13,7 @@ void FieldWindows::OpenCommandMenu(int escapeAllowed) {
 
 void FieldWindows::OpenClubroomMenu() {
   interface::MenuSystem::Instance()->OpenWindow(clubroomMenu, std::string("clubroomwnd.txt"));
-  Told(FieldWindow::ClubroomMenu, 0);
+  TellOpenerHook(FieldWindow::ClubroomMenu, 0);
 }
 
 void FieldWindows::OpenDungeonSelectMenu() {
@@ -22,10 +22,10 @@ void FieldWindows::OpenDungeonSelectMenu() {
 
 void FieldWindows::NotYetThere(FieldWindow window, int argument, const char* what) {
   std::fprintf(stderr, "tolvarine: the %s does not open yet\n", what);
-  Told(window, argument);
+  TellOpenerHook(window, argument);
 }
 
-void FieldWindows::Told(FieldWindow window, int argument) {
+void FieldWindows::TellOpenerHook(FieldWindow window, int argument) {
   if (openerHook_) openerHook_(window, argument);
 }
 

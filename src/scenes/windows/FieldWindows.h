@@ -45,7 +45,7 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
   ~FieldWindows() = default;
 
   void NotYetThere(FieldWindow window, int argument, const char* what);
-  void Told(FieldWindow window, int argument);
+  void TellOpenerHook(FieldWindow window, int argument);
 
   OpenerHook openerHook_;
 };
