@@ -1,5 +1,7 @@
 #include "scenes/GameSetup.h"
 
+#include <memory>
+
 #include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "data/MonsterDatabase.h"
@@ -53,12 +55,12 @@ void ConnectGameServices() {
 
 void RegisterGameScenes(engine::SceneManager& manager) {
   // Built in this order: the school already loads its map and takes its first pack references.
-  manager.RegisterScene("TITLE", new PendingScene());
-  manager.RegisterScene("NEWGAME", new NewGameScene());
-  manager.RegisterScene("SCHOOL", new SchoolScene());
-  manager.RegisterScene("DUNGEON", new PendingScene());
-  manager.RegisterScene("CREDIT", new CreditScene());
-  manager.RegisterScene("CONFIGJOYPAD", new JoypadConfigScene());
+  manager.RegisterScene("TITLE", std::make_unique<PendingScene>());
+  manager.RegisterScene("NEWGAME", std::make_unique<NewGameScene>());
+  manager.RegisterScene("SCHOOL", std::make_unique<SchoolScene>());
+  manager.RegisterScene("DUNGEON", std::make_unique<PendingScene>());
+  manager.RegisterScene("CREDIT", std::make_unique<CreditScene>());
+  manager.RegisterScene("CONFIGJOYPAD", std::make_unique<JoypadConfigScene>());
 }
 
 engine::ShellConfig GameShellConfig() {

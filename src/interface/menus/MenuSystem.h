@@ -42,7 +42,7 @@ class MenuSystem : public engine::Singleton<MenuSystem> {
 
   void DrawWindows();
   // Update of the top window only and its result; 0 when none is open.
-  int UpdateTopWindow();
+  [[nodiscard]] int UpdateTopWindow();
 
   void OpenMessage(const std::string& text);
   void OpenChoiceMenu(const std::deque<std::string>& labels);
