@@ -1,3 +1,5 @@
+#include "scenes/newgame/NewGameScene.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,7 +16,6 @@
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
 #include "scenes/newgame/CreationFixture.h"
-#include "scenes/newgame/NewGameScene.h"
 
 namespace {
 
