@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <ranges>
 #include <span>
 
 #include "engine/app/FrameTimer.h"
@@ -11,6 +10,15 @@ namespace engine {
 namespace {
 
 constexpr uint32_t kClearColour = 0xFF000000;
+
+// A queue from its newest item to its oldest (clang 14 can't build std::ranges::reverse_view over
+// libstdc++ 12's vector, and the fuzzing build uses clang).
+template <class Queue>
+struct NewestFirst {
+  const Queue& queue;
+  auto begin() const { return queue.rbegin(); }
+  auto end() const { return queue.rend(); }
+};
 
 }  // namespace
 
@@ -94,7 +102,7 @@ void Graphics::RenderFrame(int present) {
         DrawOrderedLayer(items);
       } else if (layer == 2) {
         // Taken at the front: the newest item is drawn first.
-        DrawOrderedLayer(std::ranges::reverse_view(items));
+        DrawOrderedLayer(NewestFirst<QuadQueue>{items});
       } else {
         DrawGrouped(items, kQuadVertices, [&](platform::ScreenVertex* out, const IdQuad& item) {
           WriteQuad(out, item, s, ox, oy);
