@@ -14,11 +14,31 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
+constexpr size_t kPngSignatureSize = 8;
+constexpr size_t kPngChunkFrame = 12;  // length, type and CRC around a chunk's data
+
+// SDL_image hands libpng whatever a read gives without telling it that the bytes ran out, and
+// libpng then decodes the bytes it already had over and over: a chunk claiming more bytes than
+// are left can take minutes. So a PNG is decoded only when every chunk up to IEND lies inside it.
+bool PngChunksInside(const uint8_t* data, size_t size) {
+  size_t at = kPngSignatureSize;
+  while (at <= size && size - at >= kPngChunkFrame) {
+    const uint8_t* chunk = data + at;
+    const uint32_t length = uint32_t{chunk[0]} << 24 | uint32_t{chunk[1]} << 16 |
+                            uint32_t{chunk[2]} << 8 | uint32_t{chunk[3]};
+    if (length > size - at - kPngChunkFrame) return false;
+    if (SDL_memcmp(chunk + 4, "IEND", 4) == 0) return true;
+    at += kPngChunkFrame + length;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<DecodedImage> DecodeImage(ImageFormat format, const uint8_t* data, size_t size,
                                         int maxSide) {
   if (!data || size == 0 || size > static_cast<size_t>(INT_MAX)) return std::nullopt;
+  if (format == ImageFormat::Png && !PngChunksInside(data, size)) return std::nullopt;
   SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!stream) return std::nullopt;
   // The format is named, so no other decoder ever sees the bytes.

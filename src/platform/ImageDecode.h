@@ -18,7 +18,8 @@ struct DecodedImage {
 };
 
 // Decodes a PNG or BMP held in memory; nothing when the bytes are no such image or a side exceeds
-// maxSide. Reads only the bytes given.
+// maxSide, and nothing for a PNG whose chunks run past the bytes or that has no IEND chunk. Reads
+// only the bytes given.
 [[nodiscard]] std::optional<DecodedImage> DecodeImage(ImageFormat format, const uint8_t* data,
                                                       size_t size, int maxSide);
 
