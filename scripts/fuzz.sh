@@ -60,14 +60,20 @@ for target in "${targets[@]}"; do
   corpus="$build/fuzz-corpus/$target"
   findings="$build/fuzz-findings/$target"
   mkdir -p "$corpus" "$findings"
-  dirs=("$corpus")
+  seed_dirs=()
   for dir in "$root/tests/fuzz/corpus/$target" "$seeds/$target"; do
-    [ -d "$dir" ] && dirs+=("$dir")
+    [ -d "$dir" ] && seed_dirs+=("$dir")
   done
+  # Inputs grow up to the largest seed, whatever earlier runs kept in the corpus.
+  max_len=4096
+  if [ ${#seed_dirs[@]} -gt 0 ]; then
+    largest=$(find "${seed_dirs[@]}" -type f -printf '%s\n' | sort -n | tail -n 1)
+    [ -n "$largest" ] && [ "$largest" -gt "$max_len" ] && max_len=$largest
+  fi
   log="$scratch/$target.log"
   if "$program" -max_total_time="$seconds" -rss_limit_mb=256 -malloc_limit_mb=256 -timeout=10 \
-      -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$findings/" "${dirs[@]}" \
-      >"$log" 2>&1; then
+      -max_len="$max_len" -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$findings/" \
+      "$corpus" "${seed_dirs[@]}" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     inputs=$(sed -n 's/.*DONE .* corp: \([0-9]*\)\/\([0-9a-zA-Z]*\).*/\1 inputs, \2/p' "$log")
     printf 'fuzz: %-14s %9s runs in %ss, corpus %s\n' "$target" "$runs" "$seconds" "$inputs"

@@ -296,32 +296,6 @@ void AddArchives(Seeds& seeds, const std::vector<Entry>& entries) {
   }
 }
 
-data::MemberRecord SampleMember(int32_t id, const char* surname, const char* givenName,
-                                uint32_t flags) {
-  data::MemberRecord r;
-  r.id = id;
-  r.SetSurname(platform::Utf8ToCp932(surname));
-  r.SetGivenName(platform::Utf8ToCp932(givenName));
-  r.SetLiking(platform::Utf8ToCp932("カレー"));
-  r.level = 3 + id;
-  r.maxHp = r.hp = 90 + 10 * id;
-  r.maxCharge = r.charge = 20 + id;
-  r.attack = 10 + id;
-  r.magic = 8 + id;
-  r.speed = 5 + id;
-  r.guard = 3 + id;
-  r.swordItem = 1;
-  r.gunItem = 2;
-  r.armourItem = 3;
-  r.shieldItem = 4;
-  r.graphicId = static_cast<uint16_t>(id * 3);
-  r.colourVariant = static_cast<uint16_t>(id % 4);
-  r.actionWeights = {30, 20, 15, 10, 10, 10, 5};
-  r.kills = 7 * id;
-  r.flags = flags;
-  return r;
-}
-
 std::optional<Bytes> ReadPayload(const char* name) {
   std::deque<std::string> folders = {"Tolvarine", "Data"};
   return engine::LzssCodec().ReadCompressedFile(folders, name);
@@ -398,9 +372,10 @@ void AddSaves(Seeds& seeds) {
   scenes::ConnectGameServices();
   fuzz::InputScope scope;
   scenes::Club& club = *scenes::Club::Instance();
-  club.AddPartyMember(SampleMember(1, "山田", "太郎", 0));
-  club.AddPartyMember(SampleMember(2, "佐藤", "花子", data::MemberRecord::kAwakenedFlag | 2u << 8));
-  club.AddClubMember(SampleMember(3, "鈴木", "一郎", 0));
+  club.AddPartyMember(fuzz::SampleMember(1, "山田", "太郎", 0));
+  club.AddPartyMember(
+      fuzz::SampleMember(2, "佐藤", "花子", data::MemberRecord::kAwakenedFlag | 2u << 8));
+  club.AddClubMember(fuzz::SampleMember(3, "鈴木", "一郎", 0));
   data::GameData& game = *data::GameData::Instance();
   game.monsterKnowledge = {{0, 0x3FF}, {4, 0x103}, {12, 0x120}};
   game.killCounts = {{1, 5}, {5, 2}};

@@ -98,6 +98,32 @@ void WriteSaveFile(const char* name, std::span<const uint8_t> bytes) {
   WriteBytes(SaveFolder() / name, bytes);
 }
 
+data::MemberRecord SampleMember(int32_t id, const char* surname, const char* givenName,
+                                uint32_t flags) {
+  data::MemberRecord r;
+  r.id = id;
+  r.SetSurname(platform::Utf8ToCp932(surname));
+  r.SetGivenName(platform::Utf8ToCp932(givenName));
+  r.SetLiking(platform::Utf8ToCp932("カレー"));
+  r.level = 3 + id;
+  r.maxHp = r.hp = 90 + 10 * id;
+  r.maxCharge = r.charge = 20 + id;
+  r.attack = 10 + id;
+  r.magic = 8 + id;
+  r.speed = 5 + id;
+  r.guard = 3 + id;
+  r.swordItem = 1;
+  r.gunItem = 2;
+  r.armourItem = 3;
+  r.shieldItem = 4;
+  r.graphicId = static_cast<uint16_t>(id * 3);
+  r.colourVariant = static_cast<uint16_t>(id % 4);
+  r.actionWeights = {30, 20, 15, 10, 10, 10, 5};
+  r.kills = 7 * id;
+  r.flags = flags;
+  return r;
+}
+
 void Press(const Keys& keys) {
   engine::InputState& pressed = engine::InputDevice::Instance()->pressedState;
   pressed = {};

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/MemberRecord.h"
 #include "platform/Clock.h"
 
 // What every fuzz target shares: scratch folders made when the process starts, the input as bytes
@@ -35,6 +36,10 @@ void WriteBytes(const std::filesystem::path& path, std::span<const uint8_t> byte
 void WriteLoose(const std::string& cp932Name, std::span<const uint8_t> bytes);
 // Writes bytes as a file of the save folder, which is made when missing.
 void WriteSaveFile(const char* name, std::span<const uint8_t> bytes);
+
+// A club member with names (UTF-8 here), stats, equipment and look of its own by id.
+data::MemberRecord SampleMember(int32_t id, const char* surname, const char* givenName,
+                                uint32_t flags);
 
 // What the input device reports as pressed this frame: a direction, decide and cancel.
 struct Keys {
