@@ -48,6 +48,7 @@ seeds="$scratch/seeds"
 # A small quarantine keeps freed memory from counting against the memory limit.
 export ASAN_OPTIONS="detect_leaks=1:quarantine_size_mb=16:malloc_context_size=20"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tests/fuzz/LeakSuppressions.txt:print_suppressions=0"
 
 failed=()
 for target in "${targets[@]}"; do
