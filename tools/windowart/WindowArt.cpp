@@ -1,7 +1,7 @@
 // tolvarine-windowart: draws the window pieces of the sample packs as PNG files: the nine frame
 // pieces, the list pointer and small digits of "wnd.qvt", the arrows of "cursor.qvt" and the big
-// digits of "number.qvt", and the shooting star and the monsters' entrance overlays of
-// "effects.qvt", one folder per pack.
+// digits of "number.qvt", the shooting star and the monsters' entrance overlays of "effects.qvt",
+// and the weapons and bullet that "char.qvt" holds beside the character sheets; one folder a pack.
 
 #include <algorithm>
 #include <array>
@@ -173,6 +173,46 @@ Image DustCloud() {
   return image;
 }
 
+// The weapons are drawn at two thirds of their size in battle, which enlarges them 1.5 times as it
+// does the figures; a weapon of 30 x 32 covers the figure's 24 x 32 cell with 3 pixels to spare on
+// either side. The figure looks left and holds the weapon at about (15, 21).
+constexpr int kWeaponWidth = 30;
+constexpr int kWeaponHeight = 32;
+constexpr uint32_t kSteel = 0xFFD8E0F0;
+constexpr uint32_t kBrass = 0xFFD0A830;
+constexpr uint32_t kGrip = 0xFF603818;
+constexpr uint32_t kGunMetal = 0xFF484850;
+
+float SegmentDistance(float x, float y, float ax, float ay, float bx, float by) {
+  const float dx = bx - ax, dy = by - ay;
+  const float along = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+  return std::hypot(x - (ax + along * dx), y - (ay + along * dy));
+}
+
+// Blade up and forward from the hand, a cross guard and a short grip, each outlined.
+Image Sword() {
+  struct Stroke {
+    float ax, ay, bx, by, half;
+    uint32_t colour;
+  };
+  constexpr std::array<Stroke, 3> kStrokes = {{
+      {14.0f, 19.0f, 5.0f, 4.0f, 1.2f, kSteel},
+      {11.4f, 20.5f, 16.6f, 17.5f, 0.9f, kBrass},
+      {14.5f, 20.0f, 16.5f, 23.5f, 0.9f, kGrip},
+  }};
+  Image image(kWeaponWidth, kWeaponHeight);
+  image.Each([&](float x, float y) {
+    bool edge = false;
+    for (const Stroke& s : kStrokes) {
+      const float d = SegmentDistance(x, y, s.ax, s.ay, s.bx, s.by);
+      if (d <= s.half) return s.colour;
+      edge = edge || d <= s.half + 1.0f;
+    }
+    return edge ? kOutline : kClear;
+  });
+  return image;
+}
+
 // A flame 96 pixels wide (the effect scales it to the monster's width): red at its foot,
 // yellow at its tip.
 Image Flame() {
@@ -198,6 +238,33 @@ Image Bolt(uint32_t rgb) {
     if (d < 7.0f) return Argb(1.0f, rgb);
     return kClear;
   });
+  return image;
+}
+
+// A pistol pointing left, its grip in the hand.
+Image Gun() {
+  Image image(kWeaponWidth, kWeaponHeight);
+  struct Part {
+    int left, top, w, h;
+    uint32_t colour;
+  };
+  constexpr std::array<Part, 3> kParts = {{
+      {4, 18, 10, 2, kGunMetal},
+      {12, 17, 5, 4, kGunMetal},
+      {14, 21, 2, 4, kGrip},
+  }};
+  for (const Part& p : kParts) image.Fill(p.left - 1, p.top - 1, p.w + 2, p.h + 2, kOutline);
+  for (const Part& p : kParts) image.Fill(p.left, p.top, p.w, p.h, p.colour);
+  image.Fill(4, 18, 1, 1, 0xFF9090A0);  // the muzzle catches the light
+  return image;
+}
+
+// Nose up: the bullet is turned to its direction of flight.
+Image Bullet() {
+  Image image(4, 8);
+  image.Fill(0, 2, 4, 6, kBrass);
+  image.Fill(1, 0, 2, 2, 0xFFF0E0A0);
+  image.Fill(1, 1, 2, 1, kBrass);
   return image;
 }
 
@@ -241,22 +308,32 @@ std::vector<Output> AllImages() {
   out.push_back({"effects", "炎と共に登場.png", Flame()});
   out.push_back({"effects", "雷と共に登場.png", Bolt(0xF8E820)});
   out.push_back({"effects", "青い稲妻.png", Bolt(0x3070FF)});
+  out.push_back({"char", "剣のグラフィック.png", Sword()});
+  out.push_back({"char", "銃のグラフィック.png", Gun()});
+  out.push_back({"char", "弾丸.png", Bullet()});
   return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  if (argc != 2 && argc != 3) {
     std::fputs(
-        "usage: tolvarine-windowart FOLDER   draw the window pieces into FOLDER/wnd, FOLDER/cursor\n"
-        "                                    and FOLDER/number\n",
+        "usage: tolvarine-windowart FOLDER        draw the images of every pack into FOLDER/wnd,\n"
+        "                                         FOLDER/cursor, FOLDER/number, FOLDER/number2,\n"
+        "                                         FOLDER/effects and FOLDER/char\n"
+        "       tolvarine-windowart FOLDER PACK   draw only the images of PACK (one of those\n"
+        "                                         folder names) straight into FOLDER\n",
         stderr);
     return 2;
   }
   const fs::path folder = argv[1];
+  const std::string only = argc == 3 ? argv[2] : "";
+  bool drawn = false;
   for (const Output& output : AllImages()) {
-    const fs::path dir = folder / output.folder;
+    if (!only.empty() && output.folder != only) continue;
+    drawn = true;
+    const fs::path dir = only.empty() ? folder / output.folder : folder;
     std::error_code error;
     fs::create_directories(dir, error);
     if (error) {
@@ -268,6 +345,10 @@ int main(int argc, char** argv) {
                    (dir / output.name).c_str());
       return 1;
     }
+  }
+  if (!drawn) {
+    std::fprintf(stderr, "tolvarine-windowart: no pack is named %s\n", only.c_str());
+    return 1;
   }
   return 0;
 }

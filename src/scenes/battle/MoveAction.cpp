@@ -5,14 +5,20 @@
 #include "scenes/battle/ActionSound.h"
 
 namespace scenes {
-namespace {
 
-engine::Vec2 AimedVelocity(engine::Vec2 from, engine::Vec2 to, float speed) {
+engine::Vec2 UnitVector(engine::Vec2 from, engine::Vec2 to) {
   const float dx = to.x - from.x;
   const float dy = to.y - from.y;
   const float length = std::sqrt(dx * dx + dy * dy);
   if (length == 0.0f) return {};
-  return {dx / length * speed, dy / length * speed};
+  return {dx / length, dy / length};
+}
+
+namespace {
+
+engine::Vec2 AimedVelocity(engine::Vec2 from, engine::Vec2 to, float speed) {
+  const engine::Vec2 unit = UnitVector(from, to);
+  return {unit.x * speed, unit.y * speed};
 }
 
 // One frame of stepping; true when the front point was reached. A step too small to move the

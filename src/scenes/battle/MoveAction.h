@@ -8,6 +8,9 @@
 
 namespace scenes {
 
+// The unit vector from `from` towards `to`; zero (never NaN) when the two are the same point.
+engine::Vec2 UnitVector(engine::Vec2 from, engine::Vec2 to);
+
 // Walks the actor through its path points at a fixed speed.
 class MoveAction : public BattleAction {
  public:

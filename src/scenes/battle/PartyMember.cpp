@@ -32,7 +32,7 @@ constexpr int32_t kAwakenedDrawRange = 150;
 constexpr float kDamageShake = 4.0f;
 constexpr int32_t kRescueOdds = 16;
 
-int32_t Draw(int32_t n) { return engine::RandomGenerator::Instance()->NextBelow(n); }
+int32_t NextBelow(int32_t n) { return engine::RandomGenerator::Instance()->NextBelow(n); }
 
 // Multiplied first, then divided, truncating toward zero.
 int64_t Percent(int64_t value, int64_t percent) { return WrapMul(value, percent) / 100; }
@@ -58,7 +58,7 @@ PartyMember::~PartyMember() { ClearActions(); }
 void PartyMember::ChooseAction() {
   shakeOffsets.clear();
   const int32_t range = record.IsAwakened() ? kAwakenedDrawRange : kDrawRange;
-  actionKind = data::ActionKindForDraw(record, Draw(range));
+  actionKind = data::ActionKindForDraw(record, NextBelow(range));
 }
 
 void PartyMember::DecideAction() {
@@ -70,7 +70,7 @@ void PartyMember::DecideAction() {
 
 void PartyMember::ChooseRandomAction() {
   facing = 0;
-  actionKind = static_cast<ActionKind>(1 + Draw(5));
+  actionKind = static_cast<ActionKind>(1 + NextBelow(5));
 }
 
 int64_t PartyMember::ApplyGutsBonus(int64_t damage, BattleActor* target) const {
@@ -81,7 +81,7 @@ int64_t PartyMember::ApplyGutsBonus(int64_t damage, BattleActor* target) const {
 int64_t PartyMember::RollCritical(int64_t damage, BattleActor* target, int32_t rate, int64_t factor,
                                   int64_t& criticalHits) {
   if (target->countsAsCombatant == 0) return damage;
-  if (Draw(100) >= rate) return damage;
+  if (NextBelow(100) >= rate) return damage;
   criticalHits = WrapAdd<int64_t>(criticalHits, 1);
   lastRollCritical = 1;
   return WrapMul(damage, factor);
@@ -140,7 +140,7 @@ void PartyMember::ApplyChargeMultiplier(int64_t& damage) {
 }
 
 int64_t PartyMember::ElementalIncoming(int64_t affinity, int64_t damage) {
-  if (Draw(100) < record.magicNullifyRate) {
+  if (NextBelow(100) < record.magicNullifyRate) {
     record.magicNullified = WrapAdd<int64_t>(record.magicNullified, 1);
     noEffect = 1;
     return 0;
@@ -152,7 +152,7 @@ int64_t PartyMember::ElementalIncoming(int64_t affinity, int64_t damage) {
 int64_t PartyMember::ModifyIncomingDamage(ActionKind kind, int64_t damage) {
   switch (kind) {
     case ActionKind::Sword:
-      if (Draw(100) < record.physicalNullifyRate) {
+      if (NextBelow(100) < record.physicalNullifyRate) {
         record.physicalNullified = WrapAdd<int64_t>(record.physicalNullified, 1);
         noEffect = 1;
         return 0;
@@ -202,7 +202,7 @@ void PartyMember::ApplyPendingDamage() {
     ShowNumber(Sub(0, p));
     return;
   }
-  if (p >= record.hp && record.armourItem == kGutsArmour && Draw(4) != 3) {
+  if (p >= record.hp && record.armourItem == kGutsArmour && NextBelow(4) != 3) {
     ShowNumber(Sub(1, record.hp));
     record.hp = 1;
     return;
@@ -256,11 +256,11 @@ void PartyMember::AddExperience(int32_t amount) {
 void PartyMember::RollGrowth(int64_t levels, int64_t& increment, int32_t growthValue) {
   increment = 0;
   if (growthValue <= 0) return;
-  if (Draw(100) >= 50) {
+  if (NextBelow(100) >= 50) {
     increment = growthValue;
-    while (Draw(100) < 50) ++increment;
+    while (NextBelow(100) < 50) ++increment;
   } else {
-    increment = Draw(growthValue);
+    increment = NextBelow(growthValue);
   }
   increment = WrapMul(increment, levels);
 }
@@ -325,7 +325,7 @@ int PartyMember::TryRescue() {
   // Without a roster nobody can come; with one or two standing, nobody does.
   const int32_t living = livingCounter_ ? livingCounter_() : 0;
   if (living <= 2) return 0;
-  if (Draw(kRescueOdds) != 0) return 0;
+  if (NextBelow(kRescueOdds) != 0) return 0;
   int32_t recordIndex = 0;
   data::GameData::BossAllyValues values;
   if (data::GameData::Instance()->PickBossAlly(recordIndex, values) == 0) return 0;

@@ -1,13 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <string>
 
 #include "data/MemberRecord.h"
 #include "scenes/battle/BattleActor.h"
 
 namespace data {
 class TitleTable;
+}
+
+namespace engine {
+class TexturePack;
 }
 
 namespace scenes {
@@ -52,9 +58,22 @@ class PartyMember : public BattleActor {
   void CountKill() override;
   int TryRescue() override;
 
-  // The member's moves and drawing (PartyMemberActions.cpp).
+  // The member's turns and drawing (PartyMemberActions.cpp). A turn's queue is built in one call,
+  // with every point copied and every hit stored in its target then.
   int UpdateActions() override;
   void PerformAction(BattleActor* target) override;
+  void FinishingStrike(BattleActor* target) override;
+  // PerformAction for a beat rush: every spell beam is 1.0 wide, whatever the charge.
+  void PerformBeatAction(BattleActor* target);
+  // The ambush opening of the member at that party index: off into a corner, facing the middle.
+  void MoveToCorner(int index);
+  // One frame of the ambush volley at the monsters' positions; the first call (an empty queue)
+  // only queues the volley and the way back into the line.
+  void UpdateRapidFire(const std::deque<engine::Vec2>& targetPoints);
+  // UpdateActions without remembering the previous position.
+  int UpdateAmbushActions();
+  // The figure with its walking frame, shake and facing, the running action and the weapon.
+  void Draw();
 
   int32_t GetNumber() override { return record.id; }
   int64_t GetHp() override { return record.hp; }
@@ -101,7 +120,23 @@ class PartyMember : public BattleActor {
   void FadeOutFigure();
   void ShowRescuer(int32_t recordIndex);
 
+  struct TurnPoints;
+  static TurnPoints PointsFor(engine::Vec2 position, engine::Vec2 target);
+  // beatRush: beams 1.0 wide instead of the charge's width.
+  void QueueTurn(BattleActor* target, bool beatRush);
+  void QueueSwordTurn(const TurnPoints& points, BattleActor* target);
+  void QueueGunTurn(const TurnPoints& points, BattleActor* target);
+  void QueueSpellTurn(const TurnPoints& points, BattleActor* target, bool beatRush);
+  void QueueMove(engine::Vec2 from, engine::Vec2 to, float speed);
+  void QueueTurnAround();
+  void DrawWeapon(engine::TexturePack* pack);
+  // The battle sheet's name, built again only when the look changes (not every frame).
+  const std::string& SheetName();
+
   LivingCounter livingCounter_;
+  std::string sheetName_;
+  int32_t sheetGraphicId_ = -1;
+  int32_t sheetVariant_ = -1;
 };
 
 // The value of an equipment item. An id missing from the item table adds nothing to an attack
