@@ -1,7 +1,8 @@
 // tolvarine-windowart: draws the window pieces of the sample packs as PNG files: the nine frame
 // pieces, the list pointer and small digits of "wnd.qvt", the arrows of "cursor.qvt" and the big
-// digits of "number.qvt", the shooting star and the monsters' entrance overlays of "effects.qvt",
-// and the weapons and bullet that "char.qvt" holds beside the character sheets; one folder a pack.
+// digits of "number.qvt", the shooting star and the monsters' entrance overlays of
+// "effects.qvt", and the weapons and bullet that "char.qvt" holds beside the character sheets;
+// one folder per pack.
 
 #include <algorithm>
 #include <array>
