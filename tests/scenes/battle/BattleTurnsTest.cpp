@@ -280,6 +280,15 @@ TEST_F(BattleTurnsTest, AMonsterTargetsByEliminationWeightedByGuard) {
       EXPECT_EQ(Random().seed(), SeedAfter(seed, c.draws[seed - 1])) << seed;
     }
   }
+  // The boundary of the uniform share: 44 takes one more draw, 45 begins the elimination.
+  for (size_t i = 0; i < 4; ++i) Member(i).record.hp = 1;
+  int32_t seed = SeedWhere([] { return Below(100) == 44; });
+  (void)battle->ChoosePartyTarget();
+  EXPECT_EQ(Random().seed(), SeedAfter(seed, 2));
+  seed = SeedWhere([] { return Below(100) == 45; });
+  (void)battle->ChoosePartyTarget();
+  EXPECT_EQ(Random().seed(), SeedAfter(seed, 4));
+
   // Over many draws the member of guard 1000 is hit only in the uniform share.
   std::vector<int> hits(4);
   for (int32_t seed = 1; seed <= 4000; ++seed) {
