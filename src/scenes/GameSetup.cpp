@@ -17,6 +17,7 @@
 #include "scenes/PendingScene.h"
 #include "scenes/club/Club.h"
 #include "scenes/credit/CreditScene.h"
+#include "scenes/dungeon/DungeonFloor.h"
 #include "scenes/joypad/JoypadConfigScene.h"
 #include "scenes/school/SchoolScene.h"
 #include "scenes/windows/FieldWindows.h"
@@ -50,6 +51,9 @@ engine::ShellConfig GameShellConfig() {
         RegisterGameScenes(manager);
       },
       {
+          // The dungeon scene deletes the floor when it is left; a game that ends inside a dungeon
+          // loses it here, where the scene manager's teardown of that scene would have.
+          {"DungeonFloor", DungeonFloor::DestroyInstance},
           {"Club", Club::DestroyInstance},
           {"MonsterDatabase", data::MonsterDatabase::DestroyInstance},
           {"ItemTable", data::ItemTable::DestroyInstance},
