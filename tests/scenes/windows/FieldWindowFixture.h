@@ -13,6 +13,7 @@
 #include "engine/files/ArchiveIndex.h"
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
+#include "interface/windows/TextBox.h"
 #include "interface/windows/WindowInputFixture.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
@@ -61,6 +62,15 @@ class FieldWindowTest : public WindowInputTest {
     return Menus().UpdateTopWindow();
   }
   static const std::string& Decide() { return SJIS("決定ボタンを押した時"); }
+  // True when the box's image holds exactly what a plain box of its wrap width shows for text
+  // (CP932).
+  static bool Shows(const interface::TextBox& box, const std::string& text) {
+    if (!box.content) return false;
+    interface::TextBox probe;
+    probe.wrapWidth = box.wrapWidth;
+    probe.Open(text);
+    return probe.content->pixels() == box.content->pixels();
+  }
 };
 
 }  // namespace test
