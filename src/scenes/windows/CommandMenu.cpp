@@ -1,7 +1,6 @@
 #include "scenes/windows/CommandMenu.h"
 
 #include <array>
-#include <cstdio>
 
 #include "data/GameData.h"
 #include "engine/graphics/PackRegistry.h"
@@ -25,9 +24,6 @@ constexpr std::array<engine::Vec2, 4> kPointerOffsets = {
 // The other command of the same row, and of the same column.
 constexpr int32_t kOtherColumn = 2;
 constexpr int32_t kOtherRow = 1;
-
-// The monster book's window has not arrived yet.
-void OpenMonsterRecord() { std::fprintf(stderr, "tolvarine: the monster book does not open yet\n"); }
 
 }  // namespace
 
@@ -84,7 +80,7 @@ void CommandMenu::Decide() {
       if (game.monsterKnowledge.empty()) {
         menus.OpenMessage(SJIS("記録されているモンスターはいません"));
       } else {
-        OpenMonsterRecord();
+        menus.OpenMonsterRecord();
       }
       break;
     case Diaries:

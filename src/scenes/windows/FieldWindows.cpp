@@ -16,10 +16,6 @@ void FieldWindows::OpenStatusSelector() {
   interface::MenuSystem::Instance()->OpenWindow(statusSelector, std::monostate{});
 }
 
-void FieldWindows::OpenStatusPage1() {
-  NotYetThere(FieldWindow::StatusPage1, 0, "status page");
-}
-
 void FieldWindows::OpenEquipTargetPicker(int itemId) {
   if (Hooked(FieldWindow::EquipTargetPicker, itemId)) return;
   interface::MenuSystem::Instance()->OpenWindow(equipTargetPicker, itemId);

@@ -7,6 +7,7 @@
 #include "scenes/windows/CommandMenu.h"
 #include "scenes/windows/DungeonMenus.h"
 #include "scenes/windows/MemberPickers.h"
+#include "scenes/windows/MemberStatusPages.h"
 #include "scenes/windows/StatusMemberSelector.h"
 
 namespace scenes {
@@ -19,7 +20,6 @@ enum class FieldWindow {
   DungeonSelectMenu,
   StatusSelector,
   EquipTargetPicker,
-  StatusPage1,
 };
 
 class FieldWindows : public engine::Singleton<FieldWindows> {
@@ -32,8 +32,6 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
   // escapeAllowed: 1 in a dungeon, 0 in the school.
   void OpenCommandMenu(int escapeAllowed);
   void OpenStatusSelector();
-  // The member at the club's cursor.
-  void OpenStatusPage1();
   void OpenEquipTargetPicker(int itemId);
   // With the layout "clubroomwnd.txt".
   void OpenClubroomMenu();
@@ -46,6 +44,8 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
   // recruit window, party formation window, dismiss selector and confirmation, floor and dungeon
   // select menus.
   CommandMenu commandMenu;
+  MemberStatusPage1 statusPage1;
+  MemberStatusPage2 statusPage2;
   StatusMemberSelector statusSelector;
   EquipTargetPicker equipTargetPicker;
   FloorSelectMenu floorSelect;

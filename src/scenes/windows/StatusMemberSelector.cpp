@@ -28,7 +28,8 @@ int StatusMemberSelector::Update() {
   // With nobody in the party decide counts as not pressed.
   if (pressed.buttons[0] && members > 0) {
     interface::PlaySoundEvent(interface::DecideSoundEvent());
-    FieldWindows::Instance()->OpenStatusPage1();
+    interface::MenuSystem::Instance()->OpenWindow(FieldWindows::Instance()->statusPage1,
+                                                  std::monostate{});
   } else if (pressed.buttons[1]) {
     interface::MenuSystem::Instance()->PopWindow();
   }

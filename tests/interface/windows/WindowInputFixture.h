@@ -34,12 +34,11 @@ class WindowInputTest : public testing::Test {
     engine::ArchiveIndex::DestroyInstance();
   }
 
-  enum Key { kNone = 0, kUp = 1, kDown = 2, kDecide = 4, kCancel = 8, kLeft = 16, kRight = 32 };
+  enum Key { kNone = 0, kUp = 1, kDown = 2, kDecide = 4, kCancel = 8 };
   // What this frame pressed.
   static void Press(int keys) {
     engine::InputState& pressed = engine::InputDevice::Instance()->pressedState;
     pressed = {};
-    pressed.x = (keys & kLeft) ? -1 : (keys & kRight) ? 1 : 0;
     pressed.y = (keys & kUp) ? -1 : (keys & kDown) ? 1 : 0;
     pressed.buttons[0] = (keys & kDecide) ? 1 : 0;
     pressed.buttons[1] = (keys & kCancel) ? 1 : 0;

@@ -5,30 +5,30 @@
 #include <string>
 #include <vector>
 
-#include "scenes/windows/FieldWindowFixture.h"
+#include "scenes/windows/FieldMenuFixture.h"
 
 namespace {
 
 using scenes::CommandMenu;
 
-class CommandMenuTest : public test::FieldWindowTest {
+class CommandMenuTest : public test::FieldMenuTest {
  protected:
-  static CommandMenu& Menu() { return Field().commandMenu; }
+  static CommandMenu& Menu() { return Fields().commandMenu; }
   // Opens the menu on that command.
   static void OpenOn(int32_t command, int escapeAllowed) {
-    Field().OpenCommandMenu(escapeAllowed);
+    Fields().OpenCommandMenu(escapeAllowed);
     Menu().cursor = command;
   }
 };
 
 TEST_F(CommandMenuTest, OpensAtItsPlaceWithTheEscapeFlag) {
-  Field().OpenCommandMenu(1);
+  Fields().OpenCommandMenu(1);
   ASSERT_EQ(Menus().TopWindow(), &Menu());
   EXPECT_EQ(Menu().x, 128);
   EXPECT_EQ(Menu().y, 64);
   EXPECT_EQ(Menu().escapeAllowed, 1);
   Menus().CloseAll();
-  Field().OpenCommandMenu(0);
+  Fields().OpenCommandMenu(0);
   EXPECT_EQ(Menu().escapeAllowed, 0);
 }
 
@@ -40,7 +40,7 @@ TEST_F(CommandMenuTest, AnyDirectionTogglesColumnOrRowAndHorizontalWins) {
   } cases[] = {{0, kRight, 2}, {0, kLeft, 2},  {0, kDown, 1},          {0, kUp, 1},
                {3, kLeft, 1},  {3, kUp, 2},    {1, kRight, 3},         {2, kDown, 3},
                {0, kNone, 0},  {0, kRight | kDown, 2}, {3, kLeft | kUp, 1}, {1, kLeft | kUp, 3}};
-  Field().OpenCommandMenu(0);
+  Fields().OpenCommandMenu(0);
   for (const auto& c : cases) {
     Menu().cursor = c.from;
     EXPECT_EQ(Frame(c.keys), 0);
@@ -51,12 +51,12 @@ TEST_F(CommandMenuTest, AnyDirectionTogglesColumnOrRowAndHorizontalWins) {
 }
 
 TEST_F(CommandMenuTest, TheCursorIsKeptBetweenOpenings) {
-  Field().OpenCommandMenu(0);
+  Fields().OpenCommandMenu(0);
   Frame(kRight);
   Frame(kDown);
   Frame(kCancel);
   EXPECT_FALSE(Menus().AnyOpen());
-  Field().OpenCommandMenu(1);
+  Fields().OpenCommandMenu(1);
   EXPECT_EQ(Menu().cursor, CommandMenu::Escape);
 }
 
@@ -76,7 +76,7 @@ TEST_F(CommandMenuTest, StatusOpensTheMemberSelectorAboveTheMenu) {
   EXPECT_EQ(Frame(kDecide), 0);
   EXPECT_EQ(sounds, std::vector<std::string>{Decide()});
   ASSERT_EQ(Menus().OpenCount(), 2u);
-  EXPECT_EQ(Menus().TopWindow(), &Field().statusSelector);
+  EXPECT_EQ(Menus().TopWindow(), &Fields().statusSelector);
   EXPECT_EQ(Menus().SecondFromTop(), &Menu());
 }
 
@@ -88,11 +88,12 @@ TEST_F(CommandMenuTest, TheMonsterBookWithNothingKnownSaysSo) {
   EXPECT_EQ(sounds, std::vector<std::string>{Decide()});
 }
 
-TEST_F(CommandMenuTest, TheMonsterBookWithAMonsterKnownOpensNoMessage) {
+TEST_F(CommandMenuTest, TheMonsterBookWithAMonsterKnownOpensTheBook) {
   Game().monsterKnowledge[0] = data::MonsterKnowledge{0x100};
   OpenOn(CommandMenu::MonsterBook, 1);
-  Frame(kDecide);
-  EXPECT_NE(Menus().TopWindow(), &Menus().messageBox);
+  EXPECT_EQ(Frame(kDecide), 0);
+  EXPECT_EQ(Menus().TopWindow(), &Menus().monsterRecordWindow);
+  EXPECT_EQ(Menus().SecondFromTop(), &Menu());
 }
 
 TEST_F(CommandMenuTest, DiariesOpenTheListOrSayThatNoneWasFound) {

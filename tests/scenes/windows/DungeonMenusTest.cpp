@@ -8,22 +8,22 @@
 #include <vector>
 
 #include "engine/text/TextImage.h"
-#include "scenes/windows/FieldWindowFixture.h"
+#include "scenes/windows/FieldMenuFixture.h"
 
 namespace {
 
 using scenes::DungeonSelectMenu;
 using scenes::FloorSelectMenu;
 
-class DungeonMenusTest : public test::FieldWindowTest {
+class DungeonMenusTest : public test::FieldMenuTest {
  protected:
-  static DungeonSelectMenu& Dungeons() { return Field().dungeonSelect; }
-  static FloorSelectMenu& Floors() { return Field().floorSelect; }
+  static DungeonSelectMenu& Dungeons() { return Fields().dungeonSelect; }
+  static FloorSelectMenu& Floors() { return Fields().floorSelect; }
   static scenes::DungeonFloor& TheFloor() { return *scenes::DungeonFloor::Instance(); }
   static std::string Utf8(const char* text) { return platform::Utf8ToCp932(text); }
   // The dungeon chosen in the dungeon selection, its floor selection on top.
-  static void ChooseDungeon(int row) {
-    Field().OpenDungeonSelectMenu();
+  void ChooseDungeon(int row) {
+    Fields().OpenDungeonSelectMenu();
     Dungeons().cursor = row;
     Frame(kDecide);
   }
@@ -59,7 +59,7 @@ TEST_F(DungeonMenusTest, TheFirstDungeonIsAlwaysOfferedAndEachBeatenBossOpensThe
                {-1, {1, 2, 3, 4, 5, 6, 7, 8, 9}}};
   for (const auto& c : cases) {
     Game().bossBits = c.bossBits;
-    Field().OpenDungeonSelectMenu();
+    Fields().OpenDungeonSelectMenu();
     EXPECT_EQ(Dungeons().ids, c.ids) << c.bossBits;
     EXPECT_EQ(Dungeons().rows.size(), c.ids.size());
     Menus().CloseAll();
@@ -68,7 +68,7 @@ TEST_F(DungeonMenusTest, TheFirstDungeonIsAlwaysOfferedAndEachBeatenBossOpensThe
 
 TEST_F(DungeonMenusTest, TheDungeonRowsAreTheNumberInFullWidthDigitsAndMen) {
   Game().bossBits = 0xFF;
-  Field().OpenDungeonSelectMenu();
+  Fields().OpenDungeonSelectMenu();
   ASSERT_EQ(Dungeons().rows.size(), 9u);
   const std::string men = Utf8("面");
   for (int n = 1; n <= 9; ++n) {
@@ -106,7 +106,7 @@ TEST_F(DungeonMenusTest, DecideOpensTheFloorsOfTheRowsDungeon) {
 TEST_F(DungeonMenusTest, CancelInTheDungeonSelectionStepsThePartyOffTheEntrance) {
   FillParty(2);
   TheClub().PlaceAt(64, 416, 3);
-  Field().OpenDungeonSelectMenu();
+  Fields().OpenDungeonSelectMenu();
   EXPECT_EQ(Frame(kCancel), 0);
   EXPECT_FALSE(Menus().AnyOpen());
   EXPECT_EQ(TheClub().LeaderPosition().x, 64);
@@ -255,15 +255,15 @@ TEST_F(DungeonMenusTest, AStageThatCannotBeEnteredKeepsTheSchool) {
 
 TEST_F(DungeonMenusTest, TheDungeonCursorIsKeptAndComesBackOntoARow) {
   Game().bossBits = 0b111;
-  Field().OpenDungeonSelectMenu();
+  Fields().OpenDungeonSelectMenu();
   Frame(kUp);
   EXPECT_EQ(Dungeons().cursor, 3);
   Menus().CloseAll();
-  Field().OpenDungeonSelectMenu();
+  Fields().OpenDungeonSelectMenu();
   EXPECT_EQ(Dungeons().cursor, 3);
   Menus().CloseAll();
   Game().bossBits = 0;
-  Field().OpenDungeonSelectMenu();
+  Fields().OpenDungeonSelectMenu();
   EXPECT_EQ(Dungeons().cursor, 0);
   Frame(kDecide);
   EXPECT_EQ(Floors().dungeon, 1);

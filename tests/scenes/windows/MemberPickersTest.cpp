@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "interface/windows/NegotiationMenu.h"
-#include "scenes/windows/FieldWindowFixture.h"
+#include "scenes/windows/FieldMenuFixture.h"
 #include "scenes/windows/StatusMemberSelector.h"
 
 namespace {
@@ -16,7 +16,7 @@ using scenes::ItemReceiverPicker;
 using scenes::MemberPicker;
 using scenes::NegotiationPicker;
 
-class MemberPickersTest : public test::FieldWindowTest {
+class MemberPickersTest : public test::FieldMenuTest {
  protected:
   // A picker on the menu system's stack, as the battle's stack treats it.
   int Step(interface::Window& window, int keys) {
@@ -132,8 +132,8 @@ TEST_F(MemberPickersTest, AnItemWithoutANameShowsAnEmptyBox) {
 TEST_F(MemberPickersTest, TheEquipTargetPickerEquipsTheChosenMemberAndCloses) {
   FillParty(3);
   Menus().OpenMessage("under");
-  Field().OpenEquipTargetPicker(10);  // a gun: (10 - 1) % 4 = 1
-  EquipTargetPicker& picker = Field().equipTargetPicker;
+  Fields().OpenEquipTargetPicker(10);  // a gun: (10 - 1) % 4 = 1
+  EquipTargetPicker& picker = Fields().equipTargetPicker;
   ASSERT_EQ(Menus().TopWindow(), &picker);
   EXPECT_TRUE(Shows(picker.titleBox, Utf8("誰が装備しますか？")));
   EXPECT_EQ(Frame(kDown), 0);
@@ -151,7 +151,7 @@ TEST_F(MemberPickersTest, TheEquipTargetPickerOnNoOneEquipsNothing) {
   for (size_t members = 1; members <= 4; ++members) {
     TheClub().Clear();
     FillParty(members);
-    Field().OpenEquipTargetPicker(9);  // a sword
+    Fields().OpenEquipTargetPicker(9);  // a sword
     Frame(kUp);
     EXPECT_EQ(TheClub().cursor, static_cast<int32_t>(members));
     EXPECT_EQ(Frame(kDecide), -1);
@@ -233,10 +233,10 @@ TEST_F(MemberPickersTest, TheStatusSelectorMovesOverThePartyAndCancelsBack) {
   for (size_t members = 1; members <= 4; ++members) {
     TheClub().Clear();
     FillParty(members);
-    Field().OpenCommandMenu(0);
+    Fields().OpenCommandMenu(0);
     TheClub().cursor = 2;
-    Field().OpenStatusSelector();
-    scenes::StatusMemberSelector& selector = Field().statusSelector;
+    Fields().OpenStatusSelector();
+    scenes::StatusMemberSelector& selector = Fields().statusSelector;
     EXPECT_EQ(selector.x, 64);
     EXPECT_EQ(selector.y, 48);
     EXPECT_EQ(TheClub().cursor, 0);
@@ -245,17 +245,28 @@ TEST_F(MemberPickersTest, TheStatusSelectorMovesOverThePartyAndCancelsBack) {
     EXPECT_EQ(Frame(kDown), 0);
     EXPECT_EQ(TheClub().cursor, 0);
     EXPECT_EQ(Frame(kCancel), 0);
-    EXPECT_EQ(Menus().TopWindow(), &Field().commandMenu);
+    EXPECT_EQ(Menus().TopWindow(), &Fields().commandMenu);
     Menus().CloseAll();
   }
 }
 
+TEST_F(MemberPickersTest, TheStatusSelectorOpensTheFirstPageOfTheMemberAtItsCursor) {
+  FillParty(3);
+  Fields().OpenStatusSelector();
+  Frame(kDown);
+  EXPECT_EQ(Frame(kDown | kDecide), 0);
+  EXPECT_EQ(TheClub().cursor, 2);
+  ASSERT_EQ(Menus().TopWindow(), &Fields().statusPage1);
+  EXPECT_EQ(Menus().SecondFromTop(), &Fields().statusSelector);
+  EXPECT_EQ(sounds, std::vector<std::string>{Decide()});
+}
+
 TEST_F(MemberPickersTest, TheStatusSelectorWithNobodyIgnoresDecide) {
-  Field().OpenStatusSelector();
+  Fields().OpenStatusSelector();
   for (int keys : {kUp, kDown, kDecide}) EXPECT_EQ(Frame(keys), 0);
   EXPECT_EQ(TheClub().cursor, 0);
   EXPECT_TRUE(sounds.empty());
-  EXPECT_EQ(Menus().TopWindow(), &Field().statusSelector);
+  EXPECT_EQ(Menus().TopWindow(), &Fields().statusSelector);
   EXPECT_EQ(Frame(kDecide | kCancel), 0);
   EXPECT_FALSE(Menus().AnyOpen());
 }
