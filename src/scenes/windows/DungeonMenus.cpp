@@ -96,7 +96,8 @@ void FloorSelectMenu::Open(const interface::WindowArgument& argument) {
   data::GameData& game = *data::GameData::Instance();
   std::vector<engine::TextRun> runs;
   auto addRow = [&](const std::string& text, uint32_t colour) {
-    engine::TextRun run = WhiteRun(text, 0, static_cast<float>(interface::kListRowHeight * rows.size()));
+    engine::TextRun run =
+        WhiteRun(text, 0, static_cast<float>(interface::kListRowHeight * rows.size()));
     run.color = colour;
     runs.push_back(std::move(run));
     rows.push_back(text);

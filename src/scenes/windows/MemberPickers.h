@@ -76,7 +76,7 @@ class NegotiationPicker : public MemberPicker {
   void Draw() override;
   int Update() override;
 
-  int32_t cursor = 0;             // a row of ids
+  int32_t cursor = 0;        // a row of ids
   std::vector<int32_t> ids;  // party indices of the living members, in list order
 };
 

@@ -37,9 +37,10 @@ TEST_F(CommandMenuTest, AnyDirectionTogglesColumnOrRowAndHorizontalWins) {
     int32_t from;
     int keys;
     int32_t to;
-  } cases[] = {{0, kRight, 2}, {0, kLeft, 2},  {0, kDown, 1},          {0, kUp, 1},
-               {3, kLeft, 1},  {3, kUp, 2},    {1, kRight, 3},         {2, kDown, 3},
-               {0, kNone, 0},  {0, kRight | kDown, 2}, {3, kLeft | kUp, 1}, {1, kLeft | kUp, 3}};
+  } cases[] = {
+      {0, kRight, 2},      {0, kLeft, 2},      {0, kDown, 1}, {0, kUp, 1},   {3, kLeft, 1},
+      {3, kUp, 2},         {1, kRight, 3},     {2, kDown, 3}, {0, kNone, 0}, {0, kRight | kDown, 2},
+      {3, kLeft | kUp, 1}, {1, kLeft | kUp, 3}};
   Fields().OpenCommandMenu(0);
   for (const auto& c : cases) {
     Menu().cursor = c.from;

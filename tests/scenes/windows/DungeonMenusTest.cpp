@@ -43,7 +43,8 @@ class DungeonMenusTest : public test::FieldMenuTest {
     return scratch.glyphPalette()[64];
   }
   static bool EnteredTheDungeon() {
-    return engine::g_schoolSceneRequest.pending && engine::g_schoolSceneRequest.sceneName == "DUNGEON";
+    return engine::g_schoolSceneRequest.pending &&
+           engine::g_schoolSceneRequest.sceneName == "DUNGEON";
   }
 };
 
@@ -51,12 +52,9 @@ TEST_F(DungeonMenusTest, TheFirstDungeonIsAlwaysOfferedAndEachBeatenBossOpensThe
   const struct {
     int32_t bossBits;
     std::deque<int32_t> ids;
-  } cases[] = {{0, {1}},
-               {0b11, {1, 2, 3}},
-               {0b100, {1, 4}},
-               {0xFF, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-               {0x100, {1}},
-               {-1, {1, 2, 3, 4, 5, 6, 7, 8, 9}}};
+  } cases[] = {{0, {1}},        {0b11, {1, 2, 3}},
+               {0b100, {1, 4}}, {0xFF, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+               {0x100, {1}},    {-1, {1, 2, 3, 4, 5, 6, 7, 8, 9}}};
   for (const auto& c : cases) {
     Game().bossBits = c.bossBits;
     Fields().OpenDungeonSelectMenu();
@@ -119,9 +117,8 @@ TEST_F(DungeonMenusTest, CancelInTheDungeonSelectionStepsThePartyOffTheEntrance)
 TEST_F(DungeonMenusTest, TheFloorsOfADungeonAreItsStagesTintedOnceTheirBossIsBeaten) {
   Game().beatenStageBosses = {2 << 16 | 1, 1 << 16 | 2};
   Menus().OpenWindow(Floors(), 1);
-  EXPECT_EQ(Floors().rows,
-            (std::deque<std::string>{Utf8("苔むす洞窟"), Utf8("湿った横穴"), Utf8("ひかり苔の間"),
-                                     Utf8("根っこの迷路")}));
+  EXPECT_EQ(Floors().rows, (std::deque<std::string>{Utf8("苔むす洞窟"), Utf8("湿った横穴"),
+                                                    Utf8("ひかり苔の間"), Utf8("根っこの迷路")}));
   EXPECT_EQ(Floors().cursor, 0);
   EXPECT_EQ(RowTint(0), FullTint(0xFFFFFF));
   EXPECT_EQ(RowTint(1), FullTint(0xAFDFE4)) << "stage 2 of dungeon 1 is beaten";
@@ -155,12 +152,15 @@ TEST_F(DungeonMenusTest, TheDeepDungeonsOfferTheDepthsReachedInFullWidthDigits) 
   } cases[] = {
       {8, 0, {}},
       {8, 0b11, {"地下１００階から", "地下２００階から"}},
-      {8, 0b11111,
-       {"地下１００階から", "地下２００階から", "地下３００階から", "地下４００階から", "最下層から"}},
+      {8,
+       0b11111,
+       {"地下１００階から", "地下２００階から", "地下３００階から", "地下４００階から",
+        "最下層から"}},
       {8, 0b11111 << 16, {}},
       {9, 0b11, {}},
       {9, 0b111 << 16, {"地下１００階から", "地下２００階から", "地下３００階から"}},
-      {9, 0b11111 << 16,
+      {9,
+       0b11111 << 16,
        {"地下１００階から", "地下２００階から", "地下３００階から", "地下４００階から",
         "地下５００階から"}},
   };
@@ -206,11 +206,12 @@ TEST_F(DungeonMenusTest, AShortcutEntersAtItsDepth) {
 TEST_F(DungeonMenusTest, ADeepDungeonOfTwoStagesTakesTheDepthAfterItsStages) {
   FillParty(1);
   Loose("dungeon.txt", Utf8("＜8 深い\r\n甲,上,0,99,300,-1,1,2,下,0,-1,300,-1,1,2\r\n"
-                             "乙,上,0,-1,300,-1,1,2\r\n//\r\n"));
+                            "乙,上,0,-1,300,-1,1,2\r\n//\r\n"));
   Game().depthBits = 0b11;
   Menus().OpenWindow(Floors(), 8);
-  ASSERT_EQ(Floors().rows, (std::deque<std::string>{Utf8("甲"), Utf8("乙"), Utf8("地下１００階から"),
-                                                    Utf8("地下２００階から")}));
+  ASSERT_EQ(Floors().rows,
+            (std::deque<std::string>{Utf8("甲"), Utf8("乙"), Utf8("地下１００階から"),
+                                     Utf8("地下２００階から")}));
   const struct {
     int row;
     int32_t stage, depth;

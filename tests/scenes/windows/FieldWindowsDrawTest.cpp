@@ -76,7 +76,9 @@ TEST_F(FieldWindowsDrawTest, TheCommandMenuIsCentredWithThePointerOnItsCommand) 
   const struct {
     int32_t command;
     float x, y;
-  } cases[] = {{0, 128 - 92, 64 - 16}, {1, 128 - 92, 64 + 16}, {2, 128 + 36, 64 - 16},
+  } cases[] = {{0, 128 - 92, 64 - 16},
+               {1, 128 - 92, 64 + 16},
+               {2, 128 + 36, 64 - 16},
                {3, 128 + 36, 64 + 16}};
   for (const auto& c : cases) {
     field->commandMenu.cursor = c.command;
@@ -134,10 +136,9 @@ TEST_F(FieldWindowsDrawTest, TheItemPickerDrawsItemEquipmentQuestionAndListInTha
   const scenes::EquipTargetPicker& picker = field->equipTargetPicker;
   interface::MenuSystem::Instance()->DrawWindows();
   Render();
-  const std::vector<std::string> order = {picker.itemBox.content->textureName(),
-                                          picker.equipmentBox.content->textureName(),
-                                          picker.titleBox.content->textureName(),
-                                          club->partyListImage().textureName()};
+  const std::vector<std::string> order = {
+      picker.itemBox.content->textureName(), picker.equipmentBox.content->textureName(),
+      picker.titleBox.content->textureName(), club->partyListImage().textureName()};
   std::vector<float> tops;
   for (const std::string& texture : order) {
     const std::vector<Box> boxes = BoxesOf(texture);

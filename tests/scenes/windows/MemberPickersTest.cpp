@@ -88,7 +88,7 @@ TEST_F(MemberPickersTest, ACodeAboveThePartyIsNoOneWhateverThePartysSize) {
     int code;
     size_t members;
     int32_t receiver;
-  } cases[] = {{1, 4, 0}, {4, 4, 3}, {5, 4, -1}, {2, 2, 1}, {3, 2, -1}, {4, 2, -1},
+  } cases[] = {{1, 4, 0}, {4, 4, 3},  {5, 4, -1}, {2, 2, 1},   {3, 2, -1}, {4, 2, -1},
                {1, 1, 0}, {2, 1, -1}, {0, 4, -1}, {-1, 4, -1}, {1, 0, -1}};
   for (const auto& c : cases) {
     EXPECT_EQ(ItemReceiverPicker::ReceiverOf(c.code, c.members), c.receiver)
