@@ -50,6 +50,17 @@ int MenuSystem::UpdateTopWindow() {
 
 void MenuSystem::OpenMessage(const std::string& text) { OpenWindow(messageBox, text); }
 
+void MenuSystem::OpenMonsterRecord() { OpenWindow(monsterRecordWindow, 0); }
+
+void MenuSystem::OpenDrumWindow(const std::string& text, int32_t monster, int32_t previousMask) {
+  if (!DrumWindow::ShowsMonster(monster)) {
+    OpenMessage("");
+    return;
+  }
+  drumWindow.Setup(text, monster, previousMask);
+  PushWindow(drumWindow);
+}
+
 void MenuSystem::OpenChoiceMenu(const std::deque<std::string>& labels) {
   OpenWindow(choiceMenu, labels);
 }

@@ -8,6 +8,7 @@
 #include "engine/Singleton.h"
 #include "interface/script/ScriptWindow.h"
 #include "interface/windows/ChoiceMenu.h"
+#include "interface/windows/MonsterBookWindows.h"
 #include "interface/windows/TextBox.h"
 #include "interface/windows/Window.h"
 
@@ -45,6 +46,12 @@ class MenuSystem : public engine::Singleton<MenuSystem> {
   int UpdateTopWindow();
 
   void OpenMessage(const std::string& text);
+  // The monster book's list; the field command menu opens it only while some monster is known.
+  void OpenMonsterRecord();
+  // The drum window set up with the fact's sentence, the monster and its bits before the fact.
+  // A monster outside the book (no fact was found) shows an empty message box instead, which
+  // closes on the first press.
+  void OpenDrumWindow(const std::string& text, int32_t monster, int32_t previousMask);
   void OpenChoiceMenu(const std::deque<std::string>& labels);
   // fileAndLabel is "file,label" (CP932).
   void OpenScriptWindow(const std::string& fileAndLabel);
@@ -56,6 +63,9 @@ class MenuSystem : public engine::Singleton<MenuSystem> {
   // windows, drum window, floor and dungeon select menus, (stack), diary list and page, script
   // window, choice menu.
   MessageTextBox messageBox;
+  MonsterRecordWindow monsterRecordWindow;
+  MonsterDetailWindow monsterDetailWindow;
+  DrumWindow drumWindow;
   ScriptWindow scriptWindow;
   ChoiceMenu choiceMenu;
   // The row of the last choice, read by the script player.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/Singleton.h"
+#include "scenes/windows/MemberStatusPages.h"
 
 namespace scenes {
 
@@ -29,6 +30,8 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
   // menu, status pages 1 and 2, status member selector, equip target picker, clubroom menu,
   // recruit window, party formation window, dismiss selector and confirmation, floor and dungeon
   // select menus.
+  MemberStatusPage1 statusPage1;
+  MemberStatusPage2 statusPage2;
 
  private:
   friend class engine::Singleton<FieldWindows>;

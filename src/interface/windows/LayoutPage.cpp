@@ -1,0 +1,40 @@
+#include "interface/windows/LayoutPage.h"
+
+#include "engine/text/TextImage.h"
+
+namespace interface {
+
+engine::TextRun MakeTextRun(std::string_view text, float x, float y, uint32_t flags,
+                            uint32_t colour) {
+  engine::TextRun run;
+  run.fontHeight = engine::kTextFontHeight;
+  run.flags = flags;
+  run.x = x;
+  run.y = y;
+  run.color = colour;
+  Window::DecodeText(text, run.codes);
+  return run;
+}
+
+void LayoutPage::Open(const WindowArgument& /*argument*/) {
+  TakeContent(kPageImageSize, kPageImageSize);
+  Build();
+}
+
+void LayoutPage::AppendLabelRuns(std::vector<engine::TextRun>& runs) const {
+  for (const engine::LayoutEntry& entry : layout) {
+    runs.push_back(MakeTextRun(entry.text, entry.x, entry.y));
+  }
+}
+
+bool LayoutPage::ClearContent() {
+  if (!content) return false;
+  content->ClearAll();
+  return true;
+}
+
+void LayoutPage::Render(const std::vector<engine::TextRun>& runs) {
+  if (content) content->DrawRuns(runs, rect, kPageWrapWidth);
+}
+
+}  // namespace interface

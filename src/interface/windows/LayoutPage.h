@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/files/TextReader.h"
+#include "engine/text/TextRun.h"
+#include "interface/windows/Window.h"
+
+namespace interface {
+
+constexpr int kPageImageSize = 512;
+constexpr int kPageWrapWidth = 512;
+constexpr uint32_t kWhiteText = 0xFFFFFF;
+
+// One run of text at font height 18.
+engine::TextRun MakeTextRun(std::string_view text, float x, float y, uint32_t flags = 0,
+                            uint32_t colour = kWhiteText);
+
+// An information window whose labels come from a window layout file and whose value texts are
+// placed by those entries: value k by entry k. The status pages, the awakening window and the
+// monster detail windows are such pages.
+class LayoutPage : public InfoWindow {
+ public:
+  // Takes a 512 x 512 image when none is held, then Build.
+  void Open(const WindowArgument& argument) override;
+  // Clears the image and renders what the page shows.
+  virtual void Build() = 0;
+
+  std::deque<engine::LayoutEntry> layout;
+
+ protected:
+  void LoadLayout(const std::string& fileName) { engine::LoadLayoutTable(fileName, layout); }
+  // One label run per entry, in file order.
+  void AppendLabelRuns(std::vector<engine::TextRun>& runs) const;
+  // The entry that places value k; std::out_of_range when the layout has fewer.
+  const engine::LayoutEntry& EntryFor(size_t k) const { return layout.at(k); }
+  // Clears the image; false when the page holds none.
+  bool ClearContent();
+  // Renders the runs at once and sets the content rectangle to what they cover.
+  void Render(const std::vector<engine::TextRun>& runs);
+};
+
+}  // namespace interface
