@@ -56,6 +56,17 @@ void CountBattle(data::StarRecord& stars) {
   }
 }
 
+std::string StarLabelText(const data::StarRecord& stars) {
+  if (stars.mode == static_cast<int32_t>(data::StarMode::StarRush))
+    return SJIS("スターラッシュ中！");
+  if (stars.mode != static_cast<int32_t>(data::StarMode::StarChance)) return {};
+  static const std::string kFormat = SJIS("スターチャンスあと%2d回！！");
+  std::array<char, 64> text{};
+  const int64_t left = static_cast<int64_t>(stars.limit) - stars.count + 1;
+  std::snprintf(text.data(), text.size(), kFormat.c_str(), static_cast<int>(left));
+  return text.data();
+}
+
 DungeonScene::~DungeonScene() {
   battle.reset();
   beatRush.reset();
@@ -280,17 +291,9 @@ void DungeonScene::ResumeExploring() {
 }
 
 void DungeonScene::RefreshStarLabel() {
-  if (!starLabel) return;
-  const data::StarRecord& stars = Game().starRecord;
-  if (stars.mode == static_cast<int32_t>(data::StarMode::StarRush)) {
-    starLabel->Open(SJIS("スターラッシュ中！"));
-  } else if (stars.mode == static_cast<int32_t>(data::StarMode::StarChance)) {
-    static const std::string kFormat = SJIS("スターチャンスあと%2d回！！");
-    std::array<char, 64> text{};
-    const int64_t left = static_cast<int64_t>(stars.limit) - stars.count + 1;
-    std::snprintf(text.data(), text.size(), kFormat.c_str(), static_cast<int>(left));
-    starLabel->Open(std::string(text.data()));
-  }
+  // With no star mode the label keeps its text; it is not drawn then.
+  const std::string text = StarLabelText(Game().starRecord);
+  if (starLabel && !text.empty()) starLabel->Open(text);
 }
 
 void DungeonScene::DeleteBattle() { battle.reset(); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 
 #include "data/StarRecord.h"
 #include "engine/app/Scene.h"
@@ -38,6 +39,9 @@ enum class SpecialEventKind : int32_t {
 // After every battle and rush that ends in a dungeon: star chance counts its battles and every
 // mode ends once its count passes its limit.
 void CountBattle(data::StarRecord& stars);
+// The star label's text in CP932: the star rush, or the star-chance battles left; empty with no
+// star mode.
+std::string StarLabelText(const data::StarRecord& stars);
 
 // The dungeon: the party explores the floor the school's floor choice made, meets encounters,
 // special events, beat rushes and stage bosses behind the screen shatter, and leaves for the

@@ -242,7 +242,8 @@ int DungeonScene::PopPendingPaper() {
 
 void DungeonScene::ShowMonsterFactPaper() {
   const DungeonFloor* floor = FloorOrNull();
-  const int32_t dungeon = floor ? floor->dungeon : 0;
+  if (!floor) return;
+  const int32_t dungeon = floor->dungeon;
   std::string text;
   int32_t previous = 0;
   int32_t monster = Game().RevealMonsterFact(text, dungeon, 1, previous);
