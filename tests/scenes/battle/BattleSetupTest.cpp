@@ -402,8 +402,6 @@ TEST_F(BattleSetupTest, BackdropsByCode) {
 // The banner, and the star flash behind it nine frames later; the flash empties the queue and
 // lets the frame timer start again from now.
 TEST_F(BattleSetupTest, TheIntroPlaysItsBannerThenTheStarFlashNineFramesApart) {
-  platform::ManualClock clock(5000);
-  platform::SetClock(&clock);
   SeedWhere([] { return Below(100) < 10 && Below(100) == 0 && Below(2) == 1; });
   battle->StartNormalBattle(4);
   ASSERT_EQ(Intro(), (std::vector<Item>{Item::ReachBanner, Item::StarFlash}));
@@ -425,7 +423,6 @@ TEST_F(BattleSetupTest, TheIntroPlaysItsBannerThenTheStarFlashNineFramesApart) {
   EXPECT_GE(effects.ActiveCount(), 65u) << "the flash and 64 shooting stars";
   Frame();
   EXPECT_EQ(battle->state, BattleState::AwaitingInput) << "the ambush";
-  platform::SetClock(nullptr);
 }
 
 // The fight banner stands where the position table puts "fight!.png" (320, 200); the reach
