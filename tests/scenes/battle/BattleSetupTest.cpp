@@ -576,4 +576,29 @@ TEST_F(BattleSetupTest, MonstersTheDataLacksAreLeftOutWithAMessage) {
   EXPECT_TRUE(battle->allEnemies.empty());
 }
 
+// Both one-style tables at every edge of their bands: the first for the plain formations, the
+// second, the other way round, for the star formations.
+TEST_F(BattleSetupTest, EveryBandOfTheOneStyleTables) {
+  struct Band {
+    int32_t r;
+    Style first, second;
+  };
+  const Band bands[] = {
+      {0, Style::WithThunder, Style::FromLeft},  {4, Style::WithThunder, Style::FromLeft},
+      {5, Style::WithFire, Style::FromAbove},    {14, Style::WithFire, Style::FromAbove},
+      {15, Style::FromGround, Style::FromGround}, {34, Style::FromGround, Style::FromGround},
+      {35, Style::FromAbove, Style::WithFire},   {59, Style::FromAbove, Style::WithFire},
+      {60, Style::FromLeft, Style::WithThunder}, {99, Style::FromLeft, Style::WithThunder},
+  };
+  for (const Band& band : bands) {
+    SCOPED_TRACE(band.r);
+    for (const int32_t formation : {24, 4}) {
+      battle = std::make_unique<scenes::Battle>();
+      SeedWhere([&] { return B(100) >= 30 && B(100) == band.r; });
+      battle->StartNormalBattle(formation);
+      EXPECT_EQ(Styles().front(), formation == 24 ? band.first : band.second) << formation;
+    }
+  }
+}
+
 }  // namespace
