@@ -461,9 +461,9 @@ TEST_F(BattleTurnsTest, AnAmbushWinsWithoutAFight) {
 // Dungeon 2, stage 8: when one member is left against one monster, the story script plays with
 // that monster as its figure, then the battle ends without a winner.
 TEST_F(BattleTurnsTest, TheStoryBossPlaysItsScriptToTheEnd) {
-  Floor().dungeon = 2;
-  Floor().stage = 8;
-  battle->StartBossBattle(343);
+  ASSERT_TRUE(Floor().EnterDungeon(2, 7));
+  ASSERT_EQ(Floor().StageBossId(), 343);
+  battle->StartBossBattle(Floor().StageBossId());
   RunIntro();
   ASSERT_EQ(ActiveNumbers(), (std::vector<int32_t>{344}));
   scenes::Enemy& boss = *battle->activeEnemies.front();
@@ -506,8 +506,7 @@ TEST_F(BattleTurnsTest, TheStoryBossPlaysItsScriptToTheEnd) {
 
 // Elsewhere a lone member against a lone monster fights on.
 TEST_F(BattleTurnsTest, TheStoryBelongsToItsStageAlone) {
-  Floor().dungeon = 2;
-  Floor().stage = 7;
+  ASSERT_TRUE(Floor().EnterDungeon(2, 6));
   battle->StartBossBattle(343);
   RunIntro();
   for (size_t i = 1; i < 4; ++i) Member(i).record.hp = 0;
