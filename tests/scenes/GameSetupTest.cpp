@@ -26,10 +26,10 @@ TEST(GameSetup, RegistersTheSixScenesByName) {
 // The services go in this order, the game data last; those not built yet are simply absent.
 TEST(GameSetup, TeardownKeepsTheShutdownOrder) {
   const std::vector<std::string> order = {
-      "DungeonFloor", "Club",         "MonsterDatabase", "ItemTable",
-      "FieldWindows", "MenuSystem",   "InputDevice",     "RandomGenerator",
-      "FrameTimer",   "PackRegistry", "TextImagePool",   "EffectManager",
-      "MusicCache",   "SoundSystem",  "Graphics",        "GameData"};
+      "DungeonFloor",  "Club",            "MonsterDatabase", "ItemTable",    "FieldWindows",
+      "MenuSystem",    "InputDevice",     "RandomGenerator", "FrameTimer",   "PackRegistry",
+      "TextImagePool", "EffectManager",   "MusicCache",      "SoundSystem",  "Graphics",
+      "GameData"};
   const engine::ShellConfig config = scenes::GameShellConfig();
   ptrdiff_t previous = -1;
   for (const engine::TeardownStep& step : config.teardown) {

@@ -101,6 +101,7 @@ class DungeonFloor : public engine::Singleton<DungeonFloor> {
   interface::TextBox& floorLabel() {
     return *floorLabel_;
   }
+  const interface::TextBox& floorLabel() const { return *floorLabel_; }
   const std::deque<std::unique_ptr<SchoolCharacter>>& people() const { return people_; }
 
   // Read by the other dungeon code.

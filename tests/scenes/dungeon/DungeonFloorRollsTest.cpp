@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "DungeonFloorFixture.h"
 #include "data/MonsterKnowledge.h"
+#include "engine/files/TextNumbers.h"
+#include "engine/files/TextReader.h"
 #include "scenes/dungeon/DungeonFloorRolls.h"
 
 namespace {
@@ -291,6 +295,62 @@ TEST_F(DungeonFloorTest, TreasureItemsByRarityAndDungeon) {
   EXPECT_EQ(Floor().PickTreasureItem(-1), -1);
   EXPECT_EQ(Floor().PickTreasureItem(77), 77);
   EXPECT_EQ(Random().seed(), seed);
+}
+
+}  // namespace
+
+namespace {
+
+// The encounter roll meets the stage boss only when NextBelow(boss odds) gives 4, so odds below 5
+// would keep a boss away for good.
+constexpr int32_t kOddsThatLetTheBossCome = 5;
+
+// Every stage of the sample table, floor by floor to its bottom (endless stages for a thousand
+// floors): the boss can always come.
+TEST_F(DungeonFloorTest, TheSampleBossesCanAlwaysCome) {
+  for (int32_t dungeon = 1; dungeon <= 9; ++dungeon) {
+    const std::vector<data::DungeonStage>* stages = Game().dungeonTable().GetStages(dungeon);
+    ASSERT_NE(stages, nullptr);
+    for (const data::DungeonStage& stage : *stages) {
+      int32_t firstDepth = 1;
+      for (const data::FloorBlock& block : stage.blocks) {
+        const int32_t lastDepth = block.lastDepth < 0 ? firstDepth + 999 : block.lastDepth;
+        const int64_t lowest =
+            block.bossOdds +
+            int64_t{block.bossOddsStep} * (block.bossOddsStep < 0 ? lastDepth - firstDepth : 0);
+        EXPECT_GE(lowest, kOddsThatLetTheBossCome) << platform::Cp932ToUtf8(stage.name);
+        firstDepth = lastDepth + 1;
+      }
+    }
+  }
+}
+
+// The first stage is a short visit: four floors, the boss possible on each.
+TEST_F(DungeonFloorTest, TheFirstSampleStageIsAShortVisit) {
+  ASSERT_TRUE(Floor().EnterDungeon(1, 0));
+  while (!Floor().events().empty()) {
+    EXPECT_GE(Floor().BossOdds(), kOddsThatLetTheBossCome) << Floor().depth;
+    Floor().NextFloor(false);
+  }
+  EXPECT_EQ(Floor().depth, 4);
+  EXPECT_GE(Floor().BossOdds(), kOddsThatLetTheBossCome);
+  EXPECT_TRUE(Floor().IsStageBossPending());
+  EXPECT_EQ(Floor().StageBossId(), 328);
+  EXPECT_LT(static_cast<size_t>(Floor().StageBossId()),
+            data::MonsterDatabase::Instance()->records().size());
+}
+
+TEST_F(DungeonFloorTest, TheSampleExperienceTableHasItsTwentySevenRisingLines) {
+  std::deque<std::string> lines;
+  engine::LoadLines(scenes::kExperienceFileName, lines);
+  ASSERT_EQ(lines.size(), 27u);
+  for (const std::string& line : lines) {
+    std::optional<std::string_view> cursor = std::string_view(line);
+    const int32_t min = engine::Atoi(*engine::SplitToken(cursor, ","));
+    ASSERT_TRUE(cursor.has_value()) << line;
+    EXPECT_GT(engine::Atoi(*cursor), min) << line;
+    EXPECT_GT(min, 0) << line;
+  }
 }
 
 }  // namespace
