@@ -14,6 +14,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "interface/effects/EffectManager.h"
 #include "interface/menus/MenuSystem.h"
+#include "platform/Clock.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/club/ClubFixture.h"
 #include "scenes/dungeon/DungeonFloorFixture.h"
@@ -22,13 +23,15 @@ namespace test {
 
 // A battle over the sample data on the recording device: the club's four sample members, the
 // first floor of dungeon 1 (monsters 1 to 4), the input device on a scripted keyboard, the sound
-// events logged and the generator at a fixed seed once the floor is made.
+// events logged, the generator at a fixed seed once the floor is made and the clock in the
+// test's hands.
 class BattleTest : public DungeonFloorTestOn<QueuedQuadTest> {
  protected:
   static constexpr int32_t kBattleSeed = 4242;
   static constexpr uint8_t kKeyZ = 44;  // decide
 
   void SetUp() override {
+    platform::SetClock(&clock);
     DungeonFloorTestOn::SetUp();
     for (const data::MemberRecord& member : SampleClubMembers()) {
       scenes::Club::Instance()->AddPartyMember(member);
@@ -47,6 +50,7 @@ class BattleTest : public DungeonFloorTestOn<QueuedQuadTest> {
     interface::EffectManager::DestroyInstance();
     engine::FrameTimer::DestroyInstance();
     DungeonFloorTestOn::TearDown();
+    platform::SetClock(nullptr);
   }
 
   enum Press { kNothing = 0, kDecide = 1, kCancel = 2 };
@@ -110,6 +114,7 @@ class BattleTest : public DungeonFloorTestOn<QueuedQuadTest> {
     return images;
   }
 
+  platform::ManualClock clock{1000};
   InputScript keys;
   std::unique_ptr<scenes::Battle> battle;
 };

@@ -402,8 +402,6 @@ TEST_F(BattleSetupTest, BackdropsByCode) {
 // The banner, and the star flash behind it nine frames later; the flash empties the queue and
 // lets the frame timer start again from now.
 TEST_F(BattleSetupTest, TheIntroPlaysItsBannerThenTheStarFlashNineFramesApart) {
-  platform::ManualClock clock(5000);
-  platform::SetClock(&clock);
   SeedWhere([] { return Below(100) < 10 && Below(100) == 0 && Below(2) == 1; });
   battle->StartNormalBattle(4);
   ASSERT_EQ(Intro(), (std::vector<Item>{Item::ReachBanner, Item::StarFlash}));
@@ -425,7 +423,6 @@ TEST_F(BattleSetupTest, TheIntroPlaysItsBannerThenTheStarFlashNineFramesApart) {
   EXPECT_GE(effects.ActiveCount(), 65u) << "the flash and 64 shooting stars";
   Frame();
   EXPECT_EQ(battle->state, BattleState::AwaitingInput) << "the ambush";
-  platform::SetClock(nullptr);
 }
 
 // The fight banner stands where the position table puts "fight!.png" (320, 200); the reach
@@ -577,6 +574,31 @@ TEST_F(BattleSetupTest, MonstersTheDataLacksAreLeftOutWithAMessage) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("5000"), std::string::npos) << err;
   EXPECT_TRUE(battle->allEnemies.empty());
+}
+
+// Both one-style tables at every edge of their bands: the first for the plain formations, the
+// second, the other way round, for the star formations.
+TEST_F(BattleSetupTest, EveryBandOfTheOneStyleTables) {
+  struct Band {
+    int32_t r;
+    Style first, second;
+  };
+  const Band bands[] = {
+      {0, Style::WithThunder, Style::FromLeft},  {4, Style::WithThunder, Style::FromLeft},
+      {5, Style::WithFire, Style::FromAbove},    {14, Style::WithFire, Style::FromAbove},
+      {15, Style::FromGround, Style::FromGround}, {34, Style::FromGround, Style::FromGround},
+      {35, Style::FromAbove, Style::WithFire},   {59, Style::FromAbove, Style::WithFire},
+      {60, Style::FromLeft, Style::WithThunder}, {99, Style::FromLeft, Style::WithThunder},
+  };
+  for (const Band& band : bands) {
+    SCOPED_TRACE(band.r);
+    for (const int32_t formation : {24, 4}) {
+      battle = std::make_unique<scenes::Battle>();
+      SeedWhere([&] { return B(100) >= 30 && B(100) == band.r; });
+      battle->StartNormalBattle(formation);
+      EXPECT_EQ(Styles().front(), formation == 24 ? band.first : band.second) << formation;
+    }
+  }
 }
 
 }  // namespace

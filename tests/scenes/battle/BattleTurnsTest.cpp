@@ -461,8 +461,6 @@ TEST_F(BattleTurnsTest, AnAmbushWinsWithoutAFight) {
 // Dungeon 2, stage 8: when one member is left against one monster, the story script plays with
 // that monster as its figure, then the battle ends without a winner.
 TEST_F(BattleTurnsTest, TheStoryBossPlaysItsScriptToTheEnd) {
-  platform::ManualClock clock(1000);
-  platform::SetClock(&clock);
   Floor().dungeon = 2;
   Floor().stage = 8;
   battle->StartBossBattle(343);
@@ -504,7 +502,6 @@ TEST_F(BattleTurnsTest, TheStoryBossPlaysItsScriptToTheEnd) {
   EXPECT_EQ(boss.home.y, boss.position.y);
   EXPECT_TRUE(Game().beatenStageBosses.empty());
   EXPECT_TRUE(Game().killCounts.empty());
-  platform::SetClock(nullptr);
 }
 
 // Elsewhere a lone member against a lone monster fights on.
