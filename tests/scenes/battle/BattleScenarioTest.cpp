@@ -75,8 +75,9 @@ class BattleScenarioTest : public testing::Test {
     test::FillSchoolParty();
     ASSERT_TRUE(scenes::DungeonFloor::Instance()->EnterDungeon(1, 0));
     engine::RandomGenerator::Instance()->SetSeed(kSeed);
-    stage_ = new BattleStage;
-    ASSERT_EQ(shell_->sceneManager()->RegisterScene("BATTLE", stage_), 1);
+    auto stage = std::make_unique<BattleStage>();
+    stage_ = stage.get();
+    ASSERT_EQ(shell_->sceneManager()->RegisterScene("BATTLE", std::move(stage)), 1);
     ASSERT_EQ(shell_->sceneManager()->ChangeScene("BATTLE"), 1);
   }
   void TearDown() override {
