@@ -386,6 +386,7 @@ TEST_F(BattleOutcomeTest, TheFinishingBlowGivesExperienceThenLevelUpsInPartyOrde
   Member(3).record.experienceToNext = 40;
   Member(1).record.totalExperience = 100;
   OpenNegotiation(2);
+  const scenes::LevelUpWindow* window = battle->levelUpWindow.get();
   EXPECT_EQ(Choose(2), 0);
   ASSERT_EQ(Top(), battle->negotiationPicker.get());
   EXPECT_EQ(battle->negotiationPicker->ids, (std::vector<int32_t>{0, 1, 2, 3}));
@@ -418,12 +419,10 @@ TEST_F(BattleOutcomeTest, TheFinishingBlowGivesExperienceThenLevelUpsInPartyOrde
 
   std::vector<int32_t> order;
   std::vector<int32_t> levels;
-  const scenes::LevelUpWindow* window = nullptr;
   EXPECT_EQ(Step(), 0);
   while (battle->state == BattleState::LevelUp) {
     ASSERT_EQ(Top(), battle->levelUpWindow.get());
-    if (window) EXPECT_EQ(battle->levelUpWindow.get(), window) << "one window";
-    window = battle->levelUpWindow.get();
+    EXPECT_EQ(battle->levelUpWindow.get(), window) << "the negotiation's window throughout";
     order.push_back(window->record.id);
     levels.push_back(window->record.lastLevelsGained);
     for (int press = 1; press <= 6; ++press) {
@@ -488,7 +487,11 @@ TEST_F(BattleOutcomeTest, TheArmourAsksForANewFactAndNoFactGivesAnEmptyBox) {
   LooseText("monsterdata.txt", "1-2,1-2,1-2\r\n//\r\n");
   Member(3).record.shieldItem = kNegotiatingArmour;
   Game().monsterKnowledge = {{0, 0x3EF}, {1, 0x3EF}};
-  OpenNegotiation(1);
+  // A seed on which a plain reveal (any of the eight facts) would not tell the speed.
+  OpenNegotiation(1, [] {
+    (void)Below(6);
+    return Below(8) != 4;
+  });
   EXPECT_EQ(DrawsSince(start), 3) << "formation 36 needs no draw for the armour";
   EXPECT_EQ(Choose(1), 0);
   EXPECT_EQ(DrawsSince(start), 5);
