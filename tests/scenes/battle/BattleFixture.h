@@ -37,9 +37,8 @@ class BattleTest : public DungeonFloorTestOn<QueuedQuadTest> {
       scenes::Club::Instance()->AddPartyMember(member);
     }
     ASSERT_TRUE(Floor().EnterDungeon(1, 0));
-    ASSERT_EQ(engine::InputDevice::Instance()->Init(nullptr,
-                                                    std::make_unique<ScriptedSource>(&keys)),
-              1);
+    ASSERT_EQ(
+        engine::InputDevice::Instance()->Init(nullptr, std::make_unique<ScriptedSource>(&keys)), 1);
     sounds.clear();
     Random().SetSeed(kBattleSeed);
     battle = std::make_unique<scenes::Battle>();

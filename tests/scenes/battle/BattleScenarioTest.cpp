@@ -175,7 +175,8 @@ TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
     return hurt != nullptr;
   };
   for (int turn = 0; turn < 40 && !findHurt(); ++turn) {
-    ASSERT_TRUE(RunUntil([&] { return findHurt() || TheBattle().state == BattleState::AwaitingInput; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return findHurt() || TheBattle().state == BattleState::AwaitingInput; }));
     if (hurt) break;
     Tap(SDL_SCANCODE_Z);
   }
@@ -185,11 +186,11 @@ TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
   for (int i = 0; i < 14; ++i) RunFrame();
 
   const std::vector<uint32_t> shown = Snapshot([this] { stage_->Draw(); });
-  const std::vector<uint32_t> bare =
-      Snapshot([this] { TheBattle().backdrops.front()->Draw(); });
+  const std::vector<uint32_t> bare = Snapshot([this] { TheBattle().backdrops.front()->Draw(); });
   ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
   ASSERT_TRUE(platform::WritePng(shots_ / "battle-frame.png", shown.data(), kWidth, kHeight));
-  std::cout << "battle frame: " << shots_ / "battle-frame.png" << "\n";
+  std::cout << "battle frame: " << shots_ / "battle-frame.png"
+            << "\n";
 
   // The party in its line, each monster where it stands, the status panel along the bottom.
   for (const auto& member : Club::Instance()->party()) {
@@ -212,10 +213,10 @@ TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
   const int panelWidth = panel.rect.right - panel.rect.left;
   const int panelHeight = panel.rect.bottom - panel.rect.top;
   EXPECT_GT(panelHeight, 100) << "four rows";
-  EXPECT_GT(Differing(shown, bare, static_cast<int>(corner.x), static_cast<int>(corner.y),
-                      static_cast<int>(corner.x) + panelWidth,
-                      static_cast<int>(corner.y) + panelHeight),
-            panelWidth * panelHeight / 2)
+  EXPECT_GT(
+      Differing(shown, bare, static_cast<int>(corner.x), static_cast<int>(corner.y),
+                static_cast<int>(corner.x) + panelWidth, static_cast<int>(corner.y) + panelHeight),
+      panelWidth * panelHeight / 2)
       << "the status panel";
   // The damage number over whoever was hit, in red, and no red on the bare backdrop there.
   const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
@@ -223,9 +224,8 @@ TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
   EXPECT_EQ(Reddish(bare, x - 60, y - 30, x + 60, y + 30), 0);
 
   // Auto mode from the next member on, to the end of the battle.
-  ASSERT_TRUE(RunUntil([this] {
-    return !stage_->battle || TheBattle().state == BattleState::AwaitingInput;
-  }));
+  ASSERT_TRUE(RunUntil(
+      [this] { return !stage_->battle || TheBattle().state == BattleState::AwaitingInput; }));
   if (stage_->battle) Tap(SDL_SCANCODE_X);
   ASSERT_TRUE(RunUntil([this] { return stage_->ended != 0; }, 20000));
   EXPECT_EQ(stage_->ended, scenes::kBattleOver);

@@ -50,7 +50,8 @@ TEST_F(BattleSetupTest, AFormationBattleOfThreeStylesOnAFixedSeed) {
   EXPECT_EQ(battle->threeStyleFlag, 0);
   EXPECT_EQ(Random().seed(), SeedAfter(kBattleSeed, 6));
   EXPECT_EQ(SpawningNumbers(), (std::vector<int32_t>{3, 3, 4}));
-  EXPECT_EQ(Styles(), (std::vector<Style>{Style::WithThunder, Style::FromGround, Style::WithThunder}));
+  EXPECT_EQ(Styles(),
+            (std::vector<Style>{Style::WithThunder, Style::FromGround, Style::WithThunder}));
   EXPECT_EQ(Delays(), (std::vector<int32_t>{0, 21, 42}));
   ASSERT_EQ(battle->allEnemies.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(battle->allEnemies[i].get(), battle->spawningEnemies[i]);
@@ -106,6 +107,7 @@ struct StyleCase {
   const char* music;
 };
 
+// clang-format off
 std::vector<StyleCase> NormalCases() {
   return {
       {"0: ambush, thunder", 0, [] { return B(100) < 10 && B(100) <= 4; }, 5, 1,
@@ -152,6 +154,7 @@ std::vector<StyleCase> NormalCases() {
        {Style::WithThunder, Style::WithThunder, Style::WithFire}, {Item::FightBanner}, "戦闘"},
   };
 }
+// clang-format on
 
 TEST_F(BattleSetupTest, NormalFormationsDrawTheirAmbushStylesAndFlash) {
   for (const StyleCase& c : NormalCases()) {
@@ -170,6 +173,7 @@ TEST_F(BattleSetupTest, NormalFormationsDrawTheirAmbushStylesAndFlash) {
   }
 }
 
+// clang-format off
 std::vector<StyleCase> StarModeCases() {
   return {
       {"0: no ambush draw, one style", 0, [] { return B(100) == 0; }, 4, 0,
@@ -193,6 +197,7 @@ std::vector<StyleCase> StarModeCases() {
        0, {Style::WithFire, Style::FromLeft, Style::WithFire}, {Item::Wait}, "戦闘"},
   };
 }
+// clang-format on
 
 TEST_F(BattleSetupTest, StarModeFormationsEnterTogetherWithoutAnAmbush) {
   for (const StyleCase& c : StarModeCases()) {
@@ -390,8 +395,9 @@ TEST_F(BattleSetupTest, TheEventStarBattleDrawsItsFormationThenTheStar) {
 
 TEST_F(BattleSetupTest, BackdropsByCode) {
   const std::pair<int32_t, const char*> cases[] = {
-      {1, "1.png"},      {5, "5.png"},      {9, "9.png"}, {100, "boss.png"}, {200, "star.png"},
-      {300, "rusanchiman.png"}, {0, ""}, {10, ""},      {-1, ""}};
+      {1, "1.png"},      {5, "5.png"},      {9, "9.png"},
+      {100, "boss.png"}, {200, "star.png"}, {300, "rusanchiman.png"},
+      {0, ""},           {10, ""},          {-1, ""}};
   for (const auto& [code, image] : cases) battle->AddBackground(code);
   ASSERT_EQ(battle->backdrops.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -454,7 +460,6 @@ TEST_F(BattleSetupTest, TheBannersStandWhereThePositionTableSays) {
     EXPECT_TRUE(found) << "a 256 x 64 banner centred on (320, " << c.centreY << ")";
   }
 }
-
 
 // A star-mode formation of three styles shows its monsters entering, then they leave the screen
 // unbeaten: no fight, no vanishing, the battle won once the two 16-frame waits are over and not
@@ -534,8 +539,7 @@ TEST_F(BattleSetupTest, AReplacedResultWindowLeavesTheResultStack) {
   battle->messageBox = std::make_unique<interface::MessageTextBox>();
   battle->resultWindows = {old, battle->messageBox.get(), old};
   battle->ReplaceResultWindow(battle->levelUpWindow, std::make_unique<scenes::LevelUpWindow>());
-  EXPECT_EQ(battle->resultWindows,
-            (std::deque<interface::Window*>{battle->messageBox.get()}));
+  EXPECT_EQ(battle->resultWindows, (std::deque<interface::Window*>{battle->messageBox.get()}));
   EXPECT_NE(battle->levelUpWindow.get(), nullptr);
   battle->resultWindows.push_back(battle->levelUpWindow.get());
   battle->Draw();  // the top one, alive
@@ -584,11 +588,11 @@ TEST_F(BattleSetupTest, EveryBandOfTheOneStyleTables) {
     Style first, second;
   };
   const Band bands[] = {
-      {0, Style::WithThunder, Style::FromLeft},  {4, Style::WithThunder, Style::FromLeft},
-      {5, Style::WithFire, Style::FromAbove},    {14, Style::WithFire, Style::FromAbove},
+      {0, Style::WithThunder, Style::FromLeft},   {4, Style::WithThunder, Style::FromLeft},
+      {5, Style::WithFire, Style::FromAbove},     {14, Style::WithFire, Style::FromAbove},
       {15, Style::FromGround, Style::FromGround}, {34, Style::FromGround, Style::FromGround},
-      {35, Style::FromAbove, Style::WithFire},   {59, Style::FromAbove, Style::WithFire},
-      {60, Style::FromLeft, Style::WithThunder}, {99, Style::FromLeft, Style::WithThunder},
+      {35, Style::FromAbove, Style::WithFire},    {59, Style::FromAbove, Style::WithFire},
+      {60, Style::FromLeft, Style::WithThunder},  {99, Style::FromLeft, Style::WithThunder},
   };
   for (const Band& band : bands) {
     SCOPED_TRACE(band.r);

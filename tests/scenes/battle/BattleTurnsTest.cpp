@@ -153,8 +153,8 @@ TEST_F(BattleTurnsTest, TheReadyMembersAreDrawnBySpeedUntilEveryoneHasActed) {
   MarkEnemiesActed();
   std::vector<scenes::BattleActor*> ready;
   EXPECT_FALSE(battle->CollectReadyActors(ready));
-  EXPECT_EQ(ready, (std::vector<scenes::BattleActor*>{&Member(0), &Member(1), &Member(2),
-                                                       &Member(3)}));
+  EXPECT_EQ(ready,
+            (std::vector<scenes::BattleActor*>{&Member(0), &Member(1), &Member(2), &Member(3)}));
   Random().SetSeed(kBattleSeed);
   std::vector<int> order;
   for (int turn = 0; turn < 4; ++turn) {
@@ -190,9 +190,9 @@ TEST_F(BattleTurnsTest, DeadMembersAndActedActorsAreNotReady) {
   battle->activeEnemies[1]->actionKind = ActionKind::Fire;
   std::vector<scenes::BattleActor*> ready;
   EXPECT_FALSE(battle->CollectReadyActors(ready));
-  EXPECT_EQ(ready, (std::vector<scenes::BattleActor*>{&Member(0), &Member(3),
-                                                       battle->activeEnemies[0],
-                                                       battle->activeEnemies[2]}));
+  EXPECT_EQ(ready,
+            (std::vector<scenes::BattleActor*>{&Member(0), &Member(3), battle->activeEnemies[0],
+                                               battle->activeEnemies[2]}));
 }
 
 // A drawn monster acts at once: its choice, the latch set, and its moves against a member.
@@ -258,14 +258,26 @@ TEST_F(BattleTurnsTest, AMonsterTargetsByEliminationWeightedByGuard) {
     std::vector<int> draws;
   };
   const Case cases[] = {
-      {"guards 4 to 7", {4, 5, 6, 7}, {1, 1, 1, 1}, {0, 2, 1, 2, 3, 2, 0, 0, 0, 0},
+      {"guards 4 to 7",
+       {4, 5, 6, 7},
+       {1, 1, 1, 1},
+       {0, 2, 1, 2, 3, 2, 0, 0, 0, 0},
        {4, 4, 4, 2, 2, 2, 2, 4, 4, 4}},
-      {"no guard: the last goes each pass", {0, 0, 0, 0}, {1, 1, 1, 1},
-       {0, 0, 0, 2, 3, 2, 0, 0, 0, 0}, {4, 4, 4, 2, 2, 2, 2, 4, 4, 4}},
-      {"member 1 dead", {4, 5, 6, 7}, {1, 0, 1, 1}, {3, 0, 0, 2, 2, 2, 2, 0, 0, 3},
+      {"no guard: the last goes each pass",
+       {0, 0, 0, 0},
+       {1, 1, 1, 1},
+       {0, 0, 0, 2, 3, 2, 0, 0, 0, 0},
+       {4, 4, 4, 2, 2, 2, 2, 4, 4, 4}},
+      {"member 1 dead",
+       {4, 5, 6, 7},
+       {1, 0, 1, 1},
+       {3, 0, 0, 2, 2, 2, 2, 0, 0, 3},
        {3, 3, 3, 2, 2, 2, 2, 3, 3, 3}},
-      {"a high guard is seldom hit", {1000, 1, 1, 1}, {1, 1, 1, 1},
-       {3, 3, 1, 2, 3, 2, 0, 3, 3, 2}, {4, 4, 4, 2, 2, 2, 2, 4, 4, 4}},
+      {"a high guard is seldom hit",
+       {1000, 1, 1, 1},
+       {1, 1, 1, 1},
+       {3, 3, 1, 2, 3, 2, 0, 3, 3, 2},
+       {4, 4, 4, 2, 2, 2, 2, 4, 4, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -461,9 +473,9 @@ TEST_F(BattleTurnsTest, AnAmbushWinsWithoutAFight) {
 // Dungeon 2, stage 8: when one member is left against one monster, the story script plays with
 // that monster as its figure, then the battle ends without a winner.
 TEST_F(BattleTurnsTest, TheStoryBossPlaysItsScriptToTheEnd) {
-  Floor().dungeon = 2;
-  Floor().stage = 8;
-  battle->StartBossBattle(343);
+  ASSERT_TRUE(Floor().EnterDungeon(2, 7));
+  ASSERT_EQ(Floor().StageBossId(), 343);
+  battle->StartBossBattle(Floor().StageBossId());
   RunIntro();
   ASSERT_EQ(ActiveNumbers(), (std::vector<int32_t>{344}));
   scenes::Enemy& boss = *battle->activeEnemies.front();
@@ -507,8 +519,7 @@ TEST_F(BattleTurnsTest, TheStoryBossPlaysItsScriptToTheEnd) {
 
 // Elsewhere a lone member against a lone monster fights on.
 TEST_F(BattleTurnsTest, TheStoryBelongsToItsStageAlone) {
-  Floor().dungeon = 2;
-  Floor().stage = 7;
+  ASSERT_TRUE(Floor().EnterDungeon(2, 6));
   battle->StartBossBattle(343);
   RunIntro();
   for (size_t i = 1; i < 4; ++i) Member(i).record.hp = 0;
