@@ -1,10 +1,11 @@
+#include "interface/windows/AwakeWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
 #include "engine/files/ArchiveIndex.h"
-#include "interface/windows/AwakeWindow.h"
 #include "interface/windows/WindowInputFixture.h"
 #include "platform/Sjis.h"
 

@@ -1,3 +1,5 @@
+#include "interface/windows/MonsterBookWindows.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -6,7 +8,6 @@
 
 #include "engine/graphics/PackRegistry.h"
 #include "interface/windows/MonsterBookFixture.h"
-#include "interface/windows/MonsterBookWindows.h"
 #include "platform/Sjis.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include "scenes/windows/BattlePanels.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "platform/Sjis.h"
-#include "scenes/windows/BattlePanels.h"
 #include "scenes/windows/FieldWindowFixture.h"
 #include "scenes/windows/LevelUpWindow.h"
 

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "GoldenImage.h"
 #include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "data/MonsterDatabase.h"
@@ -66,12 +67,14 @@ class FieldWindowsGlTest : public test::GlGraphicsTest {
     data::GameData::DestroyInstance();
     GlGraphicsTest::TearDown();
   }
+  // Renders the queued windows, leaves the picture as name.png and compares it with its golden.
   void Shoot(const std::string& name) {
     Draw();
     graphics->ResetFrameQueues();
-    const auto path = shots_ / name;
+    const auto path = test::TestOutputFolder() / (name + ".png");
     ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
     std::cout << name << ": " << path << "\n";
+    EXPECT_TRUE(FrameMatchesGolden(name));
   }
   int Light(int left, int top, int right, int bottom) const {
     int n = 0;
@@ -83,7 +86,6 @@ class FieldWindowsGlTest : public test::GlGraphicsTest {
     }
     return n;
   }
-  fs::path shots_ = fs::current_path();
 };
 
 TEST_F(FieldWindowsGlTest, TheStatusPagesOfAnAwakenedMember) {
@@ -91,7 +93,7 @@ TEST_F(FieldWindowsGlTest, TheStatusPagesOfAnAwakenedMember) {
   interface::MenuSystem& menus = *interface::MenuSystem::Instance();
   menus.OpenWindow(fields.statusPage1, {});
   menus.DrawWindows();
-  Shoot("status-page1.png");
+  Shoot("status-page1");
   // The heading, then every label row on the left and its value.
   EXPECT_GT(Light(48 + 18, 64, 48 + 200, 64 + 18), 150);
   for (const engine::LayoutEntry& entry : fields.statusPage1.layout) {
@@ -100,7 +102,7 @@ TEST_F(FieldWindowsGlTest, TheStatusPagesOfAnAwakenedMember) {
   }
   menus.OpenWindow(fields.statusPage2, {});
   menus.DrawWindows();
-  Shoot("status-page2.png");
+  Shoot("status-page2");
   for (const engine::LayoutEntry& entry : fields.statusPage2.layout) {
     const int top = 80 + static_cast<int>(entry.y);
     EXPECT_GT(Light(64 + 192, top, 64 + 220, top + 18), 10) << platform::Cp932ToUtf8(entry.text);
@@ -117,7 +119,7 @@ TEST_F(FieldWindowsGlTest, TheLevelUpWindowHalfUncovered) {
   awake.x = 320.0f - static_cast<float>(awake.rect.right) / 2;
   awake.y = 400;
   awake.Draw();
-  Shoot("level-up.png");
+  Shoot("level-up");
   // Digits stand on every gain row.
   for (int i = 0; i < 6; ++i) {
     const int y = 120 + 60 + 18 * i;
@@ -136,12 +138,20 @@ TEST_F(FieldWindowsGlTest, TheDetailsOfAPartlyKnownMonster) {
   interface::MenuSystem& menus = *interface::MenuSystem::Instance();
   menus.OpenMonsterRecord();
   engine::InputDevice::Instance()->pressedState.buttons[0] = 1;
-  menus.UpdateTopWindow();
+  EXPECT_EQ(menus.UpdateTopWindow(), 0);
   menus.DrawWindows();
-  Shoot("monster-detail.png");
+  Shoot("monster-detail");
   const interface::MonsterDetailWindow& detail = menus.monsterDetailWindow;
   EXPECT_EQ(detail.monster, 1);
   EXPECT_EQ(detail.rect.right, 512);  // the known book texts break lines
+  // The picture has been seen: it fills part of its square right of the values.
+  ASSERT_FALSE(detail.picture.empty());
+  const uint32_t background = Pixel(80 + 180, 64 + 220);
+  int picture = 0;
+  for (int y = 64 + 16; y < 64 + 176; ++y) {
+    for (int x = 80 + 192; x < 80 + 352; ++x) picture += Pixel(x, y) != background;
+  }
+  EXPECT_GT(picture, 2000);
   for (const engine::LayoutEntry& entry : detail.layout) {
     const int top = 64 + static_cast<int>(entry.y);
     EXPECT_GT(Light(80, top, 80 + 190, top + 18), 30) << platform::Cp932ToUtf8(entry.text);

@@ -1,3 +1,5 @@
+#include "scenes/windows/MemberStatusPages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include "engine/text/TextImage.h"
 #include "platform/Sjis.h"
 #include "scenes/windows/FieldWindowFixture.h"
-#include "scenes/windows/MemberStatusPages.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <vector>
 
+#include "GoldenImage.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/GraphicsFixture.h"
@@ -56,7 +57,6 @@ class PartyPanelGlTest : public test::GlGraphicsTest {
     }
     return n;
   }
-  fs::path shots_ = fs::current_path();
 };
 
 // Four members' names, HP and charge in the battle's strip at the bottom, over a frame of the
@@ -80,9 +80,10 @@ TEST_F(PartyPanelGlTest, ThePartyStripStandsOverTheBattleAtTheBottom) {
   panel.Open(0);
   panel.Draw();
   Draw();
-  const auto path = shots_ / "party-panel.png";
+  const auto path = test::TestOutputFolder() / "party-panel.png";
   ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
   std::cout << "party panel: " << path << "\n";
+  EXPECT_TRUE(FrameMatchesGolden("party-panel"));
 
   const engine::Vec2 at = panel.TopLeft();
   const int left = static_cast<int>(at.x) + panel.rect.left;
