@@ -1,6 +1,7 @@
 #include "scenes/windows/CommandMenu.h"
 
 #include <array>
+#include <string>
 
 #include "data/GameData.h"
 #include "engine/graphics/PackRegistry.h"
@@ -16,8 +17,9 @@ namespace scenes {
 
 namespace {
 
-constexpr const char* kWindowPack = "wnd.qvt";
-constexpr const char* kCommandImage = "w_command.png";
+// Looked up every frame, so built once.
+const std::string kWindowPack = "wnd.qvt";
+const std::string kCommandImage = "w_command.png";
 // Where the pointer of each command stands from the menu's centre.
 constexpr std::array<engine::Vec2, 4> kPointerOffsets = {
     engine::Vec2{-92, -16}, engine::Vec2{-92, 16}, engine::Vec2{36, -16}, engine::Vec2{36, 16}};

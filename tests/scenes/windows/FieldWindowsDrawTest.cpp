@@ -72,7 +72,7 @@ class FieldWindowsDrawTest : public test::QueuedQuadTest {
 
 TEST_F(FieldWindowsDrawTest, TheCommandMenuIsCentredWithThePointerOnItsCommand) {
   field->OpenCommandMenu(0);
-  // The picture is 256 x 64, centred on (128, 64); the pointer is 16 x 16.
+  // The picture is 224 x 64, centred on (128, 64); the pointer is 16 x 16.
   const struct {
     int32_t command;
     float x, y;
@@ -86,13 +86,13 @@ TEST_F(FieldWindowsDrawTest, TheCommandMenuIsCentredWithThePointerOnItsCommand) 
     Render();
     const std::vector<Box> picture = BoxesOf("w_command.png");
     ASSERT_EQ(picture.size(), 1u);
-    EXPECT_FLOAT_EQ(picture[0].left, 0);
+    EXPECT_FLOAT_EQ(picture[0].left, 16);
     EXPECT_FLOAT_EQ(picture[0].top, 32);
-    EXPECT_FLOAT_EQ(picture[0].right, 256);
+    EXPECT_FLOAT_EQ(picture[0].right, 240);
     EXPECT_FLOAT_EQ(picture[0].bottom, 96);
     const std::vector<Box> corner = BoxesOf("w_frame7.png");
     ASSERT_EQ(corner.size(), 1u);
-    EXPECT_FLOAT_EQ(corner[0].left, -16);
+    EXPECT_FLOAT_EQ(corner[0].left, 0);
     EXPECT_FLOAT_EQ(corner[0].top, 16);
     const std::vector<Box> pointer = BoxesOf("cursor.png");
     ASSERT_EQ(pointer.size(), 1u);
