@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "engine/app/FrameTimer.h"
 #include "engine/app/SceneManager.h"
 #include "platform/Clock.h"
@@ -20,7 +22,7 @@ void BM_SceneManagerTick(benchmark::State& state) {
   platform::ManualClock clock;
   platform::SetClock(&clock);
   engine::SceneManager manager;
-  manager.RegisterScene("TITLE", new IdleScene());
+  manager.RegisterScene("TITLE", std::make_unique<IdleScene>());
   manager.ChangeScene("TITLE");
   for (auto _ : state) {
     clock.Advance(33);

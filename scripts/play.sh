@@ -3,6 +3,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVARINE_TESTS=OFF -DTOLVARINE_BENCH=OFF
-cmake --build "$root/build/release" --target tolvarine
+# The flags live in CMakePresets.json; the game runs from the caller's folder, where loose data
+# files take precedence.
+(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release)
 exec "$root/build/release/tolvarine"

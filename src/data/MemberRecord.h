@@ -108,7 +108,8 @@ std::array<uint8_t, kMemberRecordSize> EncodeMemberRecord(const MemberRecord& re
 
 // Reads the first MemberRecordSize(form) bytes and converts the older forms to the current one.
 // Nothing when fewer bytes are given.
-std::optional<MemberRecord> DecodeMemberRecord(std::span<const uint8_t> bytes, MemberRecordForm form);
+[[nodiscard]] std::optional<MemberRecord> DecodeMemberRecord(std::span<const uint8_t> bytes,
+                                                             MemberRecordForm form);
 
 // The flags word of the version before, with its title index moved to bits 8 to 31.
 uint32_t UpgradeTitleFlags(uint32_t oldFlags);

@@ -21,11 +21,11 @@ struct FactRange {
 constexpr const char* kFactRangesFileName = "monsterdata.txt";
 
 // The ranges of one line, "a-b,c-d,e-f"; a range without its end ends the list.
-std::vector<FactRange> ParseFactRanges(std::string_view line);
+[[nodiscard]] std::vector<FactRange> ParseFactRanges(std::string_view line);
 
 // The ranges of dungeon n, line n of the file. A missing line throws std::out_of_range: the
 // dungeons ask only for their own lines, so that is a broken data set.
-std::vector<FactRange> LoadFactRanges(int32_t dungeon);
+[[nodiscard]] std::vector<FactRange> LoadFactRanges(int32_t dungeon);
 
 // The record indices (number - 1) of every number of the ranges, in range order, repeats kept.
 // Numbers outside the book are left out, with a line on stderr. With knowledge given, monsters

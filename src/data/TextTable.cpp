@@ -1,6 +1,5 @@
 #include "data/TextTable.h"
 
-#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -17,8 +16,8 @@ void TextTable::Load(const std::string& name) {
   const auto file = engine::ArchiveIndex::Instance()->LoadFile(name);
   if (!file) return;
   // One zero more than the file, so the last text ends inside the buffer too.
-  buffer_.resize(file->size() + 1, '\0');
-  std::memcpy(buffer_.data(), file->data(), file->size());
+  buffer_.assign(file->begin(), file->end());  // an empty file has no data() to copy from
+  buffer_.push_back('\0');
   size_ = file->size();
   Parse();
 }

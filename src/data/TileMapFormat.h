@@ -41,11 +41,12 @@ struct TileMapData {
 };
 
 // The file's length for a map of width x height cells; nothing when it can't be one.
-std::optional<size_t> TileMapFileSize(int64_t width, int64_t height);
+[[nodiscard]] std::optional<size_t> TileMapFileSize(int64_t width, int64_t height);
 
 // Reads a whole ".scm" file, every count checked against the bytes given. A map of no cells
 // (width or height 0) reads as the empty map. Nothing, with the reason in *error, on any fault.
-std::optional<TileMapData> ParseTileMap(std::span<const uint8_t> file, std::string* error = nullptr);
+[[nodiscard]] std::optional<TileMapData> ParseTileMap(std::span<const uint8_t> file,
+                                                      std::string* error = nullptr);
 
 // The file of map; throws std::invalid_argument for a map that no file can hold (cells that don't
 // match the size, a name too long).

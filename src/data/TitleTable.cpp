@@ -8,21 +8,15 @@
 #include "engine/files/TextReader.h"
 
 namespace data {
-namespace {
-
-constexpr size_t kAppendedMarkerBytes = 4;  // "//" and two zeros after the file's own bytes
-
-}  // namespace
 
 TitleTable::TitleTable(const std::string& name) { Parse(name); }
 
 void TitleTable::Parse(const std::string& name) {
   const auto file = engine::ArchiveIndex::Instance()->LoadTextFile(name);
-  if (!file || file->size() < kAppendedMarkerBytes) return;
-  // Only the file's own bytes: the appended marker must not join an unterminated last line and
-  // take that title with it.
-  const std::string_view text(reinterpret_cast<const char*>(file->data()),
-                              file->size() - kAppendedMarkerBytes);
+  if (!file) return;
+  // The "//" that the loader appends joins a last line without a line break, which then ends the
+  // table: the game's title count and the recruits' title draw are made that way.
+  const std::string_view text(reinterpret_cast<const char*>(file->data()), file->size());
   for (std::string_view line : engine::CutLines(text, engine::EndMarker::Containing)) {
     const std::vector<std::string_view> fields = engine::CutFields(line, ",");
     TitleRecord row;

@@ -10,6 +10,8 @@
 namespace platform {
 namespace {
 
+constexpr const char* kTemporaryPattern = ".tolvarine-XXXXXX";
+
 // Closes a descriptor when it goes out of scope.
 class Descriptor {
  public:
@@ -54,10 +56,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
                          std::string* error) {
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
-  std::string hidden = path.filename().string();
-  hidden.insert(hidden.begin(), '.');
-  hidden.append(".XXXXXX");
-  std::string pattern = (folder / hidden).string();
+  // A short name of its own, so a final name as long as the file system allows still fits.
+  std::string pattern = (folder / kTemporaryPattern).string();
   Descriptor fd(::mkstemp(pattern.data()));
   if (fd.get() < 0) return Fail(error, "cannot create a temporary file in " + folder.string());
   bool ok = WriteAll(fd.get(), bytes) || Fail(error, "cannot write " + pattern);

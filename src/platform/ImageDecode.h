@@ -19,8 +19,8 @@ struct DecodedImage {
 
 // Decodes a PNG or BMP held in memory; nothing when the bytes are no such image or a side exceeds
 // maxSide. Reads only the bytes given.
-std::optional<DecodedImage> DecodeImage(ImageFormat format, const uint8_t* data, size_t size,
-                                        int maxSide);
+[[nodiscard]] std::optional<DecodedImage> DecodeImage(ImageFormat format, const uint8_t* data,
+                                                      size_t size, int maxSide);
 
 // Writes 0xAARRGGBB rows as a PNG file; false when it cannot.
 bool WritePng(const std::filesystem::path& path, const uint32_t* pixels, int width, int height);

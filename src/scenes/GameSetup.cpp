@@ -1,8 +1,11 @@
 #include "scenes/GameSetup.h"
 
+#include <memory>
+
 #include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "data/MonsterDatabase.h"
+#include "data/SaveFile.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/graphics/Graphics.h"
@@ -23,20 +26,40 @@
 #include "scenes/windows/FieldWindows.h"
 
 namespace scenes {
+namespace {
+
+void RestoreClubBlock(data::SaveVersion version, std::span<const uint8_t> block) {
+  Club& club = *Club::Instance();
+  switch (version) {
+    case data::SaveVersion::V1006:
+      club.RestoreV1006(block);
+      break;
+    case data::SaveVersion::V1005:
+      club.RestoreV1005(block);
+      break;
+    default:  // 1.0.0.4 and the two before it have the short records
+      club.RestoreV1004(block);
+      break;
+  }
+}
+
+}  // namespace
 
 void ConnectGameServices() {
   interface::SetSoundEventPlayer(
       [](const std::string& event) { data::GameData::Instance()->PlaySoundEvent(event); });
+  // The save file keeps the club's block, which only the club can write and restore.
+  data::SetClubBlockHandlers([] { return Club::Instance()->Serialize(); }, RestoreClubBlock);
 }
 
 void RegisterGameScenes(engine::SceneManager& manager) {
   // Built in this order: the school already loads its map and takes its first pack references.
-  manager.RegisterScene("TITLE", new PendingScene());
-  manager.RegisterScene("NEWGAME", new PendingScene());
-  manager.RegisterScene("SCHOOL", new SchoolScene());
-  manager.RegisterScene("DUNGEON", new PendingScene());
-  manager.RegisterScene("CREDIT", new CreditScene());
-  manager.RegisterScene("CONFIGJOYPAD", new JoypadConfigScene());
+  manager.RegisterScene("TITLE", std::make_unique<PendingScene>());
+  manager.RegisterScene("NEWGAME", std::make_unique<PendingScene>());
+  manager.RegisterScene("SCHOOL", std::make_unique<SchoolScene>());
+  manager.RegisterScene("DUNGEON", std::make_unique<PendingScene>());
+  manager.RegisterScene("CREDIT", std::make_unique<CreditScene>());
+  manager.RegisterScene("CONFIGJOYPAD", std::make_unique<JoypadConfigScene>());
 }
 
 engine::ShellConfig GameShellConfig() {

@@ -90,5 +90,15 @@ TEST(SoundListMissing, AMissingListIsEmpty) {
   engine::SoundSystem::DestroyInstance();
 }
 
+TEST(SoundListMissing, AnEmptyListIsEmpty) {
+  test::DataFolder folder;
+  folder.WriteText("bgmlist.txt", "");
+  folder.WriteText("selist.txt", "");
+  EXPECT_TRUE(SeList().entries().empty());
+  EXPECT_TRUE(BgmList().entries().empty());
+  engine::MusicCache::DestroyInstance();
+  engine::SoundSystem::DestroyInstance();
+}
+
 }  // namespace
 }  // namespace data

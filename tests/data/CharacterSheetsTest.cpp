@@ -182,7 +182,7 @@ TEST_F(CharacterSheetPixelTest, SampleFiguresReachTheScreenCellForCell) {
   for (const auto& f : figures)
     data::DrawCharacterSprite(f.id, f.variant, f.x, f.y, f.facing, f.frame);
   Draw();
-  platform::WritePng(fs::current_path() / "CharacterSheetFrame.png", frame.data(), 640, 480);
+  EXPECT_TRUE(FrameMatchesGolden("character-sheet-frame"));
 
   engine::TexturePack* pack = PackRegistry::Instance()->GetPack(data::kCharacterPack);
   for (const auto& f : figures) {

@@ -114,6 +114,13 @@ TEST_F(DungeonTableTest, AMissingTableIsTriedAgainOnTheNextQuery) {
   EXPECT_NE(table_.GetStages(2), nullptr);
 }
 
+TEST_F(DungeonTableTest, EmptyFilesDescribeNoDungeon) {
+  Write("dungeon.txt", "");
+  Write("dungeonname.txt", "");
+  EXPECT_EQ(table_.GetStages(1), nullptr);
+  EXPECT_EQ(table_.DisplayName(SJIS("洞窟")), SJIS("洞窟"));
+}
+
 // The sample's nine dungeons: every stage named, every block meeting monsters of the book, the
 // stage numbers within the eight that the star and boss numbers allow, one stage in dungeons 8 and
 // 9, the bottom of dungeon 8 at floor 499 and dungeon 9 without an end.

@@ -72,6 +72,11 @@ TEST_F(ItemTableTest, AMissingFileGivesAnEmptyTable) {
   EXPECT_EQ(table->GetValue(1), -1);
 }
 
+TEST_F(ItemTableTest, AnEmptyFileGivesAnEmptyTable) {
+  WriteItems("");
+  EXPECT_TRUE(ItemTable::Instance()->items().empty());
+}
+
 // The sample set has every item the game hands out: the four of a new member, the rarity ranges
 // of the nine dungeons' treasures, and the eight special items 69 to 76.
 TEST_F(ItemTableTest, TheSampleHoldsEveryItemTheGameHandsOut) {

@@ -2,7 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 #include "data/MemberRecord.h"
@@ -68,6 +72,134 @@ TEST(MemberRecord, FieldsLieAtTheirFileOffsets) {
   EXPECT_EQ(u32(552), 7u);
   EXPECT_EQ(u32(560), 0x00030510u);
   EXPECT_EQ(u32(564), 0u);
+}
+
+// One numeric field of the file form: its offset and width as the save file has them, and how to
+// reach it in the record.
+struct FileField {
+  size_t offset;
+  size_t width;
+  std::function<void(MemberRecord&, uint64_t)> set;
+  std::function<uint64_t(const MemberRecord&)> get;
+};
+
+template <class T>
+FileField Field(size_t offset, T MemberRecord::*member) {
+  return {offset, sizeof(T),
+          [member](MemberRecord& r, uint64_t v) { r.*member = static_cast<T>(v); },
+          [member](const MemberRecord& r) {
+            return static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>(r.*member));
+          }};
+}
+
+template <class T, size_t N>
+void AddArray(std::vector<FileField>& fields, size_t offset,
+              std::array<T, N> MemberRecord::*member) {
+  for (size_t i = 0; i < N; ++i) {
+    fields.push_back(
+        {offset + i * sizeof(T), sizeof(T),
+         [member, i](MemberRecord& r, uint64_t v) { (r.*member)[i] = static_cast<T>(v); },
+         [member, i](const MemberRecord& r) {
+           return static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>((r.*member)[i]));
+         }});
+  }
+}
+
+// Every numeric field of the 568 bytes, written out from the file layout itself.
+std::vector<FileField> FileLayout() {
+  using R = MemberRecord;
+  std::vector<FileField> f = {Field(0, &R::id), Field(4, &R::reserved4),
+                              Field(200, &R::favouriteStat)};
+  AddArray(f, 204, &R::growth);
+  for (FileField field : {Field(228, &R::reserved228), Field(232, &R::level), Field(240, &R::maxHp),
+                          Field(248, &R::maxCharge), Field(256, &R::hp), Field(264, &R::charge),
+                          Field(272, &R::attack), Field(280, &R::magic), Field(288, &R::speed),
+                          Field(296, &R::guard), Field(304, &R::lastLevelsGained)}) {
+    f.push_back(field);
+  }
+  AddArray(f, 308, &R::lastIncrements);
+  for (FileField field : {Field(332, &R::swordItem),
+                          Field(336, &R::gunItem),
+                          Field(340, &R::armourItem),
+                          Field(344, &R::shieldItem),
+                          Field(348, &R::reserved348),
+                          Field(352, &R::battlesFought),
+                          Field(360, &R::kills),
+                          Field(368, &R::totalExperience),
+                          Field(376, &R::experienceToNext),
+                          Field(380, &R::graphicId),
+                          Field(382, &R::colourVariant),
+                          Field(384, &R::swordSkill),
+                          Field(392, &R::gunSkill),
+                          Field(400, &R::fireAffinity),
+                          Field(408, &R::iceAffinity),
+                          Field(416, &R::thunderAffinity),
+                          Field(424, &R::swordCriticalRate),
+                          Field(428, &R::gunCriticalRate),
+                          Field(432, &R::physicalNullifyRate),
+                          Field(436, &R::magicNullifyRate),
+                          Field(440, &R::guts)}) {
+    f.push_back(field);
+  }
+  AddArray(f, 444, &R::actionWeights);
+  for (FileField field : {Field(472, &R::swordCriticalHits), Field(480, &R::gunCriticalHits),
+                          Field(488, &R::physicalNullified), Field(496, &R::magicNullified)}) {
+    f.push_back(field);
+  }
+  AddArray(f, 504, &R::actionCounts);
+  f.push_back(Field(560, &R::flags));
+  f.push_back(Field(564, &R::reserved564));
+  return f;
+}
+
+// A value for field n of a width: its low byte is n + 1, so no two fields hold the same, and no
+// byte is zero, so a field cut short or moved shows.
+uint64_t DistinctValue(size_t n, size_t width) {
+  uint64_t value = n + 1;
+  for (size_t b = 1; b < width; ++b) value |= uint64_t{0x10 * b + (n % 16) + 1} << (8 * b);
+  return value;
+}
+
+uint64_t LittleEndianAt(std::span<const uint8_t> bytes, size_t offset, size_t width) {
+  uint64_t value = 0;
+  for (size_t b = width; b-- > 0;) value = value << 8 | bytes[offset + b];
+  return value;
+}
+
+TEST(MemberRecord, EveryFieldLiesAtItsOffsetWithItsWidth) {
+  const std::vector<FileField> layout = FileLayout();
+  MemberRecord record;
+  for (size_t n = 0; n < layout.size(); ++n)
+    layout[n].set(record, DistinctValue(n, layout[n].width));
+  record.SetSurname("surname");
+  record.SetGivenName("given");
+  record.SetLiking("liking");
+  const auto saved = EncodeMemberRecord(record);
+  for (size_t n = 0; n < layout.size(); ++n) {
+    EXPECT_EQ(LittleEndianAt(saved, layout[n].offset, layout[n].width),
+              DistinctValue(n, layout[n].width))
+        << "offset " << layout[n].offset;
+  }
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saved[8])), "surname");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saved[72])), "given");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saved[136])), "liking");
+
+  // And back: each field reads its own bytes.
+  std::vector<uint8_t> bytes(kMemberRecordSize, 0);
+  for (size_t n = 0; n < layout.size(); ++n) {
+    const uint64_t value = DistinctValue(n, layout[n].width);
+    for (size_t b = 0; b < layout[n].width; ++b)
+      bytes[layout[n].offset + b] = static_cast<uint8_t>(value >> (8 * b));
+  }
+  std::memcpy(&bytes[72], "given", 5);
+  const auto loaded = DecodeMemberRecord(bytes, MemberRecordForm::Current);
+  ASSERT_TRUE(loaded.has_value());
+  for (size_t n = 0; n < layout.size(); ++n) {
+    EXPECT_EQ(layout[n].get(*loaded), DistinctValue(n, layout[n].width))
+        << "offset " << layout[n].offset;
+  }
+  EXPECT_EQ(loaded->GivenName(), "given");
+  EXPECT_EQ(loaded->Surname(), "");
 }
 
 TEST(MemberRecord, ShortFormLoadsNotAwakenedWithTitleZero) {

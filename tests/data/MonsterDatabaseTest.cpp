@@ -129,6 +129,13 @@ TEST_F(MonsterDatabaseTest, MissingFilesLeaveEverythingEmpty) {
   EXPECT_THROW(Database().CopyRecord(out, 0), std::out_of_range);
 }
 
+TEST_F(MonsterDatabaseTest, EmptyFilesLeaveEverythingEmpty) {
+  Write(kBook, "");
+  Write(kTables, "");
+  EXPECT_TRUE(Database().records().empty());
+  EXPECT_TRUE(Database().attackPatterns().empty());
+}
+
 TEST_F(MonsterDatabaseTest, RecordsAndRowsOutsideTheDataThrow) {
   Write(kBook, "1,a,001,1,1,1,1,1,1,1,0,1\r\n2,b,002,1,1,1,1,1,1,1,0,1\r\n");
   Write(kTables, "攻撃パターン,1\r\n1,2,3,4,5\r\n防御力,2\r\n10,11\r\n20,21\r\n魔法耐性,1\r\n1,2,3\r\n");

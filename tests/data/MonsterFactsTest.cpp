@@ -186,6 +186,28 @@ TEST_F(MonsterKnowledgeTest, TheOnlyMissingFactIsTheOneRevealed) {
   }
 }
 
+// From seed 0 the generator's first draws are 60 and 97657 (seeds 123453, then 200002614): among
+// seven candidates 60 picks position 4, record 4; among eight facts 97657 picks the second, HP.
+TEST_F(MonsterKnowledgeTest, AFixedSeedPicksItsMonsterAndFactInTwoSteps) {
+  WriteBook(5);
+  Write("monsterdata.txt", "1-5,1-1,1-1\n");  // candidates 0, 1, 2, 3, 4, 0, 0
+  game().monsterKnowledge[4] = knowledge::kHp | knowledge::kRegistered;
+  random().SetSeed(0);
+  std::string text;
+  int32_t previous = -1;
+  EXPECT_EQ(game().RevealMonsterFact(text, 1, 0, previous), 4);
+  EXPECT_EQ(text, SJIS("m5のＨＰは60"));
+  EXPECT_EQ(previous, 0x102);  // already known: no filter
+  EXPECT_EQ(random().seed(), 200002614);
+
+  random().SetSeed(0);
+  EXPECT_EQ(game().HasUnrevealedMonsterFact(1, 0), 1);
+  EXPECT_EQ(random().seed(), 123453) << "exactly one step";
+  random().SetSeed(0);
+  EXPECT_EQ(game().HasUnrevealedMonsterFact(1, 1), 1);
+  EXPECT_EQ(random().seed(), 123453) << "exactly one step with the filter too";
+}
+
 TEST_F(MonsterKnowledgeTest, NumbersPrintTheirLowThirtyTwoBits) {
   // 4294967298 HP at level 1 prints as 2.
   WriteBook(1, {{1, "1,大,img,4294967298,10,4,6,1,1,1,0,1\r\n"}});

@@ -1,20 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 
 #include "data/CharacterSheets.h"
 #include "data/TileMap.h"
-#include "interface/effects/EffectManager.h"
-#include "interface/effects/FloatingNumbers.h"
-#include "interface/effects/ShootingStarEffect.h"
+#include "engine/RandomGenerator.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/PackRegistry.h"
 #include "engine/text/FontTable.h"
 #include "engine/text/TextFixtures.h"
 #include "engine/text/TextImage.h"
-#include "platform/ImageDecode.h"
+#include "interface/effects/EffectManager.h"
+#include "interface/effects/FloatingNumbers.h"
+#include "interface/effects/ShootingStarEffect.h"
 
 namespace {
 
@@ -24,13 +23,14 @@ class SampleFrameTest : public test::GlGraphicsTest {
  protected:
   void TearDown() override {
     interface::EffectManager::DestroyInstance();
+    engine::RandomGenerator::DestroyInstance();
     engine::PackRegistry::DestroyInstance();
     GlGraphicsTest::TearDown();
   }
 };
 
-// Figures from the sample "char.qvt" walking under a line of Japanese text, through the real device.
-// The frame is left as sample-frame.png in the test's build folder for a person to look at.
+// Figures from the sample "char.qvt" walking under a line of Japanese text, through the real
+// device, as the golden sample-frame shows them.
 TEST_F(SampleFrameTest, FiguresAndTextShareAFrame) {
   engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
@@ -45,9 +45,7 @@ TEST_F(SampleFrameTest, FiguresAndTextShareAFrame) {
     data::DrawCharacterSprite(i * 8, i % 4, 240.0f + i * 48, 200.0f, 1.0f + i, static_cast<float>(i % 3));
   }
   Draw();
-  const auto path = fs::current_path() / "sample-frame.png";
-  ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
-  std::cout << "sample frame: " << path << "\n";
+  EXPECT_TRUE(FrameMatchesGolden("sample-frame"));
 
   // Ink of the caption and of every figure reaches the screen; around them it stays clear.
   auto inked = [&](int left, int top, int right, int bottom) {
@@ -68,7 +66,7 @@ TEST_F(SampleFrameTest, FiguresAndTextShareAFrame) {
 }
 
 // The sample school map drawn from "mapdata.qvt" through the real device: the view is covered with
-// tiles. Left as school-map.png in the test's build folder for a person to look at.
+// tiles, as the golden school-map shows them.
 TEST_F(SampleFrameTest, SchoolMapCoversTheScreen) {
   engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   data::TileMap map;
@@ -77,7 +75,7 @@ TEST_F(SampleFrameTest, SchoolMapCoversTheScreen) {
   ASSERT_GE(map.height() * 32, 480);
   map.Draw(0, 0, 0xFFFFFFFF);
   Draw();
-  ASSERT_TRUE(platform::WritePng(fs::current_path() / "school-map.png", frame.data(), 640, 480));
+  EXPECT_TRUE(FrameMatchesGolden("school-map"));
   int black = 0;
   for (int y = 0; y < 480; y += 8) {
     for (int x = 0; x < 640; x += 8) black += Pixel(x, y) == 0;
@@ -86,18 +84,19 @@ TEST_F(SampleFrameTest, SchoolMapCoversTheScreen) {
 }
 
 // A floating number and a shooting star from the sample "number2.qvt" and "effects.qvt" reach the
-// screen after their delays. Left as effects-frame.png for a person to look at.
+// screen after their delays, as the golden effects-frame shows them.
 TEST_F(SampleFrameTest, SampleEffectsShow) {
   engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   const engine::Vec2 at{320, 240};
   interface::SpawnFloatingNumber(1234, &at);
+  engine::RandomGenerator::Instance()->SetSeed(0);  // the star's path, for the golden
   auto star = std::make_unique<interface::ShootingStarEffect>();
   star->Setup(0);
   interface::EffectManager::Instance()->Add(std::move(star));
   for (int frame = 0; frame < 30; ++frame) interface::EffectManager::Instance()->UpdateAll();
   interface::EffectManager::Instance()->DrawAll();
   Draw();
-  ASSERT_TRUE(platform::WritePng(fs::current_path() / "effects-frame.png", frame.data(), 640, 480));
+  EXPECT_TRUE(FrameMatchesGolden("effects-frame"));
   int digitInk = 0, elsewhere = 0;
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {

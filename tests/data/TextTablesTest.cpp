@@ -90,6 +90,22 @@ TEST_F(TextTablesTest, MissingFilesGiveEmptyTables) {
   EXPECT_EQ(allies.Find(4), nullptr);
 }
 
+TEST_F(TextTablesTest, EmptyFilesGiveEmptyTables) {
+  for (const char* name :
+       {"メッセージ.txt", "メッセージ2.txt", "position.txt", "称号.csv", "ボス味方システム.txt"}) {
+    WriteTable(name, "");
+  }
+  const data::IdTextTable messages(Cp932("メッセージ.txt"));
+  EXPECT_TRUE(messages.entries().empty());
+  EXPECT_EQ(messages.Get(0), nullptr);
+  const data::MessageList list;
+  EXPECT_EQ(list.size(), 0u);
+  EXPECT_EQ(list.Get(0), nullptr);
+  EXPECT_EQ(data::PositionTable("position.txt").Find(""), nullptr);
+  EXPECT_EQ(data::TitleTable(Cp932("称号.csv")).size(), 0u);
+  EXPECT_TRUE(data::BossAllyTable().entries().empty());
+}
+
 TEST_F(TextTablesTest, PositionsAreTruncatedToTheirLow16Bits) {
   WriteTable("position.txt",
              "fight!.png,-1,12.9\n"
@@ -119,13 +135,15 @@ std::string TitleLine(const std::string& name, int first, int count = 23) {
   return line;
 }
 
-TEST_F(TextTablesTest, TitlesInFileOrderWithTheLastUnterminatedLineKept) {
+TEST_F(TextTablesTest, TitlesInFileOrderAndAnUnterminatedLastLineIsLost) {
   const std::string longName(300, 'x');
-  WriteTable("称号.csv", TitleLine("無印", 0) + "\r\n" + TitleLine("短い", 1, 3) + "\n" +
-                             TitleLine(longName, -5) + "\n" + "剣士,,1,,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23\n" +
-                             TitleLine("最後", 100));
+  WriteTable("称号.csv",
+             TitleLine("無印", 0) + "\r\n" + TitleLine("短い", 1, 3) + "\n" +
+                 TitleLine(longName, -5) + "\n" +
+                 "剣士,,1,,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23\n" +
+                 TitleLine("最後", 100));
   const data::TitleTable table(Cp932("称号.csv"));
-  ASSERT_EQ(table.size(), 5u);
+  ASSERT_EQ(table.size(), 4u);
   EXPECT_EQ(table.At(0).name, Cp932("無印"));
   EXPECT_EQ(table.At(0).values[22], 22);
   // A short row keeps its place; its missing numbers are 0.
@@ -137,9 +155,20 @@ TEST_F(TextTablesTest, TitlesInFileOrderWithTheLastUnterminatedLineKept) {
   // Empty fields vanish.
   EXPECT_EQ(table.At(3).values[0], 1);
   EXPECT_EQ(table.At(3).values[22], 23);
-  EXPECT_EQ(table.At(4).name, Cp932("最後"));
-  EXPECT_EQ(table.At(4).values[22], 122);
-  EXPECT_THROW(table.At(5), std::out_of_range);
+  // The appended end marker joined the last line, which now holds "//".
+  EXPECT_THROW(table.At(4), std::out_of_range);
+}
+
+TEST_F(TextTablesTest, ALastTitleEndedByAnyLineBreakIsKept) {
+  for (const char* lineBreak : {"\n", "\r", "\r\n"}) {
+    WriteTable("称号.csv", TitleLine("一番", 0) + "\n" + TitleLine("最後", 100) + lineBreak);
+    const data::TitleTable table(Cp932("称号.csv"));
+    ASSERT_EQ(table.size(), 2u) << static_cast<int>(lineBreak[0]);
+    EXPECT_EQ(table.At(1).name, Cp932("最後"));
+    EXPECT_EQ(table.At(1).values[22], 122);
+  }
+  WriteTable("称号.csv", TitleLine("だけ", 0));
+  EXPECT_EQ(data::TitleTable(Cp932("称号.csv")).size(), 0u);
 }
 
 TEST_F(TextTablesTest, TitleNamesAreCutOnACharacterBoundaryAndTheMarkerEndsTheTable) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -82,6 +83,51 @@ TEST_F(TileMapTest, ReadsCellsAndTablesAsWritten) {
   EXPECT_EQ(map.GroundName(2), Cp932("階段.png"));
   EXPECT_EQ(map.UpperName(1), Cp932("宝箱.png"));
   EXPECT_EQ(map.GroundName(0), "");
+}
+
+// A 2 x 1 map laid out by hand from the file's offsets: cells at 264, the ground table at
+// 272 + 12WH and the upper table at 276 + 12WH + 512 x 520.
+TEST_F(TileMapTest, AHandMadeFileReadsItsTablesAtTheirOffsets) {
+  constexpr size_t kEntry = 520;
+  constexpr size_t kCells = 2;
+  test::Bytes file(276 + 12 * kCells + 2 * 512 * kEntry, 0);
+  const std::string signature = "TolvarineMap 1.0.0.0";
+  std::copy(signature.begin(), signature.end(), file.begin());
+  test::PatchU32(file, 256, 2);
+  test::PatchU32(file, 260, 1);
+  const uint32_t cells[kCells][3] = {{1, 2, 0}, {3, 1, 9}};
+  for (size_t i = 0; i < kCells; ++i) {
+    for (size_t k = 0; k < 3; ++k) test::PatchU32(file, 264 + 12 * i + 4 * k, cells[i][k]);
+  }
+  auto put = [&file](size_t at, const std::string& name) {
+    std::copy(name.begin(), name.end(), file.begin() + at);
+  };
+  const size_t ground = 272 + 12 * kCells;
+  const size_t upper = 276 + 12 * kCells + 512 * kEntry;
+  put(ground + 1 * kEntry, Cp932("地面.png"));
+  put(ground + 3 * kEntry, Cp932("壁.png"));
+  put(upper + 1 * kEntry, Cp932("宝箱.png"));
+  put(upper + 2 * kEntry, Cp932("看板.png"));
+  put(upper + 511 * kEntry, "last.png");
+  // The unread gaps before each table hold bytes that must not matter.
+  for (size_t at : {ground - 8, ground - 1, upper - 4, upper - 1}) file[at] = 0xEE;
+  WriteMap("hand.scm", file);
+
+  data::TileMap map;
+  map.Load("hand.scm", nullptr);
+  ASSERT_EQ(map.width(), 2);
+  ASSERT_EQ(map.height(), 1);
+  EXPECT_EQ(map.cells()[0].ground, 1);
+  EXPECT_EQ(map.cells()[0].upper, 2);
+  EXPECT_EQ(map.cells()[1].ground, 3);
+  EXPECT_EQ(map.cells()[1].blocked, 9);
+  EXPECT_EQ(map.GroundName(1), Cp932("地面.png"));
+  EXPECT_EQ(map.GroundName(3), Cp932("壁.png"));
+  EXPECT_EQ(map.GroundName(2), "");
+  EXPECT_EQ(map.UpperName(1), Cp932("宝箱.png"));
+  EXPECT_EQ(map.UpperName(2), Cp932("看板.png"));
+  EXPECT_EQ(map.UpperName(511), "last.png");
+  EXPECT_EQ(map.UpperName(3), "");
 }
 
 TEST_F(TileMapTest, DamagedFilesLoadAsAnEmptyMap) {

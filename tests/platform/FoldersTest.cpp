@@ -69,4 +69,22 @@ TEST(Files, WriteReplacesAndReadIsBounded) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST(Files, AnyNameTheFileSystemTakesCanBeWrittenAtomically) {
+  test::TempDir dir;
+  const std::vector<uint8_t> bytes = {7, 8, 9};
+  const std::string longest(255, 'n');
+  ASSERT_TRUE(platform::WriteFileAtomically(dir.path() / longest, bytes));
+  EXPECT_EQ(platform::ReadWholeFile(dir.path() / longest, 100), bytes);
+  ASSERT_TRUE(platform::WriteFileAtomically(dir.path() / longest, bytes));  // and replaced
+  std::string error;
+  EXPECT_FALSE(platform::WriteFileAtomically(dir.path() / (longest + "n"), bytes, &error));
+  EXPECT_FALSE(error.empty());
+  // No temporary file is left behind, whatever happened.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{longest});
+}
+
 }  // namespace

@@ -5,12 +5,15 @@
 //
 // Each non-empty line of the UTF-8 description not starting with '#' is
 //   NAME.png WIDTH HEIGHT CELL-HEIGHT TEXT-ARGB BACKGROUND-ARGB TEXT
-// where TEXT holds the lines of the picture separated by '|', each centred; NAME may hold a
-// folder ("credit/1.png"), which is made under the output folder.
+// where TEXT holds the lines of the picture separated by '|', each centred, or all starting 4
+// pixels from the left when TEXT begins with '<'; NAME may hold a folder ("credit/1.png"), which
+// is made under the output folder. CELL-HEIGHT may be written CELL:PITCH to set the lines PITCH
+// pixels apart instead of one cell, for pictures of rows that something steps through.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,12 +30,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxSide = 2048;
+constexpr int kLeftMargin = 4;
 
 struct Picture {
   std::string name;
   int width = 0;
   int height = 0;
   int cell = 0;
+  int pitch = 0;  // 0: the font's line height
+  bool left = false;
   uint32_t ink = 0;
   uint32_t background = 0;
   std::vector<std::string> lines;  // CP932
@@ -52,14 +58,23 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 bool ParseLine(const std::string& line, Picture& out) {
   std::istringstream in(line);
+  std::string cell;
   std::string ink;
   std::string background;
-  if (!(in >> out.name >> out.width >> out.height >> out.cell >> ink >> background)) return false;
+  if (!(in >> out.name >> out.width >> out.height >> cell >> ink >> background)) return false;
   std::string text;
   std::getline(in >> std::ws, text);
+  const auto colon = cell.find(':');
+  out.cell = std::atoi(cell.c_str());
+  if (colon != std::string::npos) out.pitch = std::atoi(cell.c_str() + colon + 1);
   if (out.width <= 0 || out.height <= 0 || out.width > kMaxSide || out.height > kMaxSide ||
-      out.cell < 8 || out.cell > 256 || out.name.find("..") != std::string::npos) {
+      out.cell < 8 || out.cell > 256 || out.pitch < 0 || out.pitch > kMaxSide ||
+      out.name.find("..") != std::string::npos) {
     return false;
+  }
+  if (!text.empty() && text.front() == '<') {
+    out.left = true;
+    text.erase(0, 1);
   }
   out.ink = static_cast<uint32_t>(std::stoul(ink, nullptr, 16));
   out.background = static_cast<uint32_t>(std::stoul(background, nullptr, 16));
@@ -84,11 +99,11 @@ bool Draw(const Picture& picture, const fs::path& folder) {
   if (!font) return false;
   std::vector<uint32_t> pixels(static_cast<size_t>(picture.width) * picture.height,
                                picture.background);
-  const int lineHeight = font->height();
+  const int lineHeight = picture.pitch > 0 ? picture.pitch : font->height();
   const int total = lineHeight * static_cast<int>(picture.lines.size());
   int top = (picture.height - total) / 2;
   for (const std::string& line : picture.lines) {
-    int pen = (picture.width - font->TextExtent(line)) / 2;
+    int pen = picture.left ? kLeftMargin : (picture.width - font->TextExtent(line)) / 2;
     for (size_t i = 0; i < line.size(); ++i) {
       uint16_t code = static_cast<unsigned char>(line[i]);
       if (platform::IsSjisLeadByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) {

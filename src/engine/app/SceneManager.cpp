@@ -8,17 +8,20 @@
 namespace engine {
 
 SceneManager::~SceneManager() {
-  for (auto& [name, scene] : scenes_) delete scene;
+  // In name order; the map by itself would free its nodes in another.
+  for (auto& [name, scene] : scenes_) scene.reset();
   scenes_.clear();
 }
 
-int SceneManager::RegisterScene(const std::string& name, Scene* scene) {
-  return scenes_.try_emplace(name, scene).second ? 1 : 0;
+int SceneManager::RegisterScene(const std::string& name, std::unique_ptr<Scene>&& scene) {
+  if (!scene) return 0;
+  // try_emplace leaves its argument alone when the name is taken.
+  return scenes_.try_emplace(name, std::move(scene)).second ? 1 : 0;
 }
 
 Scene* SceneManager::FindScene(const std::string& name) const {
   auto it = scenes_.find(name);
-  return it == scenes_.end() ? nullptr : it->second;
+  return it == scenes_.end() ? nullptr : it->second.get();
 }
 
 int SceneManager::ChangeScene(const std::string& name) {

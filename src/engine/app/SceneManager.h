@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/app/Scene.h"
@@ -15,8 +16,8 @@ class SceneManager {
   SceneManager(const SceneManager&) = delete;
   SceneManager& operator=(const SceneManager&) = delete;
 
-  // 1, taking ownership; 0 when the name is taken (the scene then stays the caller's).
-  int RegisterScene(const std::string& name, Scene* scene);
+  // 1, taking the scene; 0 when the name is taken, and the scene then stays the caller's.
+  int RegisterScene(const std::string& name, std::unique_ptr<Scene>&& scene);
   Scene* FindScene(const std::string& name) const;
   // 0 for an unregistered name; otherwise Leave on the old scene, Enter on the new one, and 1.
   int ChangeScene(const std::string& name);
@@ -31,7 +32,7 @@ class SceneManager {
  private:
   Scene* current_ = nullptr;
   Scene* previous_ = nullptr;
-  std::map<std::string, Scene*> scenes_;
+  std::map<std::string, std::unique_ptr<Scene>> scenes_;
 };
 
 }  // namespace engine

@@ -45,19 +45,20 @@ class ArchiveFile {
   // The directory in file order. Nothing (with the reason in *error) when the header is missing
   // or the count can't fit the file; entries whose item header lies past the end are left out,
   // each with a line in *skipped.
-  std::optional<std::vector<ArchiveDirectoryEntry>> ReadDirectory(std::string* error,
-                                                                  std::vector<std::string>* skipped);
+  [[nodiscard]] std::optional<std::vector<ArchiveDirectoryEntry>> ReadDirectory(
+      std::string* error, std::vector<std::string>* skipped);
 
   // The sizes in the item header at offset, or nothing (with the reason in *error) when the
   // header or the packed bytes run past the end.
-  std::optional<ArchiveItemSizes> ReadItemSizes(uint32_t offset, std::string* error);
+  [[nodiscard]] std::optional<ArchiveItemSizes> ReadItemSizes(uint32_t offset, std::string* error);
 
   // The decoded item at offset, or nothing (with the reason in *error) when its header or packed
   // bytes run past the end or its unpacked size is over maxUnpacked.
-  std::optional<std::vector<uint8_t>> ReadItem(uint32_t offset, uint32_t maxUnpacked, std::string* error);
+  [[nodiscard]] std::optional<std::vector<uint8_t>> ReadItem(uint32_t offset, uint32_t maxUnpacked,
+                                                             std::string* error);
 
  private:
-  std::optional<std::vector<uint8_t>> ReadAt(uint64_t offset, uint64_t count);
+  [[nodiscard]] std::optional<std::vector<uint8_t>> ReadAt(uint64_t offset, uint64_t count);
 
   std::ifstream stream_;
   uint64_t size_ = 0;

@@ -20,9 +20,9 @@ class ArchiveIndex : public Singleton<ArchiveIndex> {
   static constexpr std::array<const char*, 2> kArchiveNames = {"pldat100.pr6", "pldat101.pr6"};
 
   // The file's bytes exactly, or nothing when the name is found nowhere or its entry is damaged.
-  std::optional<std::vector<uint8_t>> LoadFile(const std::string& name);
+  [[nodiscard]] std::optional<std::vector<uint8_t>> LoadFile(const std::string& name);
   // The file's bytes followed by "//" and two zero bytes; the file's own size is size() - 4.
-  std::optional<std::vector<uint8_t>> LoadTextFile(const std::string& name);
+  [[nodiscard]] std::optional<std::vector<uint8_t>> LoadTextFile(const std::string& name);
 
   // Replaces the index with the directories of the archives in folder (the constructor reads
   // those beside the executable). Missing archives are skipped; damaged ones too, with a line on
@@ -39,7 +39,8 @@ class ArchiveIndex : public Singleton<ArchiveIndex> {
     uint32_t offset;
   };
 
-  std::optional<std::vector<uint8_t>> LoadEntry(const std::string& name, const Location& location);
+  [[nodiscard]] std::optional<std::vector<uint8_t>> LoadEntry(const std::string& name,
+                                                              const Location& location);
 
   std::vector<std::filesystem::path> archivePaths_;
   std::map<std::string, Location> index_;

@@ -18,7 +18,7 @@ class ByteReader {
   bool Has(size_t offset, size_t count) const {
     return offset <= bytes_.size() && count <= bytes_.size() - offset;
   }
-  std::optional<uint16_t> U16(size_t offset) const {
+  [[nodiscard]] std::optional<uint16_t> U16(size_t offset) const {
     if (!Has(offset, 2)) return std::nullopt;
     const uint8_t* p = bytes_.data() + offset;
     return static_cast<uint16_t>(p[0] | p[1] << 8);
@@ -27,20 +27,20 @@ class ByteReader {
   bool Tag(size_t offset, const char (&tag)[5]) const {
     return Has(offset, 4) && std::equal(tag, tag + 4, bytes_.begin() + static_cast<ptrdiff_t>(offset));
   }
-  std::optional<uint32_t> U32(size_t offset) const {
+  [[nodiscard]] std::optional<uint32_t> U32(size_t offset) const {
     if (!Has(offset, 4)) return std::nullopt;
     const uint8_t* p = bytes_.data() + offset;
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
   }
   // The zero-terminated text in a field of count bytes (the whole field when it has no zero).
-  std::optional<std::string> FixedString(size_t offset, size_t count) const {
+  [[nodiscard]] std::optional<std::string> FixedString(size_t offset, size_t count) const {
     if (!Has(offset, count)) return std::nullopt;
     const char* p = reinterpret_cast<const char*>(bytes_.data() + offset);
     size_t length = 0;
     while (length < count && p[length] != 0) ++length;
     return std::string(p, length);
   }
-  std::optional<std::span<const uint8_t>> Bytes(size_t offset, size_t count) const {
+  [[nodiscard]] std::optional<std::span<const uint8_t>> Bytes(size_t offset, size_t count) const {
     if (!Has(offset, count)) return std::nullopt;
     return bytes_.subspan(offset, count);
   }

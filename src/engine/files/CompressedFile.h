@@ -25,8 +25,7 @@ std::vector<uint8_t> MakeCompressedFile(LzssCodec& codec, const std::string& nam
 // The payload of a compressed file, or nothing (with the reason in *error) when the file is
 // shorter than its header, its packed size runs past the end or its unpacked size exceeds
 // maxUnpacked.
-std::optional<std::vector<uint8_t>> DecodeCompressedFile(std::span<const uint8_t> file,
-                                                         uint32_t maxUnpacked,
-                                                         std::string* error = nullptr);
+[[nodiscard]] std::optional<std::vector<uint8_t>> DecodeCompressedFile(
+    std::span<const uint8_t> file, uint32_t maxUnpacked, std::string* error = nullptr);
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/files/TextReader.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "engine/files/ArchiveIndex.h"
 #include "engine/text/SjisChars.h"
@@ -78,7 +78,7 @@ std::unique_ptr<char[]> LoadLinesInPlace(const std::string& name, std::deque<cha
   if (!file) return nullptr;
   // One zero byte more than the file, so the last line ends in a zero as well.
   auto buffer = std::make_unique<char[]>(file->size() + 1);
-  std::memcpy(buffer.get(), file->data(), file->size());
+  std::copy(file->begin(), file->end(), buffer.get());  // an empty file has no data() to copy from
   buffer[file->size()] = '\0';
   const std::string_view text(buffer.get(), file->size());
   for (std::string_view line : CutLines(text, EndMarker::Exact)) {

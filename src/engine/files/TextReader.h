@@ -31,10 +31,11 @@ enum class EndMarker {
 };
 
 // The fields of text between runs of delimiters: empty fields vanish.
-std::vector<std::string_view> CutFields(std::string_view text, std::string_view delimiters);
+[[nodiscard]] std::vector<std::string_view> CutFields(std::string_view text,
+                                                      std::string_view delimiters);
 
 // The lines of text (cut at CR and LF; empty lines vanish) before the end-marker line.
-std::vector<std::string_view> CutLines(std::string_view text, EndMarker marker);
+[[nodiscard]] std::vector<std::string_view> CutLines(std::string_view text, EndMarker marker);
 
 // The lines of the data file name before the first line containing "//"; empty when it is missing.
 void LoadLines(const std::string& name, std::deque<std::string>& lines);
@@ -42,7 +43,8 @@ void LoadLines(const std::string& name, std::deque<std::string>& lines);
 // Loads name and cuts it into lines inside the returned buffer, each line end overwritten by a
 // zero, up to the first line that is exactly "//". The lines point into the buffer: keep it while
 // they are used. Null, with lines empty, when the file is missing.
-std::unique_ptr<char[]> LoadLinesInPlace(const std::string& name, std::deque<char*>& lines);
+[[nodiscard]] std::unique_ptr<char[]> LoadLinesInPlace(const std::string& name,
+                                                       std::deque<char*>& lines);
 
 // The comma fields of line; empty fields vanish.
 void SplitCsv(std::string_view line, std::deque<std::string>& fields);

@@ -43,8 +43,8 @@ class SoundEffect {
   // Plays the next voice from its beginning; returns its index, or -1 when nothing can play.
   int Play();
 
-  static std::optional<DecodedPcm> ParseWav(const uint8_t* data, size_t size);
-  static std::optional<DecodedPcm> DecodeOgg(const uint8_t* data, size_t size);
+  [[nodiscard]] static std::optional<DecodedPcm> ParseWav(const uint8_t* data, size_t size);
+  [[nodiscard]] static std::optional<DecodedPcm> DecodeOgg(const uint8_t* data, size_t size);
 
   const std::string& name() const { return name_; }
   const WaveFormat& format() const { return format_; }

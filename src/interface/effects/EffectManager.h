@@ -29,6 +29,8 @@ class EffectManager : public engine::Singleton<EffectManager> {
   int PromoteQueuedAndCountActive();
 
   size_t ActiveCount() const { return active_.size(); }
+  // The running effects, oldest first.
+  const std::list<std::unique_ptr<Effect>>& active() const { return active_; }
   size_t QueuedCount() const { return queued_.size(); }
 
  private:

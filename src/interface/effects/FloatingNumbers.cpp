@@ -55,8 +55,8 @@ void SpawnFloatingNumber(int value, const engine::Vec2* position) {
   const uint32_t colour = value < 0 ? kNegativeColour : kPositiveColour;
   // Widened, so the most negative int has a magnitude too.
   int64_t n = value < 0 ? -static_cast<int64_t>(value) : value;
-  const int count = DecimalDigits(n);
-  engine::Vec2 at{position->x + static_cast<float>(count / 2) * kHalfWidthPerDigit, position->y};
+  const int halfCount = DecimalDigits(n) / 2;  // whole digits: the integer division is meant
+  engine::Vec2 at{position->x + static_cast<float>(halfCount) * kHalfWidthPerDigit, position->y};
   int delay = 0;
   while (n > 0) {
     auto digit = std::make_unique<DigitPopEffect>();

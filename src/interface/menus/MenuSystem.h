@@ -43,7 +43,7 @@ class MenuSystem : public engine::Singleton<MenuSystem> {
 
   void DrawWindows();
   // Update of the top window only and its result; 0 when none is open.
-  int UpdateTopWindow();
+  [[nodiscard]] int UpdateTopWindow();
 
   void OpenMessage(const std::string& text);
   // The monster book's list; the field command menu opens it only while some monster is known.

@@ -1,7 +1,7 @@
 #include "interface/script/ScriptPlayer.h"
 
 #include <cstdio>
-#include <optional>
+#include <vector>
 
 #include "data/GameData.h"
 #include "engine/files/TextNumbers.h"
@@ -58,15 +58,14 @@ void ScriptPlayer::Reset() {
 
 void ScriptPlayer::Load(const std::string& startText) {
   Reset();
-  std::optional<std::string_view> cursor = std::string_view(startText);
-  const std::optional<std::string_view> file = engine::SplitToken(cursor, ",");
-  const std::optional<std::string_view> label = engine::SplitToken(cursor, ",");
-  const std::string fileName(file.value_or(std::string_view()));
+  // Empty pieces vanish: "file,,label" starts after the label too.
+  const std::vector<std::string_view> pieces = engine::CutFields(startText, ",");
+  const std::string fileName(pieces.empty() ? std::string_view() : pieces[0]);
   text_ = engine::LoadLinesInPlace(fileName, lines_);
   if (!text_) {
     std::fprintf(stderr, "script: cannot load \"%s\"\n", platform::Cp932ToUtf8(fileName).c_str());
   }
-  if (label && !label->empty()) JumpToLabel(*label);
+  if (pieces.size() > 1) JumpToLabel(pieces[1]);
 }
 
 void ScriptPlayer::StartEnding(const std::string& startText) {
@@ -124,17 +123,20 @@ int ScriptPlayer::RunCommand(std::string_view line) {
   if (line == "//Return") return 1;
   if (StartsWith(line, "//Wait")) {
     const auto args = ArgumentsAfter(line, "//Wait");
-    if (args.empty()) Complain(line, "a wait without its milliseconds");
-    else queue_.push_back(std::make_unique<WaitCommand>(engine::Atoi(args[0])));
+    if (args.empty()) {
+      Complain(line, "a wait without its milliseconds");
+    } else {
+      QueueCommand(std::make_unique<WaitCommand>(engine::Atoi(args[0])));
+    }
   } else if (line == "//BlackOut") {
-    queue_.push_back(std::make_unique<FadeCommand>(kBlack, kFadeLayer));
+    QueueCommand(std::make_unique<FadeCommand>(kBlack, kFadeLayer));
     StoreObject(kBlackOutObject,
                 std::make_unique<OverlayCommand>(kOpaqueBlack, kOverlayDelay, kFadeLayer));
   } else if (line == "//WhiteOut") {
-    queue_.push_back(std::make_unique<FadeCommand>(kWhite, kFadeLayer));
+    QueueCommand(std::make_unique<FadeCommand>(kWhite, kFadeLayer));
     RemoveObject(kBlackOutObject);
   } else if (line == "//Flash") {
-    queue_.push_back(std::make_unique<FlashCommand>(kOpaqueWhite, kFlashLayer));
+    QueueCommand(std::make_unique<FlashCommand>(kOpaqueWhite, kFlashLayer));
   } else if (StartsWith(line, "//Draw")) {
     const auto args = ArgumentsAfter(line, "//Draw");
     if (args.empty()) Complain(line, "a portrait without its name");
@@ -190,7 +192,11 @@ void ScriptPlayer::Shiver(const std::deque<std::string>& args) {
   if (ScriptCommand* object = FindObject(args[0]); object && object->AsMover()) {
     object->AsMover()->Shake();
   }
-  queue_.push_back(std::make_unique<WaitCommand>(engine::Atoi(args[1])));
+  QueueCommand(std::make_unique<WaitCommand>(engine::Atoi(args[1])));
+}
+
+void ScriptPlayer::QueueCommand(std::unique_ptr<ScriptCommand> command) {
+  queue_.push_back(std::move(command));
 }
 
 void ScriptPlayer::StoreObject(const std::string& name, std::unique_ptr<ScriptCommand> object) {

@@ -31,6 +31,8 @@ class ScriptPlayer {
   // Drops lines up to and including "//label"; all of them when there is none.
   void JumpToLabel(std::string_view label);
 
+  // Appends a blocking command; only the front one runs.
+  void QueueCommand(std::unique_ptr<ScriptCommand> command);
   // Replaces (and destroys) an object stored under that name.
   void StoreObject(const std::string& name, std::unique_ptr<ScriptCommand> object);
   // Nothing when the name is not in use.

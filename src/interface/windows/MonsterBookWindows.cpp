@@ -79,18 +79,25 @@ void MonsterRecordWindow::Open(const WindowArgument& /*argument*/) {
   BuildPage();
 }
 
-void MonsterRecordWindow::BuildPage() {
-  rows.clear();
-  if (!content) return;
-  content->ClearAll();
+std::string MonsterRecordWindow::PageText() const {
   std::string text;
   const int32_t first = kRowsPerPage * page;
   for (int32_t r = first; r < first + RowsOn(page); ++r) {
-    const std::string& name = names.at(static_cast<size_t>(r));
     if (r > first) text += "\r\n";
-    text += RowLabel(r) + name;
-    rows.push_back(name);
+    text += RowLabel(r) + names.at(static_cast<size_t>(r));
   }
+  return text;
+}
+
+void MonsterRecordWindow::BuildPage() {
+  rows.clear();
+  const int32_t first = kRowsPerPage * page;
+  for (int32_t r = first; r < first + RowsOn(page); ++r) {
+    rows.push_back(names.at(static_cast<size_t>(r)));
+  }
+  if (!content) return;
+  content->ClearAll();
+  const std::string text = PageText();
   content->Typewrite(text, engine::kTextFontHeight);
   rect = engine::TextImage::MeasureTextBlock(text, engine::kTextFontHeight);
   rect.right += kPointerRoom;
@@ -242,7 +249,8 @@ void MonsterDetailWindow::Build() {
 void MonsterDetailWindow::Draw() {
   InfoWindow::Draw();
   if (picture.empty()) return;
-  engine::TexturePack* pack = engine::PackRegistry::Instance()->GetPack(kMonsterPack);
+  static const std::string kPack = kMonsterPack;  // looked up every frame
+  engine::TexturePack* pack = engine::PackRegistry::Instance()->GetPack(kPack);
   if (!pack) return;
   const engine::RectF square{x + kPictureLeft, y + kPictureTop, x + kPictureLeft + kPictureSide,
                              y + kPictureTop + kPictureSide};

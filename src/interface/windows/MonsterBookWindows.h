@@ -38,6 +38,8 @@ class MonsterRecordWindow : public ListWindow {
   int OnCancel() override;
 
   void BuildPage();
+  // The lines of the page shown: "%03d %s" with the position in the list and the name.
+  [[nodiscard]] std::string PageText() const;
   void StepNext();
   void StepPrev();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "engine/app/FrameTimer.h"
@@ -20,8 +21,9 @@ struct FrameTickTest : testing::Test {
 
   void SetUp() override {
     platform::SetClock(&clock);
-    title = new RecordingScene("TITLE", log);
-    manager.RegisterScene("TITLE", title);
+    auto scene = std::make_unique<RecordingScene>("TITLE", log);
+    title = scene.get();
+    manager.RegisterScene("TITLE", std::move(scene));
     manager.ChangeScene("TITLE");
     log.clear();
   }
@@ -90,8 +92,7 @@ TEST_F(FrameTickTest, AfterABigStallTheNextFrameIsDrawn) {
 }
 
 TEST_F(FrameTickTest, ChangeInADrawnTickDrawsTheNewScene) {
-  auto* school = new RecordingScene("SCHOOL", log);
-  manager.RegisterScene("SCHOOL", school);
+  manager.RegisterScene("SCHOOL", std::make_unique<RecordingScene>("SCHOOL", log));
   title->onUpdate = [](RecordingScene& s) {
     s.nextSceneName = "SCHOOL";
     return 1;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/app/RecordingScene.h"
 
 namespace {
@@ -13,9 +15,12 @@ struct SceneManagerTest : testing::Test {
   Log log;
   engine::SceneManager manager;
   RecordingScene* Add(const std::string& name) {
-    auto* scene = new RecordingScene(name, log);
-    EXPECT_EQ(manager.RegisterScene(name, scene), 1);
-    return scene;
+    auto scene = std::make_unique<RecordingScene>(name, log);
+    RecordingScene* kept = scene.get();
+    std::unique_ptr<engine::Scene> owned = std::move(scene);
+    EXPECT_EQ(manager.RegisterScene(name, std::move(owned)), 1);
+    EXPECT_EQ(owned, nullptr);
+    return kept;
   }
 };
 
@@ -48,9 +53,16 @@ TEST_F(SceneManagerTest, UnknownNameChangesNothing) {
 
 TEST_F(SceneManagerTest, DuplicateRegistrationIsRefusedAndSceneStaysTheCallers) {
   auto* first = Add("TITLE");
-  RecordingScene second("second", log);
-  EXPECT_EQ(manager.RegisterScene("TITLE", &second), 0);
+  std::unique_ptr<engine::Scene> second = std::make_unique<RecordingScene>("second", log);
+  engine::Scene* secondScene = second.get();
+  EXPECT_EQ(manager.RegisterScene("TITLE", std::move(second)), 0);
+  EXPECT_EQ(second.get(), secondScene);
   EXPECT_EQ(manager.FindScene("TITLE"), first);
+  second.reset();
+  EXPECT_EQ(log, (Log{"second.~"}));
+  std::unique_ptr<engine::Scene> none;
+  EXPECT_EQ(manager.RegisterScene("EMPTY", std::move(none)), 0);
+  EXPECT_EQ(manager.FindScene("EMPTY"), nullptr);
 }
 
 TEST_F(SceneManagerTest, TransitionEmptyNameQuitsUnknownNameStays) {
@@ -72,7 +84,7 @@ TEST(SceneManagerDestruction, DeletesInNameOrderWithoutLeave) {
   {
     engine::SceneManager manager;
     for (const char* name : {"TITLE", "CREDIT", "SCHOOL", "DUNGEON"}) {
-      manager.RegisterScene(name, new RecordingScene(name, log));
+      manager.RegisterScene(name, std::make_unique<RecordingScene>(name, log));
     }
     manager.ChangeScene("SCHOOL");
     log.clear();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "engine/app/FrameTimer.h"
@@ -32,19 +33,22 @@ struct ShellTest : testing::Test {
   engine::ShellConfig Config() {
     return {
         [this](engine::SceneManager& manager) {
-          title = new RecordingScene("TITLE", log);
+          auto scene = std::make_unique<RecordingScene>("TITLE", log);
+          title = scene.get();
           title->onUpdate = onUpdate;
           title->onEnter = [this] {
             log.push_back(engine::MainWindow->visible() ? "shown" : "hidden");
           };
-          manager.RegisterScene("TITLE", title);
+          manager.RegisterScene("TITLE", std::move(scene));
         },
         {
-            {"input", [this] {
+            {"input",
+             [this] {
                log.push_back("input");
                engine::InputDevice::DestroyInstance();
              }},
-            {"timer", [this] {
+            {"timer",
+             [this] {
                log.push_back("timer");
                engine::FrameTimer::DestroyInstance();
              }},

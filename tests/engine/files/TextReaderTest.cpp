@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/files/ArchiveFormat.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
 #include "platform/Sjis.h"
@@ -10,9 +13,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-Strings ToStrings(const std::vector<std::string_view>& views) { return Strings(views.begin(), views.end()); }
+Strings ToStrings(const std::vector<std::string_view>& views) {
+  return Strings(views.begin(), views.end());
+}
 
-// 表 (0x95 0x5C) and ソ (0x83 0x5C) end in a backslash byte; 〜 and Ａ are ordinary two-byte characters.
+// 表 (0x95 0x5C) and ソ (0x83 0x5C) end in a backslash byte; 〜 and Ａ are ordinary two-byte
+// characters.
 const std::string kHyo = "\x95\x5C";
 const std::string kSo = "\x83\x5C";
 
@@ -175,6 +181,35 @@ TEST_F(TextFileTest, InPlaceLastLineEndsInAZero) {
   lines.push_back(nullptr);
   EXPECT_EQ(engine::LoadLinesInPlace("missing.txt", lines), nullptr);
   EXPECT_TRUE(lines.empty());
+}
+
+// A file of 0 bytes, loose or as an archive entry that unpacks to nothing, reads as no lines.
+TEST_F(TextFileTest, EmptyFilesLoadAsNothing) {
+  for (const bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "archive entry" : "loose file");
+    if (packed) {
+      engine::ArchiveWriter writer;
+      writer.Add("e.txt", {});
+      test::WriteBytes(archives_.path() / "pldat100.pr6", writer.Build());
+      engine::ArchiveIndex::Instance()->Build(archives_.path());
+    } else {
+      Loose("e.txt", "");
+    }
+    std::deque<std::string> lines = {"stale"};
+    engine::LoadLines("e.txt", lines);
+    EXPECT_TRUE(lines.empty());
+    std::deque<char*> inPlace = {nullptr};
+    const auto buffer = engine::LoadLinesInPlace("e.txt", inPlace);
+    ASSERT_NE(buffer, nullptr);  // the file is there
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_TRUE(inPlace.empty());
+    std::deque<engine::LayoutEntry> entries(1);
+    engine::LoadLayoutTable("e.txt", entries);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(engine::ArchiveIndex::Instance()->LoadTextFile("e.txt"),
+              (std::vector<uint8_t>{'/', '/', 0, 0}));
+    std::filesystem::remove(cwd_.path() / "e.txt");
+  }
 }
 
 TEST_F(TextFileTest, LayoutTable) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "GoldenImage.h"
 #include "platform/ImageDecode.h"
 
 namespace test {
@@ -20,8 +21,8 @@ void GlGraphicsTest::SetUp() {
 void GlGraphicsTest::TearDown() {
   if (HasFailure() && frame.size() == 640u * 480u) {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    const auto path = std::filesystem::current_path() /
-                      (std::string(info->test_suite_name()) + "." + info->name() + ".png");
+    const auto path =
+        TestOutputFolder() / (std::string(info->test_suite_name()) + "." + info->name() + ".png");
     if (platform::WritePng(path, frame.data(), 640, 480)) {
       std::cerr << "the failing frame is in " << path << "\n";
     }
@@ -33,6 +34,10 @@ void GlGraphicsTest::TearDown() {
 void GlGraphicsTest::Draw() {
   graphics->RenderFrame(0);
   frame = gl->ReadPixels();
+}
+
+testing::AssertionResult GlGraphicsTest::FrameMatchesGolden(const std::string& name) const {
+  return MatchesGolden(name, frame, 640, 480);
 }
 
 uint32_t GlGraphicsTest::Pixel(int x, int y) const {

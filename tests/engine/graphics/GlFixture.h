@@ -15,7 +15,7 @@
 namespace test {
 
 // Graphics on the real OpenGL device of a hidden 640 x 480 window. A failing test leaves the last
-// frame it read as a PNG in the current folder.
+// frame it read as a PNG beside the test program.
 class GlGraphicsTest : public testing::Test {
  protected:
   void SetUp() override;
@@ -23,6 +23,8 @@ class GlGraphicsTest : public testing::Test {
 
   // Renders the queues without presenting and reads the back buffer.
   void Draw();
+  // The last frame against its golden picture tests/golden/<name>.png.
+  testing::AssertionResult FrameMatchesGolden(const std::string& name) const;
   // The last frame's colour at (x, y), without alpha.
   uint32_t Pixel(int x, int y) const;
   // A texture whose pixels come from fn (0xAARRGGBB).

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 #include <optional>
 
 #include "engine/graphics/GlFixture.h"
@@ -9,7 +8,6 @@
 #include "engine/text/FontTable.h"
 #include "engine/text/TextFixtures.h"
 #include "engine/text/TextImage.h"
-#include "platform/ImageDecode.h"
 
 namespace {
 
@@ -66,9 +64,7 @@ TEST_F(TextFrameTest, JapaneseTextReachesTheScreen) {
   list.Draw(3, &listCentre, nullptr, 1.0f);
   Draw();
 
-  const auto path = std::filesystem::current_path() / "text-frame.png";
-  ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
-  std::cout << "text frame: " << path << "\n";
+  EXPECT_TRUE(FrameMatchesGolden("text-frame"));
 
   // Full coverage in white, and in the stage colour, lands unchanged on its screen pixel.
   const auto white = Find(window, {0, 0, 512, 18}, 0xFDFDFD);

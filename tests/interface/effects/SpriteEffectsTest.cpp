@@ -239,6 +239,23 @@ TEST(ShootingStar, SetupTakesEightDrawsInOrder) {
   engine::RandomGenerator::DestroyInstance();
 }
 
+// From seed 0 the eight draws are 60, 97657, 477578, 25186, 1116971, 719181, 82117 and 885067.
+TEST(ShootingStar, SetupFromSeedZero) {
+  engine::RandomGenerator& random = *engine::RandomGenerator::Instance();
+  random.SetSeed(0);
+  ShootingStarEffect star;
+  star.Setup(1);
+  EXPECT_EQ(star.colour, 0xFF0000FFu);                  // 60 mod 7 = 4
+  EXPECT_EQ(star.position.x, 1017.0f);                  // 640 + 97657 mod 640
+  EXPECT_EQ(star.position.y, -490.0f);                  // -32 - 477578 mod 480
+  EXPECT_NEAR(star.starVelocity.x, -20.506097f, 1e-4);  // speed 16 + (719181 and 15) = 29
+  EXPECT_NEAR(star.starVelocity.y, 20.506097f, 1e-4);
+  EXPECT_EQ(star.spin, -4.0f);         // -(3 + 82117 mod 3)
+  EXPECT_FLOAT_EQ(star.scale, 1.68f);  // (101 + 885067 mod 100) x 0.01
+  EXPECT_EQ(random.seed(), 1812618872);
+  engine::RandomGenerator::DestroyInstance();
+}
+
 TEST(ShootingStar, WaitsItsDelayThenFallsWithAShortTrailUntilOffScreen) {
   ShootingStarEffect star;
   star.Setup(3);

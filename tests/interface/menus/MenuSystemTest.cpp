@@ -72,7 +72,7 @@ TEST_F(MenuSystemTest, AllDrawBottomFirstOnlyTheTopUpdatesAndCloseAllGoesTopDown
   EXPECT_EQ(menus.UpdateTopWindow(), -1);
   EXPECT_EQ(menus.TopWindow(), &c);
   log.clear();
-  menus.UpdateTopWindow();
+  EXPECT_EQ(menus.UpdateTopWindow(), 0);
   EXPECT_EQ(log, std::vector<std::string>{"update c"});
 
   log.clear();

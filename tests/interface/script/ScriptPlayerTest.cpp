@@ -98,12 +98,65 @@ TEST_F(ScriptPlayerTest, AStartWithoutLabelBeginsAtTheTopAndAMissingLabelEndsAtO
   EXPECT_EQ(player.Update(), 1);
 }
 
+TEST_F(ScriptPlayerTest, EmptyPiecesOfTheStartTextVanish) {
+  Script("//Draw,稲文\n//後半\n//Draw,女生徒\n");
+  const struct {
+    const char* startText;
+    size_t linesLeft;
+  } cases[] = {
+      {"s.txt,,後半", 1}, {",s.txt,後半", 1}, {"s.txt,後半,", 1}, {"s.txt,", 3}, {"s.txt,,", 3},
+  };
+  for (const auto& c : cases) {
+    Start(c.startText);
+    EXPECT_EQ(player.LinesLeft(), c.linesLeft) << c.startText;
+  }
+}
+
+TEST_F(ScriptPlayerTest, AnEmptyScriptEndsAtTheFirstUpdate) {
+  Script("");
+  Start("s.txt");
+  EXPECT_EQ(player.LinesLeft(), 0u);
+  EXPECT_EQ(player.Update(), 1);
+}
+
 TEST_F(ScriptPlayerTest, ReadingStopsAtTheEndMarkerAndEveryLineTakesAFrame) {
   Script("//ラベル\r\n\r\n//メモ\n//\nあとがき\n");
   Start("s.txt");
   EXPECT_EQ(player.LinesLeft(), 2u);
   EXPECT_EQ(RunToEnd(), 3);
   EXPECT_FALSE(Menus().AnyOpen());
+}
+
+TEST_F(ScriptPlayerTest, TheScriptEndsOnTheUpdateThatRunsOutOrReturns) {
+  Script("//Draw,稲文\n//Return\n//Draw,女生徒\n");
+  Start("s.txt");
+  EXPECT_EQ(player.Update(), 0);
+  EXPECT_EQ(player.Update(), 1);  // the Return itself
+  EXPECT_EQ(player.LinesLeft(), 1u);
+  EXPECT_EQ(Portrait("女生徒"), nullptr);
+
+  // Without a Return: the update after the last line, and the one after the last wait.
+  Script("//a\n//Wait,100\n");
+  Start("s.txt");
+  EXPECT_EQ(player.Update(), 0);
+  EXPECT_EQ(player.Update(), 0);  // the wait is queued
+  clock.Advance(101);
+  EXPECT_EQ(player.Update(), 0);  // the wait ends; no line runs in this update
+  EXPECT_TRUE(player.queue().empty());
+  EXPECT_EQ(player.Update(), 1);
+  EXPECT_EQ(player.Update(), 1);
+}
+
+TEST_F(ScriptPlayerTest, TheFrontQueuedCommandIsDrawnBeforeTheObjects) {
+  Script("//x\n");
+  Start("s.txt");
+  std::vector<std::string> log;
+  player.StoreObject("b", std::make_unique<LogObject>("b", &log));
+  player.StoreObject("a", std::make_unique<LogObject>("a", &log));
+  player.QueueCommand(std::make_unique<LogObject>("front", &log));
+  player.QueueCommand(std::make_unique<LogObject>("next", &log));
+  player.Draw();
+  EXPECT_EQ(log, (std::vector<std::string>{"draw front", "draw a", "draw b"}));
 }
 
 TEST_F(ScriptPlayerTest, DrawFillsMissingArgumentsWithDefaults) {

@@ -95,7 +95,7 @@ TEST_F(SampleScriptTest, TheScriptWaitsUnderItsMessageBox) {
   int frames = 0;
   while (Menus().TopWindow() == &Menus().scriptWindow && frames < 200) {
     clock.Advance(33);
-    Menus().UpdateTopWindow();
+    EXPECT_EQ(Menus().UpdateTopWindow(), 0);
     ++frames;
   }
   ASSERT_EQ(Menus().TopWindow(), &Menus().messageBox);
@@ -103,7 +103,7 @@ TEST_F(SampleScriptTest, TheScriptWaitsUnderItsMessageBox) {
   const size_t lines = Menus().scriptWindow.player.LinesLeft();
   for (int frame = 0; frame < 10; ++frame) {
     Press(kNone);
-    Menus().UpdateTopWindow();
+    EXPECT_EQ(Menus().UpdateTopWindow(), 0);
   }
   EXPECT_EQ(Menus().scriptWindow.player.LinesLeft(), lines);
   EXPECT_EQ(Menus().OpenCount(), 2u);

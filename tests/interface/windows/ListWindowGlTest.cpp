@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
@@ -11,7 +10,6 @@
 #include "engine/text/FontTable.h"
 #include "interface/windows/ListWindow.h"
 #include "interface/windows/TextImagePool.h"
-#include "platform/ImageDecode.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -33,13 +31,11 @@ class ListWindowGlTest : public test::GlGraphicsTest {
     engine::PackRegistry::DestroyInstance();
     GlGraphicsTest::TearDown();
   }
-  fs::path shots_ = fs::current_path();
   test::TempCurrentFolder cwd_;
   std::unique_ptr<PlainList> list_ = std::make_unique<PlainList>();
 };
 
-// An open list of three Japanese rows with the pointer moved to the second, left as list-window.png
-// in the test's build folder.
+// An open list of three Japanese rows with the pointer moved to the second, as its golden shows it.
 TEST_F(ListWindowGlTest, RowsAndPointerReachTheScreen) {
   engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
@@ -56,9 +52,7 @@ TEST_F(ListWindowGlTest, RowsAndPointerReachTheScreen) {
   ASSERT_EQ(list.cursor, 1);
   list.Draw();
   Draw();
-  const auto path = shots_ / "list-window.png";
-  ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
-  std::cout << "list window: " << path << "\n";
+  EXPECT_TRUE(FrameMatchesGolden("list-window"));
 
   auto yellow = [](uint32_t c) {
     return (c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) > 0xB0 && (c & 0xFF) < 0x80;

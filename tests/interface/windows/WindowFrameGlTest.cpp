@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/GlFixture.h"
@@ -10,7 +9,6 @@
 #include "engine/text/TextFixtures.h"
 #include "interface/windows/TextImagePool.h"
 #include "interface/windows/Window.h"
-#include "platform/ImageDecode.h"
 
 namespace {
 
@@ -40,8 +38,7 @@ class WindowFrameGlTest : public test::GlGraphicsTest {
   std::unique_ptr<LineWindow> window_ = std::make_unique<LineWindow>();
 };
 
-// A framed window with a line of Japanese text on the real device, left as window-frame.png in the
-// test's build folder for a person to look at.
+// A framed window with a line of Japanese text on the real device, as its golden shows it.
 TEST_F(WindowFrameGlTest, FramedTextReachesTheScreen) {
   engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
@@ -53,9 +50,7 @@ TEST_F(WindowFrameGlTest, FramedTextReachesTheScreen) {
   ASSERT_EQ(window.rect.bottom, 18);
   window.Draw();
   Draw();
-  const auto path = fs::current_path() / "window-frame.png";
-  ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
-  std::cout << "window frame: " << path << "\n";
+  EXPECT_TRUE(FrameMatchesGolden("window-frame"));
 
   const int right = 48 + window.rect.right;
   auto blue = [](uint32_t c) { return (c & 0xFF) > 0x30 && (c & 0xFF) > (c >> 16 & 0xFF); };

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "ActionFixture.h"
+#include "interface/effects/SpriteEffects.h"
+#include "interface/effects/TimingEffects.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -77,9 +80,32 @@ TEST_F(HitActionTest, ACriticalHitAddsTheBlinkAndTheBannerBeforeTheMark) {
   scenes::SwordHitAction hit(SJIS("斬る"));
   hit.SetHit(1, &attacker, &target);
   EXPECT_EQ(hit.Update(nullptr), 1);
-  EXPECT_EQ(ActiveEffects(), 3u);
   EXPECT_EQ(sounds, Log{SJIS("斬る")});
   EXPECT_TRUE(hit.soundEvent.empty());
+
+  const auto& effects = interface::EffectManager::Instance()->active();
+  ASSERT_EQ(effects.size(), 3u);
+  auto next = effects.begin();
+  const auto* blink = dynamic_cast<const interface::ScreenBlink*>((next++)->get());
+  ASSERT_NE(blink, nullptr) << "first the blink";
+  EXPECT_EQ(blink->colour, 0xFFFFFFFFu);
+  EXPECT_EQ((std::array{blink->phase, blink->period, blink->blinks}), (std::array{0, 0, 1}));
+  const auto* banner = dynamic_cast<const interface::ScaledTimedSpriteEffect*>((next++)->get());
+  ASSERT_NE(banner, nullptr) << "then the banner";
+  EXPECT_EQ(banner->pack, "effects2.qvt");
+  EXPECT_EQ(banner->image, "excellent.png");
+  EXPECT_EQ(banner->colour, 0xFFFFFFu);
+  EXPECT_EQ(banner->scale, 1.0f);
+  EXPECT_EQ(banner->frames, 30);
+  EXPECT_EQ(banner->position.x, 100.0f);
+  EXPECT_EQ(banner->position.y, 168.0f);  // 32 above the target
+  const auto* mark = dynamic_cast<const interface::TimedSpriteEffect*>((next++)->get());
+  ASSERT_NE(mark, nullptr) << "then the sword's mark";
+  EXPECT_EQ(dynamic_cast<const interface::ScaledTimedSpriteEffect*>(mark), nullptr);
+  EXPECT_EQ(mark->pack, "effects.qvt");
+  EXPECT_EQ(mark->image, SJIS("剣の軌跡.png"));
+  EXPECT_EQ(mark->frames, 2);
+  EXPECT_EQ(mark->position.y, 200.0f);
 }
 
 TEST_F(HitActionTest, APlainGunHitLeavesOnlyTheBulletMark) {

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ActionFixture.h"
+#include "data/CharacterSheets.h"
 #include "data/ItemTable.h"
 #include "data/TitleTable.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/sound/SoundTestSupport.h"
+#include "interface/effects/EffectInspection.h"
+#include "interface/effects/SpriteEffects.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -52,6 +58,14 @@ class PartyMemberTest : public test::ActionTest {
     for (int32_t seed = 1;; ++seed) {
       random->SetSeed(seed);
       if (random->NextBelow(n) == value) return seed;
+    }
+  }
+  // The first seed from which the generator's draws satisfy wanted.
+  static int32_t SeedWhere(const std::function<bool(engine::RandomGenerator&)>& wanted) {
+    auto* random = engine::RandomGenerator::Instance();
+    for (int32_t seed = 1;; ++seed) {
+      random->SetSeed(seed);
+      if (wanted(*random)) return seed;
     }
   }
   static void UseSeed(int32_t seed) { engine::RandomGenerator::Instance()->SetSeed(seed); }
@@ -140,6 +154,33 @@ TEST_F(PartyMemberTest, CriticalsDoubleTheSwordAndTripleTheGun) {
   EXPECT_EQ(member.WasCritical(), 0);
 }
 
+TEST_F(PartyMemberTest, ACriticalNeedsADrawBelowTheRate) {
+  member.record.attack = 10;
+  member.record.swordSkill = 100;
+  member.record.speed = 10;
+  member.record.guard = 10;
+  member.record.gunSkill = 100;
+  member.record.swordCriticalRate = 30;
+  member.record.gunCriticalRate = 70;
+  const struct {
+    int32_t draw;
+    bool sword;
+    int64_t damage;
+    bool critical;
+  } cases[] = {
+      {30, true, 10, false},  {29, true, 20, true},  {0, true, 20, true},
+      {70, false, 10, false}, {69, false, 30, true}, {99, false, 10, false},
+  };
+  for (const auto& c : cases) {
+    UseSeed(SeedFor(100, c.draw));
+    const int64_t damage = c.sword ? member.PhysicalDamage(&target) : member.GunDamage(&target);
+    EXPECT_EQ(damage, c.damage) << c.draw << (c.sword ? " sword" : " gun");
+    EXPECT_EQ(member.WasCritical(), c.critical ? 1 : 0) << c.draw;
+  }
+  EXPECT_EQ(member.record.swordCriticalHits, 2);
+  EXPECT_EQ(member.record.gunCriticalHits, 1);
+}
+
 TEST_F(PartyMemberTest, ATargetThatIsNoCombatantDrawsNothingAndIsNeverCritical) {
   member.record.attack = 10;
   member.record.swordSkill = 100;
@@ -211,6 +252,31 @@ TEST_F(PartyMemberTest, NullifiedHitsStoreNothingAndShowNoEffectWhenTheyLand) {
   EXPECT_EQ(member.record.hp, 100);
 }
 
+TEST_F(PartyMemberTest, ADodgeOrNullifyNeedsADrawBelowTheRate) {
+  member.record.armourItem = kMissing;
+  member.record.shieldItem = kMissing;
+  member.record.fireAffinity = 100;
+  member.record.physicalNullifyRate = 25;
+  member.record.magicNullifyRate = 60;
+  const struct {
+    ActionKind kind;
+    int32_t draw;
+    int64_t taken;
+  } cases[] = {
+      {ActionKind::Sword, 25, 40}, {ActionKind::Sword, 24, 0}, {ActionKind::Fire, 60, 40},
+      {ActionKind::Fire, 59, 0},   {ActionKind::Ice, 0, 0},
+  };
+  for (const auto& c : cases) {
+    UseSeed(SeedFor(100, c.draw));
+    member.noEffect = 0;
+    EXPECT_EQ(member.ModifyIncomingDamage(c.kind, 40), c.taken)
+        << static_cast<int>(c.kind) << " " << c.draw;
+    EXPECT_EQ(member.noEffect, c.taken == 0 ? 1 : 0) << c.draw;
+  }
+  EXPECT_EQ(member.record.physicalNullified, 1);
+  EXPECT_EQ(member.record.magicNullified, 2);
+}
+
 TEST_F(PartyMemberTest, AZeroHitWithoutNoEffectShowsNothing) {
   member.record.armourItem = kArmour;
   EXPECT_EQ(member.ReceiveHit(ActionKind::Sword, 1), 0);  // 1 * 50 / 100 = 0
@@ -240,14 +306,53 @@ TEST_F(PartyMemberTest, HitsShakeKillAndHealPastTheMaximum) {
   EXPECT_EQ(member.record.hp, -80);
 }
 
+TEST_F(PartyMemberTest, DeathFadesTheFigureOutWithoutAShake) {
+  member.record.graphicId = 3;
+  member.record.colourVariant = 1;
+  member.position = {420, 260};
+  member.record.hp = 10;
+  member.pendingDamage = 25;
+  member.ApplyPendingDamage();
+  EXPECT_EQ(member.record.hp, -15);
+  EXPECT_TRUE(member.shakeOffsets.empty());
+  const auto fades = test::RunningEffects<interface::FadeOutEffect>();
+  ASSERT_EQ(fades.size(), 1u);
+  EXPECT_EQ(fades[0]->pack, "char.qvt");
+  EXPECT_EQ(fades[0]->image, data::CharsetFileName(3, 1));
+  const data::CharsetCell cell = data::CharsetCellRects(3, {420, 260});
+  auto corners = [](const engine::RectF& r) {
+    return std::array{r.left, r.top, r.right, r.bottom};
+  };
+  EXPECT_EQ(corners(fades[0]->source), corners(cell.source));
+  EXPECT_EQ(corners(fades[0]->destination), corners(cell.destination));
+  EXPECT_EQ(test::FloatingNumbersShown(), std::vector<int64_t>{-25});
+}
+
+TEST_F(PartyMemberTest, NumbersShowWhatEachChangeDid) {
+  member.record.hp = 90;
+  member.Heal(50);  // the whole heal shows, though only 10 of it fits
+  member.AddHp(7);
+  member.pendingDamage = -12;
+  member.ApplyPendingDamage();
+  member.pendingDamage = 30;
+  member.ApplyPendingDamage();
+  EXPECT_EQ(member.record.hp, 89);
+  EXPECT_EQ(test::FloatingNumbersShown(), (std::vector<int64_t>{50, 7, 12, -30}));
+  EXPECT_EQ(member.shakeOffsets.size(), 41u);
+}
+
 TEST_F(PartyMemberTest, GutsArmourHoldsOnInThreeDrawsOfFour) {
   for (int32_t draw = 0; draw < 4; ++draw) {
+    interface::EffectManager::Instance()->Clear();
     member.record.armourItem = scenes::PartyMember::kGutsArmour;
     member.record.hp = 10;
     member.pendingDamage = 25;
     UseSeed(SeedFor(4, draw));
     member.ApplyPendingDamage();
     EXPECT_EQ(member.record.hp, draw == 3 ? -15 : 1) << draw;
+    // Holding on shows the HP lost on the way to 1.
+    EXPECT_EQ(test::FloatingNumbersShown(), std::vector<int64_t>{draw == 3 ? -25 : -9}) << draw;
+    EXPECT_EQ(test::RunningEffects<interface::FadeOutEffect>().size(), draw == 3 ? 1u : 0u) << draw;
   }
 }
 
@@ -334,6 +439,57 @@ TEST_F(PartyMemberTest, RollGrowthHalvesBetweenTheValuePlusTossesAndLess) {
   }
 }
 
+TEST_F(PartyMemberTest, TheGrowthCoinTossesTurnAtFifty) {
+  struct Draw {
+    int32_t n, low, high;  // NextBelow(n) gives a value from low to high
+  };
+  const struct {
+    std::vector<Draw> draws;
+    int64_t increment;
+  } cases[] = {
+      {{{100, 50, 50}, {100, 50, 50}}, 5},                 // high: the value; a toss of 50 stops
+      {{{100, 99, 99}, {100, 49, 49}, {100, 50, 99}}, 6},  // a toss of 49 adds one
+      {{{100, 50, 99}, {100, 0, 49}, {100, 0, 49}, {100, 50, 99}}, 7},
+      {{{100, 49, 49}, {5, 3, 3}}, 3},  // low: below the value
+      {{{100, 0, 49}, {5, 0, 0}}, 0},
+  };
+  for (const auto& c : cases) {
+    UseSeed(SeedWhere([&c](engine::RandomGenerator& random) {
+      for (const Draw& d : c.draws) {
+        const int32_t value = random.NextBelow(d.n);
+        if (value < d.low || value > d.high) return false;
+      }
+      return true;
+    }));
+    int64_t increment = -1;
+    scenes::PartyMember::RollGrowth(3, increment, 5);
+    EXPECT_EQ(increment, c.increment * 3) << "the case of increment " << c.increment;
+  }
+}
+
+TEST_F(PartyMemberTest, EachGrowthValueFeedsItsOwnStatistic) {
+  member.record.growth = {11, 12, 13, 14, 15, 16};
+  member.record.maxHp = 100;
+  member.record.maxCharge = 200;
+  member.record.attack = 300;
+  member.record.magic = 400;
+  member.record.speed = 500;
+  member.record.guard = 600;
+  member.record.experienceToNext = 17;
+  // Every statistic rolls high and stops at once: each grows by exactly its own value.
+  UseSeed(SeedWhere([](engine::RandomGenerator& random) {
+    for (int i = 0; i < 12; ++i) {
+      if (random.NextBelow(100) < 50) return false;
+    }
+    return true;
+  }));
+  member.LevelUp();
+  EXPECT_EQ(member.record.lastIncrements, (std::array<int32_t, 6>{11, 12, 13, 14, 15, 16}));
+  EXPECT_EQ((std::array{member.record.maxHp, member.record.maxCharge, member.record.attack,
+                        member.record.magic, member.record.speed, member.record.guard}),
+            (std::array<int64_t, 6>{111, 212, 313, 414, 515, 616}));
+}
+
 TEST_F(PartyMemberTest, ChoiceWalksTheWeightsAndAwakeningWidensTheCharge) {
   member.record.actionWeights = {0, 0, 0, 0, 0, 100, 0};
   member.DecideAction();
@@ -346,6 +502,33 @@ TEST_F(PartyMemberTest, ChoiceWalksTheWeightsAndAwakeningWidensTheCharge) {
   EXPECT_EQ(member.actionKind, ActionKind::Charge);
   EXPECT_EQ(member.record.actionCounts[6], 1);
   EXPECT_EQ(member.facing, 0);
+}
+
+// From seed 0 the draws are 60, 97657, 477578, 25186 and 1116971: modulo 5 that is 0, 2, 3, 1, 1.
+TEST_F(PartyMemberTest, TheBeatRushPickFromAFixedSeedFacesTheEnemies) {
+  UseSeed(0);
+  std::vector<ActionKind> picks;
+  for (int i = 0; i < 5; ++i) {
+    member.facing = 1;
+    member.ChooseRandomAction();
+    picks.push_back(member.actionKind);
+    EXPECT_EQ(member.facing, 0);
+  }
+  EXPECT_EQ(picks, (std::vector<ActionKind>{ActionKind::Sword, ActionKind::Fire, ActionKind::Ice,
+                                            ActionKind::Gun, ActionKind::Gun}));
+  EXPECT_EQ(Seed(), -512666775);
+}
+
+TEST_F(PartyMemberTest, ChoosingStopsAShake) {
+  member.record.actionWeights = {100, 0, 0, 0, 0, 0, 0};
+  member.StartShake(4.0f);
+  member.ChooseAction();
+  EXPECT_TRUE(member.shakeOffsets.empty());
+  member.StartShake(4.0f);
+  member.TakeShakeOffset();
+  member.DecideAction();
+  EXPECT_TRUE(member.shakeOffsets.empty());
+  EXPECT_EQ(member.TakeShakeOffset(), 0.0f);
 }
 
 TEST_F(PartyMemberTest, TheBeatRushPicksOneOfTheFiveAttacks) {

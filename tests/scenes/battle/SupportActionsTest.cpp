@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "ActionFixture.h"
+#include "interface/effects/EffectInspection.h"
+#include "interface/effects/SpriteEffects.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -97,6 +99,27 @@ TEST_F(RapidFireTest, EightyFramesFireSixtyBulletsAndEndAtTheEightyFirst) {
   EXPECT_EQ(RunToEnd(volley), 81);
   EXPECT_EQ(ActiveEffects(), 60u);
   EXPECT_EQ(sounds, Log{SJIS("連射")});
+}
+
+TEST_F(RapidFireTest, BulletsLeaveFromTheSideTheShooterFaces) {
+  actor.position = {300, 250};
+  for (const int32_t facing : {0, 1}) {
+    interface::EffectManager::Instance()->Clear();
+    scenes::RapidFireAction volley("");
+    volley.Setup(22, &actor, &facing, points);
+    volley.Update(nullptr);
+    volley.Update(nullptr);
+    const auto bullets = test::RunningEffects<interface::RampEffect>();
+    ASSERT_EQ(bullets.size(), 2u) << facing;
+    for (const interface::RampEffect* bullet : bullets) {
+      EXPECT_EQ(bullet->position.x, facing ? 322.0f : 278.0f) << facing;
+      EXPECT_EQ(bullet->position.y, 250.0f);
+      EXPECT_EQ(bullet->pack, "char.qvt");
+      EXPECT_EQ(bullet->image, SJIS("弾丸.png"));
+      EXPECT_EQ(bullet->step, 0.08f);
+      EXPECT_EQ(bullet->colour, 0xFFFFFFFFu);
+    }
+  }
 }
 
 TEST_F(RapidFireTest, TwentyFramesOrFewerFireNothing) {

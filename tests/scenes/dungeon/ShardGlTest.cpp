@@ -2,11 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/GraphicsFixture.h"
-#include "platform/ImageDecode.h"
 #include "scenes/dungeon/ShardList.h"
 
 namespace {
@@ -62,9 +60,7 @@ TEST_F(ShardGlTest, ACapturedFrameBreaksIntoFourFlyingShards) {
   for (int frame = 0; frame < 5; ++frame) ASSERT_EQ(shards.Update(), 4);
   shards.Draw();
   Draw();
-  const auto path = fs::current_path() / "shatter-frame.png";
-  ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
-  std::cout << "shatter frame: " << path << "\n";
+  EXPECT_TRUE(FrameMatchesGolden("shatter-frame"));
 
   constexpr float kMoved = 122.4f;
   ExpectFrom(320, 60, 320, 60 + kMoved);    // top shard, moved up

@@ -41,9 +41,13 @@ TEST_F(BattlePanelsTest, AMembersBlockIsItsNameHpAndCharge) {
     float x, y;
     uint32_t flags;
   };
-  const std::vector<Expected> expected = {
-      {SJIS("山田太郎"), 36, 67, 0}, {"0", 256, 60, 1},  {"/", 256, 60, 0}, {"120", 264, 60, 0},
-      {"-3", 256, 74, 1},           {"/", 256, 74, 0}, {"25", 264, 74, 0}};
+  const std::vector<Expected> expected = {{SJIS("山田太郎"), 36, 67, 0},
+                                          {"0", 256, 60, 1},
+                                          {"/", 256, 60, 0},
+                                          {"120", 264, 60, 0},
+                                          {"-3", 256, 74, 1},
+                                          {"/", 256, 74, 0},
+                                          {"25", 264, 74, 0}};
   ASSERT_EQ(runs.size(), expected.size());
   for (size_t i = 0; i < runs.size(); ++i) {
     EXPECT_EQ(test::TextOfRun(runs[i]), expected[i].text) << i;
@@ -200,8 +204,7 @@ TEST_F(LevelUpWindowTest, TheFirstRunJoinsNameLevelsAndTheFirstLabel) {
   EXPECT_EQ(window.rect.top, 8);
   EXPECT_EQ(window.rect.bottom, 48);
   EXPECT_EQ(window.rect.right, 272);
-  const int nameWidth =
-      engine::TextImage::MeasureText(SJIS("佐藤花子3つ上がった"), 18).width;
+  const int nameWidth = engine::TextImage::MeasureText(SJIS("佐藤花子3つ上がった"), 18).width;
   int inkRight = 0;
   for (int y = 8; y < 26; ++y) {
     for (int x = 0; x < 512; ++x) {

@@ -74,8 +74,7 @@ class FieldWindowTest : public WindowInputTest {
   // What this frame pressed, the horizontal axis too.
   static void Press(int keys) {
     WindowInputTest::Press(keys & (kUp | kDown | kDecide | kCancel));
-    engine::InputDevice::Instance()->pressedState.x =
-        (keys & kLeft) ? -1 : (keys & kRight) ? 1 : 0;
+    engine::InputDevice::Instance()->pressedState.x = (keys & kLeft) ? -1 : (keys & kRight) ? 1 : 0;
   }
   // One frame of the menu system's top window.
   int Frame(int keys) {

@@ -30,8 +30,8 @@ class MemberStatusPagesTest : public test::FieldWindowTest {
     Menus().OpenWindow(Page1(), {});
   }
   // The value runs follow the heading runs and one label per entry.
-  static std::vector<std::string> ValueTexts(const std::vector<engine::TextRun>& runs,
-                                             size_t first, size_t count) {
+  static std::vector<std::string> ValueTexts(const std::vector<engine::TextRun>& runs, size_t first,
+                                             size_t count) {
     std::vector<std::string> texts;
     for (size_t i = first; i < first + count; ++i) texts.push_back(test::TextOfRun(runs.at(i)));
     return texts;
@@ -152,8 +152,8 @@ TEST_F(MemberStatusPagesTest, LeftAndRightWalkThePartyWithWrapAround) {
     int keys;
     int32_t cursor;
   };
-  for (const Step& step : std::vector<Step>{{kRight, 0}, {kLeft, 2}, {kLeft, 1}, {kNone, 1},
-                                            {kLeft, 0}, {kLeft, 2}}) {
+  for (const Step& step :
+       std::vector<Step>{{kRight, 0}, {kLeft, 2}, {kLeft, 1}, {kNone, 1}, {kLeft, 0}, {kLeft, 2}}) {
     EXPECT_EQ(Frame(step.keys), 0);
     EXPECT_EQ(club->cursor, step.cursor);
   }
@@ -197,8 +197,8 @@ TEST_F(MemberStatusPagesTest, PageTwoShowsSharesWithChargeBeforeGuardThenBattles
   values.clear();
   r.actionCounts = {1, 1, 1, 1, 1, 2, 3};  // guard 2, charge 3 of 10
   MemberStatusPage1::BuildBattleHistoryValues(r, values);
-  EXPECT_EQ(values,
-            (std::vector<std::string>{"10%", "10%", "10%", "10%", "10%", "30%", "20%", "42", "17"}));
+  EXPECT_EQ(values, (std::vector<std::string>{"10%", "10%", "10%", "10%", "10%", "30%", "20%", "42",
+                                              "17"}));
 
   values.clear();
   r.actionCounts = {};

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "engine/files/ArchiveFormat.h"
 #include "engine/files/FileFixtures.h"
 #include "tools/archive/ToolFixture.h"
 
@@ -117,6 +119,43 @@ TEST_F(ArchiveToolTest, BadInputWritesNothing) {
   fs::create_directory(dir_.path() / "out");
   EXPECT_NE(Run({"extract", "a.pr6", "-C", "out", "x.txt", "nope.txt"}).exitCode, 0);
   EXPECT_FALSE(Exists("out/x.txt"));
+}
+
+// Extraction checks every output name before it writes anything, so a name it can't write leaves
+// the folder as it was.
+TEST_F(ArchiveToolTest, AnEntryNameThatCantBeWrittenLeavesTheFolderUntouched) {
+  std::string longName;
+  for (int i = 0; i < 86; ++i) longName += "\x82\xA0";  // 172 bytes in CP932, 258 in UTF-8
+  const struct {
+    const char* why;
+    std::string name;
+  } cases[] = {
+      {"too long in UTF-8", longName + ".txt"},
+      {"no exact UTF-8 form",
+       "\x81\x20"
+       "bad.txt"},
+      {"a folder there", "sub"},
+  };
+  for (const auto& c : cases) {
+    engine::ArchiveWriter writer;
+    writer.Add("first.txt", test::BytesOf("first"));
+    writer.Add(c.name, test::BytesOf("bad"));
+    writer.Add("last.txt", test::BytesOf("last"));
+    test::WriteBytes(dir_.path() / "a.pr6", writer.Build());
+    fs::remove_all(dir_.path() / "out");
+    fs::create_directories(dir_.path() / "out" / "sub");
+    const Result result = Run({"extract", "a.pr6", "-C", "out"});
+    EXPECT_EQ(result.exitCode, 1) << c.why;
+    EXPECT_TRUE(IsOneLine(result.err)) << c.why << ": " << result.err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.path() / "out")) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"sub"}) << c.why;
+    // The good entries still come out when named.
+    ASSERT_EQ(Run({"extract", "a.pr6", "-C", "out", "first.txt", "last.txt"}).exitCode, 0) << c.why;
+    EXPECT_EQ(ReadText("out/last.txt"), "last");
+  }
 }
 
 TEST_F(ArchiveToolTest, PackAndUnpackACompressedFile) {

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "data/GameData.h"
+#include "data/MemberRecord.h"
+#include "data/MonsterDatabase.h"
+#include "data/SaveFile.h"
+#include "engine/files/ArchiveIndex.h"
+#include "engine/files/LzssCodec.h"
+#include "engine/input/InputDevice.h"
+#include "engine/sound/SoundTestSupport.h"
+#include "platform/Folders.h"
+
+namespace test {
+
+// A payload put together by hand, little-endian, independent of the game's own writer.
+class PayloadBuilder {
+ public:
+  PayloadBuilder& Header(int32_t word, const std::string& signature) {
+    const size_t start = bytes.size();
+    I32(word);
+    bytes.resize(start + 264, 0);
+    std::memcpy(bytes.data() + start + 4, signature.data(), signature.size());
+    return *this;
+  }
+  PayloadBuilder& I32(int32_t value) {
+    const auto bits = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    return *this;
+  }
+  PayloadBuilder& U8(uint8_t value) {
+    bytes.push_back(value);
+    return *this;
+  }
+  // The first size bytes of the record's file form.
+  PayloadBuilder& Record(const data::MemberRecord& record, size_t size) {
+    const auto encoded = data::EncodeMemberRecord(record);
+    bytes.insert(bytes.end(), encoded.begin(), encoded.begin() + static_cast<ptrdiff_t>(size));
+    return *this;
+  }
+  // A club block: the size word as the current version counts it, then the two lists.
+  PayloadBuilder& ClubBlock(const std::vector<data::MemberRecord>& party,
+                            const std::vector<data::MemberRecord>& club, size_t recordSize) {
+    I32(static_cast<int32_t>(12 + 568 * (party.size() + club.size())));
+    I32(static_cast<int32_t>(party.size()));
+    for (const auto& r : party) Record(r, recordSize);
+    I32(static_cast<int32_t>(club.size()));
+    for (const auto& r : club) Record(r, recordSize);
+    return *this;
+  }
+
+  std::vector<uint8_t> bytes;
+};
+
+inline int32_t I32At(std::span<const uint8_t> bytes, size_t offset) {
+  int32_t value = 0;
+  std::memcpy(&value, bytes.subspan(offset, 4).data(), 4);
+  return value;
+}
+
+// The roster the save file sees while the club is not in the picture: records kept by value,
+// written and restored in the club block's layout, reading only what the block holds.
+struct RecordingClub {
+  std::vector<data::MemberRecord> party;
+  std::vector<data::MemberRecord> club;
+  std::vector<data::SaveVersion> restoredVersions;
+
+  std::vector<uint8_t> Serialize() const {
+    return PayloadBuilder().ClubBlock(party, club, data::kMemberRecordSize).bytes;
+  }
+
+  void Restore(data::SaveVersion version, std::span<const uint8_t> block) {
+    restoredVersions.push_back(version);
+    party.clear();
+    club.clear();
+    const data::MemberRecordForm form = data::RecordFormOf(version);
+    const size_t size = data::MemberRecordSize(form);
+    size_t at = 4;
+    for (auto* list : {&party, &club}) {
+      if (block.size() < at + 4) return;
+      const int32_t count = I32At(block, at);
+      at += 4;
+      for (int32_t i = 0; i < count && block.size() - at >= size; ++i, at += size) {
+        list->push_back(*data::DecodeMemberRecord(block.subspan(at, size), form));
+      }
+    }
+  }
+};
+
+// A member as creation would make one, with a few fields set so records tell apart.
+inline data::MemberRecord Member(int32_t id, const char* surname, uint32_t flags = 0) {
+  data::MemberRecord r;
+  r.id = id;
+  r.SetSurname(surname);
+  r.SetGivenName("Taro");
+  r.level = 1 + id;
+  r.maxHp = r.hp = 20 + id;
+  r.attack = 7 * id;
+  r.kills = 1000 + id;
+  r.graphicId = static_cast<uint16_t>(id % 32);
+  r.actionWeights = {40, 20, 10, 10, 10, 5, 5};
+  r.flags = flags;
+  return r;
+}
+
+// The game state over the sample tables, with a clean save folder in the test's data home and
+// the recording club connected to the save file.
+class SaveFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    engine::ArchiveIndex::Instance()->Build(
+        std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+    ClearSaveFolder();
+    data::SetClubBlockHandlers(
+        [this] { return club.Serialize(); },
+        [this](data::SaveVersion v, std::span<const uint8_t> block) { club.Restore(v, block); });
+  }
+  void TearDown() override {
+    data::SetClubBlockHandlers(nullptr, nullptr);
+    data::GameData::DestroyInstance();
+    data::MonsterDatabase::DestroyInstance();
+    engine::InputDevice::DestroyInstance();
+    engine::ArchiveIndex::DestroyInstance();
+  }
+
+  static void ClearSaveFolder() {
+    const std::filesystem::path folder = platform::SaveFolder();
+    // Only ever inside the test process's own data home.
+    ASSERT_EQ(folder.string().rfind(TempDataHome::Path().string(), 0), 0u) << folder;
+    std::filesystem::remove_all(folder);
+  }
+  static std::filesystem::path SavePath(const char* name) { return platform::SaveFolder() / name; }
+
+  // The decoded payload of a file in the save folder, through the game's compressed files.
+  static std::optional<std::vector<uint8_t>> ReadPayload(const char* name) {
+    std::deque<std::string> folders = {"Tolvarine", "Data"};
+    return engine::LzssCodec().ReadCompressedFile(folders, name);
+  }
+  static void WritePayload(const char* name, std::span<const uint8_t> payload) {
+    std::deque<std::string> folders = {"Tolvarine", "Data"};
+    ASSERT_TRUE(engine::LzssCodec().WriteCompressedFile(folders, name, payload));
+  }
+
+  data::GameData& game() { return *data::GameData::Instance(); }
+
+  RecordingClub club;
+  DataFolder folder_;  // an empty current folder: no loose files
+};
+
+}  // namespace test

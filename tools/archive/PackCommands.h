@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+// Texture packs (".qvt"), made from a folder of images and an optional sprite list.
+int QvtCreate(const std::vector<std::string>& args);
+int QvtList(const std::vector<std::string>& args);
+
+}  // namespace tool
