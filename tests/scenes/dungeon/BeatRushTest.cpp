@@ -1,3 +1,5 @@
+#include "scenes/dungeon/BeatRush.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +12,6 @@
 #include "data/GameData.h"
 #include "engine/text/TextImage.h"
 #include "platform/Sjis.h"
-#include "scenes/dungeon/BeatRush.h"
 
 namespace {
 
