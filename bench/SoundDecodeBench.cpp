@@ -1,9 +1,14 @@
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
+#include "BenchSupport.h"
 #include "SoundWriters.h"
 #include "engine/sound/BgmStream.h"
 #include "engine/sound/OggMemoryFile.h"
@@ -21,12 +26,16 @@ class BgmStreamDriver {
 
 namespace {
 
+// Takes buffers and never finishes one: driven by hand it counts what the decoder made; with the
+// worker running, the worker ends up waiting for a free buffer, as it does most of the time while
+// music plays.
 class DiscardingOutput : public platform::StreamOutput {
  public:
   bool Available() const override { return true; }
   bool Open(int, int, std::function<void()>) override { return true; }
   bool Submit(const int16_t*, size_t count) override {
     samples += count;
+    ++submitted;
     return true;
   }
   bool Position(uint64_t& bytes) override {
@@ -35,7 +44,8 @@ class DiscardingOutput : public platform::StreamOutput {
   }
   void Reset() override {}
   void Close() override {}
-  size_t samples = 0;
+  std::atomic<size_t> samples{0};
+  std::atomic<int> submitted{0};
 };
 
 // One minute of stereo with a moving chord, so the encoder has real work in every block.
@@ -81,6 +91,61 @@ void BM_BgmStreamDecodeMinute(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_BgmStreamDecodeMinute)->Unit(benchmark::kMillisecond);
+
+// Closing a playing stream whose worker waits for a buffer, against the least a stop can cost: a
+// thread that waits on a condition variable, woken and joined.
+void BM_MusicCloseVsThreadJoin(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / "tolvarine-bench-close";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream out(dir / "minute.ogg", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(MinuteTrack().data()),
+              static_cast<std::streamsize>(MinuteTrack().size()));
+  }
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  bench::Pair pair;
+  for (auto _ : state) {
+    auto output = std::make_unique<DiscardingOutput>();
+    DiscardingOutput* sink = output.get();
+    BgmStream stream(std::move(output));
+    if (!stream.Open("minute.ogg")) {
+      state.SkipWithError("the track does not open");
+      break;
+    }
+    stream.Play();
+    while (sink->submitted < kMusicBufferCount)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const double close = bench::Pair::Seconds([&] { stream.Close(); });
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    std::thread waiter([&] {
+      std::unique_lock lock(mutex);
+      while (!stop) wake.wait_for(lock, std::chrono::milliseconds(100));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const double join = bench::Pair::Seconds([&] {
+      {
+        std::lock_guard lock(mutex);
+        stop = true;
+      }
+      wake.notify_all();
+      waiter.join();
+    });
+    pair.Add(close, join);
+    state.SetIterationTime(close);
+  }
+  pair.Report(state, "close", "thread_join");
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_MusicCloseVsThreadJoin)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The floor: vorbisfile's own reader over the same bytes.
 void BM_OvReadDecodeMinute(benchmark::State& state) {

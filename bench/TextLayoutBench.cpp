@@ -1,41 +1,34 @@
+// The text path: a full window laid out again against rasterising every glyph again (the text
+// path without its glyph cache), and one typewriter character against a whole-canvas upload.
+
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/files/TextReader.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/text/FontTable.h"
 #include "engine/text/TextImage.h"
+#include "platform/Font.h"
 #include "platform/GlDevice.h"
 #include "platform/Sjis.h"
-#include "platform/Window.h"
 
 namespace {
 
 constexpr int kSide = 512;
 constexpr int kLineHeight = 18;
 
-// The graphics device of whichever benchmark came first, or one of our own on the offscreen
-// driver.
-bool EnsureDevice() {
-  static std::unique_ptr<platform::Window> window;
-  engine::Graphics* graphics = engine::Graphics::Instance();
-  if (graphics->device()) return true;
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  window = platform::Window::Create("TOLVARINE", 640, 480);
-  std::string error;
-  auto device = window ? platform::GlDevice::Create(window->handle(), error) : nullptr;
-  return device && graphics->InitWithDevice(std::move(device)) == 1;
+const std::string& Sample() {
+  return SJIS(
+      "学園の地下には九つの迷宮が眠っている。部員たちは剣と銃と魔法を手に、今日も階段を降りて"
+      "いく。");
 }
 
 // A full window image: every 18-pixel row filled with Japanese to just short of the right edge.
 std::vector<engine::TextRun> FullWindowRuns() {
-  const std::string sample = SJIS(
-      "学園の地下には九つの迷宮が眠っている。部員たちは剣と銃と魔法を手に、今日も階段を降りて"
-      "いく。");
+  const std::string& sample = Sample();
   std::vector<engine::TextRun> runs;
   size_t start = 0;
   for (int y = 0; y + kLineHeight <= kSide; y += kLineHeight) {
@@ -54,59 +47,68 @@ std::vector<engine::TextRun> FullWindowRuns() {
   return runs;
 }
 
-size_t GlyphCount(const std::vector<engine::TextRun>& runs) {
-  size_t count = 0;
-  for (const engine::TextRun& run : runs) count += run.codes.size();
-  return count;
-}
+platform::Font* Mincho() { return engine::FontTable::Instance()->Get(kLineHeight).font.get(); }
 
-void PerGlyph(benchmark::State& state, size_t glyphs) {
-  state.counters["per_glyph"] =
-      benchmark::Counter(static_cast<double>(glyphs) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-void BM_LayOutAndUploadFullWindow(benchmark::State& state) {
-  if (!EnsureDevice()) {
+bool Ready(benchmark::State& state) {
+  if (!bench::GlWindow::Get().gl) {
     state.SkipWithError("no OpenGL device");
-    return;
+    return false;
   }
-  if (!engine::FontTable::Instance()->Get(kLineHeight).font) {
+  if (!Mincho()) {
     state.SkipWithError("no Mincho font");
-    return;
+    return false;
   }
+  return true;
+}
+
+void BM_RelayoutFullWindowVsGlyphByGlyph(benchmark::State& state) {
+  if (!Ready(state)) return;
   const std::vector<engine::TextRun> runs = FullWindowRuns();
   engine::TextImage image;
   image.Create(kSide, kSide, 32);
   engine::IntRect bounds;
-  for (auto _ : state) {
+  auto layOut = [&](size_t cache) {
+    if (cache == 0) Mincho()->SetGlyphCacheCapacity(0);
     image.ClearAll();
     image.DrawRuns(runs, bounds, kSide);
-    benchmark::DoNotOptimize(bounds);
-  }
-  PerGlyph(state, GlyphCount(runs));
+    bench::GlWindow::Get().gl->Finish();
+    if (cache == 0) Mincho()->SetGlyphCacheCapacity(platform::Font::kGlyphCacheCapacity);
+  };
+  layOut(platform::Font::kGlyphCacheCapacity);  // the window has been shown once before
+  bench::Pair pair;
+  pair.Run(
+      state, [&] { layOut(platform::Font::kGlyphCacheCapacity); }, [&] { layOut(0); });
+  pair.Report(state, "cached", "glyph_by_glyph");
 }
-BENCHMARK(BM_LayOutAndUploadFullWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RelayoutFullWindowVsGlyphByGlyph)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The limit: rasterising the same glyphs, with nothing laid out, tinted or uploaded.
-void BM_RasteriseGlyphsAlone(benchmark::State& state) {
-  platform::Font* font = engine::FontTable::Instance()->Get(kLineHeight).font.get();
-  if (!font) {
-    state.SkipWithError("no Mincho font");
-    return;
-  }
-  const std::vector<engine::TextRun> runs = FullWindowRuns();
-  platform::GlyphImage glyph;
+void BM_TypewriterCharacterVsWholeCanvasUpload(benchmark::State& state) {
+  if (!Ready(state)) return;
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += Sample();
+  engine::TextImage typed, whole;
+  typed.Create(kSide, kSide, 32);
+  whole.Create(kSide, kSide, 32);
+  whole.Typewrite(text, kLineHeight);
+  bench::Pair pair;
   for (auto _ : state) {
-    for (const engine::TextRun& run : runs) {
-      for (uint16_t code : run.codes) {
-        font->RenderGlyph(code, glyph);
-        benchmark::DoNotOptimize(glyph.levels.data());
-      }
-    }
+    if (typed.cursor >= text.size()) typed.ClearAll();
+    const double character = bench::Pair::Seconds([&] {
+      typed.Typewrite(text, kLineHeight, 0);
+      bench::GlWindow::Get().gl->Finish();
+    });
+    const double upload = bench::Pair::Seconds([&] {
+      whole.pixels();  // what every character used to send
+      whole.Upload();
+      bench::GlWindow::Get().gl->Finish();
+    });
+    pair.Add(character, upload);
+    state.SetIterationTime(character);
   }
-  PerGlyph(state, GlyphCount(runs));
+  pair.Report(state, "character", "whole_canvas");
 }
-BENCHMARK(BM_RasteriseGlyphsAlone)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TypewriterCharacterVsWholeCanvasUpload)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <system_error>
 
 namespace platform {
 namespace {
@@ -26,10 +27,16 @@ AudioMixer& AudioMixer::Get() {
   return mixer;
 }
 
-AudioMixer::~AudioMixer() { Close(); }
+// At exit the process takes the device with it: nothing waits for its driver.
+AudioMixer::~AudioMixer() {
+  Close();
+  if (closing_.joinable()) closing_.detach();
+}
 
 bool AudioMixer::Open() {
   if (device_ != 0) return true;
+  // The subsystem starts again, so a driver asked for since is the one that opens.
+  WaitClosed();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "tolvarine: no sound: %s\n", SDL_GetError());
     return false;
@@ -54,9 +61,27 @@ bool AudioMixer::Open() {
 
 void AudioMixer::Close() {
   if (device_ == 0) return;
-  SDL_CloseAudioDevice(device_);  // waits for a running callback
+  // Once paused (which waits for a running callback) the device never calls the mixer again.
+  SDL_PauseAudioDevice(device_, 1);
+  WaitClosed();  // at most one device is being let go
+  const SDL_AudioDeviceID device = device_;
   device_ = 0;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioToQuit_ = true;
+  // The driver lets the last buffers drain, two periods and more, before the close returns.
+  try {
+    closing_ = std::thread([device] { SDL_CloseAudioDevice(device); });
+  } catch (const std::system_error&) {
+    SDL_CloseAudioDevice(device);  // no thread to spare: the caller waits instead
+  }
+}
+
+void AudioMixer::WaitClosed() {
+  if (closing_.joinable()) closing_.join();
+  // Subsystems start and stop on this thread only.
+  if (audioToQuit_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioToQuit_ = false;
+  }
 }
 
 bool AudioMixer::IsOpen() const { return device_ != 0; }

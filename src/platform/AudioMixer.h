@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -34,7 +35,10 @@ class AudioMixer {
 
   // False (with the reason on stderr) when no device can be opened.
   bool Open();
+  // The device stops calling the mixer at once. Letting it go takes its driver a few periods, so
+  // that goes on beside the caller; the next Open, or WaitClosed, waits for it.
   void Close();
+  void WaitClosed();
   bool IsOpen() const;
 
   // volumeCentibels: hundredths of a decibel, 0 full volume, negative quieter.
@@ -82,6 +86,8 @@ class AudioMixer {
 
   mutable std::mutex mutex_;
   uint32_t device_ = 0;
+  std::thread closing_;       // lets a closed device go
+  bool audioToQuit_ = false;  // the audio subsystem of a closed device is still up
   int nextId_ = 1;
   std::map<VoiceId, Voice> voices_;
   std::map<StreamId, Stream> streams_;

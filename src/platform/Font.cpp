@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +172,45 @@ bool Font::RenderGlyph(uint16_t code, GlyphImage& out) {
     }
   }
   return true;
+}
+
+const GlyphImage& Font::Glyph(uint16_t code) {
+  if (cacheCapacity_ == 0) {
+    RenderGlyph(code, uncached_);
+    return uncached_;
+  }
+  if (slotOfCode_.empty()) slotOfCode_.assign(size_t{UINT16_MAX} + 1, 0);
+  if (const uint16_t slot = slotOfCode_[code]) {
+    cache_[slot - 1].used = true;
+    return cache_[slot - 1].image;
+  }
+  size_t slot = 0;
+  if (cache_.size() < cacheCapacity_) {
+    slot = cache_.size();
+    cache_.emplace_back();
+  } else {
+    while (cache_[hand_].used) {
+      cache_[hand_].used = false;
+      hand_ = (hand_ + 1) % cache_.size();
+    }
+    slot = hand_;
+    hand_ = (hand_ + 1) % cache_.size();
+    slotOfCode_[cache_[slot].code] = 0;
+  }
+  CachedGlyph& glyph = cache_[slot];
+  glyph.code = code;
+  glyph.used = true;
+  // The slot's buffer is reused, so a full cache rasterises without allocating as a rule.
+  RenderGlyph(code, glyph.image);
+  slotOfCode_[code] = static_cast<uint16_t>(slot + 1);
+  return glyph.image;
+}
+
+void Font::SetGlyphCacheCapacity(size_t glyphs) {
+  cacheCapacity_ = std::min<size_t>(glyphs, UINT16_MAX);
+  cache_.clear();
+  slotOfCode_.clear();
+  hand_ = 0;
 }
 
 int Font::TextExtent(std::string_view cp932) {

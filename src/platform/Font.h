@@ -34,6 +34,14 @@ class Font {
   // code: a CP932 character as lead byte * 256 + trail byte, or a single byte.
   // False when the character has no glyph; out then describes an empty glyph of advance 0.
   bool RenderGlyph(uint16_t code, GlyphImage& out);
+  // The same glyph from a bounded cache of the characters drawn lately, rasterised only when it
+  // is not there. The reference holds until the next call.
+  const GlyphImage& Glyph(uint16_t code);
+  // Keeps at most that many glyphs (0: none, every glyph is rasterised again); empties the cache.
+  void SetGlyphCacheCapacity(size_t glyphs);
+  size_t cachedGlyphs() const { return cache_.size(); }
+
+  static constexpr size_t kGlyphCacheCapacity = 2048;
   int Advance(uint16_t code);
   // Width of one line of CP932 text: the sum of its characters' advances.
   int TextExtent(std::string_view cp932);
@@ -48,6 +56,19 @@ class Font {
   int ascent_;
   std::map<uint16_t, int> advances_;
   std::map<uint16_t, uint32_t> glyphIndices_;  // 0: no glyph
+
+  // The glyph cache: a slot per glyph, found through a table by character code; when full, the
+  // clock hand passes over glyphs used since its last round and takes the first one that was not.
+  struct CachedGlyph {
+    uint16_t code = 0;
+    bool used = false;
+    GlyphImage image;
+  };
+  std::vector<CachedGlyph> cache_;
+  std::vector<uint16_t> slotOfCode_;  // slot + 1, 0 for none
+  size_t cacheCapacity_ = kGlyphCacheCapacity;
+  size_t hand_ = 0;
+  GlyphImage uncached_;
 };
 
 }  // namespace platform

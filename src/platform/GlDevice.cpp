@@ -21,6 +21,9 @@ struct GlShared {
 
 namespace {
 
+// A frame of some hundred sprites fits the first storage.
+constexpr size_t kFirstVertexBytes = 256 * 1024;
+
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec4 inPosition;
 layout(location = 1) in vec4 inColor;
@@ -112,6 +115,17 @@ class GlTexture final : public DeviceTexture {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width(), height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                     pixels().data());
+    glBindTexture(GL_TEXTURE_2D, shared_->boundTexture);
+  }
+  void UploadRect(int left, int top, int width, int height) override {
+    if (!shared_->Current()) return;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, this->width());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, width, height, GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV,
+                    pixels().data() + static_cast<size_t>(top) * this->width() + left);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glBindTexture(GL_TEXTURE_2D, shared_->boundTexture);
   }
 
@@ -257,6 +271,8 @@ void GlDevice::Clear(uint32_t argb, float depth) {
   glClearStencil(0);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // A new frame: its batches start at the buffer's start again.
+  vertexUsed_ = 0;
 }
 
 bool GlDevice::BeginScene() {
@@ -303,12 +319,23 @@ void GlDevice::SetTexture(DeviceTexture* texture) {
   glBindTexture(GL_TEXTURE_2D, name ? name : whiteTexture_);
 }
 
+void GlDevice::ReserveVertexBytes(size_t bytes) {
+  if (vertexUsed_ + bytes <= vertexCapacity_) return;
+  // New storage; draws already made keep the old one until they are done with it.
+  vertexCapacity_ = std::max({vertexCapacity_ * 2, vertexUsed_ + bytes, kFirstVertexBytes});
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr, GL_STREAM_DRAW);
+  vertexUsed_ = 0;
+}
+
 void GlDevice::DrawTriangleList(const ScreenVertex* vertices, int triangleCount) {
   if (triangleCount <= 0) return;
   const GLsizei count = triangleCount * 3;
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * sizeof(ScreenVertex), vertices,
-               GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, count);
+  const size_t bytes = static_cast<size_t>(count) * sizeof(ScreenVertex);
+  ReserveVertexBytes(bytes);
+  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertexUsed_),
+                  static_cast<GLsizeiptr>(bytes), vertices);
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(vertexUsed_ / sizeof(ScreenVertex)), count);
+  vertexUsed_ += bytes;
 }
 
 std::unique_ptr<DeviceTexture> GlDevice::CreateTexture(int width, int height) {

@@ -52,6 +52,8 @@ class GlDevice final : public RenderDevice {
   GlDevice(SDL_Window* window, void* context);
   bool Setup(std::string& error);
   void UseTargetSize(int width, int height);
+  // Room in the vertex buffer for that many bytes after what this frame has drawn.
+  void ReserveVertexBytes(size_t bytes);
 
   SDL_Window* window_;
   void* context_;
@@ -59,6 +61,10 @@ class GlDevice final : public RenderDevice {
   unsigned program_ = 0;
   unsigned vertexArray_ = 0;
   unsigned vertexBuffer_ = 0;
+  // Batches go one after the other into the buffer, from its start again at every frame; its
+  // storage grows only when a frame needs more than any before it.
+  size_t vertexCapacity_ = 0;  // bytes
+  size_t vertexUsed_ = 0;
   unsigned whiteTexture_ = 0;
   int targetSizeUniform_ = -1;
   int backBufferWidth_ = 0;

@@ -1,11 +1,21 @@
 #include "platform/RenderDevice.h"
 
+#include <algorithm>
+
 namespace platform {
 
 DeviceTexture::DeviceTexture(int width, int height)
     : width_(width),
       height_(height),
       pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), 0u) {}
+
+void DeviceTexture::UnlockRect(int left, int top, int width, int height) {
+  const int right = std::min(left + std::max(width, 0), width_);
+  const int bottom = std::min(top + std::max(height, 0), height_);
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  if (right > left && bottom > top) UploadRect(left, top, right - left, bottom - top);
+}
 
 uint32_t* DeviceTexture::Lock(int& pitch) {
   pitch = width_;

@@ -29,10 +29,15 @@ class DeviceTexture {
   // The pixels, width() per row; pitch is the row length in pixels.
   uint32_t* Lock(int& pitch);
   void Unlock() { Upload(); }
+  // Sends only the rectangle of the copy that changed; the rest of the device's texture stays
+  // as last sent. The rectangle is clipped to the texture.
+  void UnlockRect(int left, int top, int width, int height);
   const std::vector<uint32_t>& pixels() const { return pixels_; }
 
  protected:
   virtual void Upload() = 0;
+  // A device that can send part of a texture does; any other sends it whole.
+  virtual void UploadRect(int /*left*/, int /*top*/, int /*width*/, int /*height*/) { Upload(); }
 
  private:
   int width_;

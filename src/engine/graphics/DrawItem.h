@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/graphics/TextureNames.h"
+
 namespace engine {
 
 struct Vec3 {
@@ -26,6 +28,25 @@ struct TriangleItem {
   std::array<float, 6> uv{};  // u, v of each vertex in turn
   uint32_t color = 0xFFFFFFFF;
 };
+
+// The same quad and triangle as the queues keep them: the texture resolved to its id, so queueing
+// copies no string.
+struct IdQuad {
+  TextureId texture = kNoTexture;
+  std::array<Vec3, 4> corners{};
+  float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
+  uint32_t color = 0xFFFFFFFF;
+};
+
+struct IdTriangle {
+  TextureId texture = kNoTexture;
+  std::array<Vec3, 3> vertices{};
+  std::array<float, 6> uv{};
+  uint32_t color = 0xFFFFFFFF;
+};
+
+IdQuad ToIdQuad(const DrawItem& item);
+IdTriangle ToIdTriangle(const TriangleItem& item);
 
 constexpr int kLayerCount = 10;
 

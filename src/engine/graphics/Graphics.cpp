@@ -18,6 +18,10 @@ constexpr int kPrimitiveLimit = 65535;
 constexpr int kMinPrimitives = 2;  // one quad always fits a batch
 constexpr int kPackedRgbDesktopBits = 24;
 
+IdQuad WithTexture(const DrawItem& item, TextureId texture) {
+  return {texture, item.corners, item.uLeft, item.uRight, item.vTop, item.vBottom, item.color};
+}
+
 }  // namespace
 
 void Graphics::DestroyInstance() {
@@ -88,32 +92,51 @@ void Graphics::ReleaseDevice() {
 
 void Graphics::AddQuad(int layer, const DrawItem& item) {
   if (layer < 0 || layer >= kLayerCount) return;
-  if (layer == 3) {
-    layer3_.push_back(item);
-  } else if (layer == 2) {
-    layer2_.push_front(item);
-  } else {
-    quadLayers_[layer].emplace(item.textureName, item);
+  TextureId texture = kNoTexture;
+  if (!item.textureName.empty()) {
+    if (item.textureName != lastName_) {
+      lastName_ = item.textureName;
+      lastId_ = TextureNames::Resolve(lastName_);
+    }
+    texture = lastId_;
   }
+  AddQuad(layer, WithTexture(item, texture));
+}
+
+void Graphics::AddQuad(int layer, const IdQuad& item) {
+  if (layer < 0 || layer >= kLayerCount) return;
+  quadLayers_[layer].push_back(item);
 }
 
 void Graphics::AddTriangle(int layer, const TriangleItem& item) {
-  if (layer < 0 || layer >= kLayerCount) return;
-  triangleLayers_[layer].emplace(item.textureName, item);
+  AddTriangle(layer, ToIdTriangle(item));
 }
 
-void Graphics::AddAdditiveQuad(int /*layer*/, const DrawItem& item) {
-  additive_.emplace(item.textureName, item);
+void Graphics::AddTriangle(int layer, const IdTriangle& item) {
+  if (layer < 0 || layer >= kLayerCount) return;
+  triangleLayers_[layer].push_back(item);
 }
+
+void Graphics::AddAdditiveQuad(int layer, const DrawItem& item) {
+  AddAdditiveQuad(layer, ToIdQuad(item));
+}
+
+void Graphics::AddAdditiveQuad(int /*layer*/, const IdQuad& item) { additive_.push_back(item); }
 
 void Graphics::ResetFrameQueues() {
-  for (QuadMap& layer : quadLayers_) layer.clear();
-  for (TriangleMap& layer : triangleLayers_) layer.clear();
-  layer3_.clear();
-  layer2_.clear();
+  for (QuadQueue& layer : quadLayers_) layer.clear();
+  for (TriangleQueue& layer : triangleLayers_) layer.clear();
   additive_.clear();
   screenOffsetX = 0.0f;
   screenOffsetY = 0.0f;
+}
+
+IdQuad ToIdQuad(const DrawItem& item) {
+  return WithTexture(item, TextureNames::Resolve(item.textureName));
+}
+
+IdTriangle ToIdTriangle(const TriangleItem& item) {
+  return {TextureNames::Resolve(item.textureName), item.vertices, item.uv, item.color};
 }
 
 float SpriteDepth(int layer, int order) {
@@ -129,7 +152,7 @@ uint32_t SpriteColour(float alpha, uint32_t rgb) {
 }
 
 void DrawScreenFill(float alpha, uint32_t rgb) {
-  DrawItem item;
+  IdQuad item;
   item.corners = {Vec3{0, 0, 0}, Vec3{640, 0, 0}, Vec3{0, 480, 0}, Vec3{640, 480, 0}};
   item.color = SpriteColour(alpha, rgb);
   Graphics::Instance()->AddQuad(0, item);

@@ -2,10 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Singleton.h"
 #include "engine/graphics/DrawItem.h"
@@ -40,10 +39,13 @@ class Graphics : public Singleton<Graphics> {
   // Layer 3 keeps submission order, layer 2 the reverse, the others group by texture name; a layer
   // outside 0 to 9 queues nothing.
   void AddQuad(int layer, const DrawItem& item);
+  void AddQuad(int layer, const IdQuad& item);
   // Triangles group by texture name per layer and are not moved by the screen offset.
   void AddTriangle(int layer, const TriangleItem& item);
+  void AddTriangle(int layer, const IdTriangle& item);
   // Drawn last, with blend one/one, not moved by the screen offset; the layer is not used.
   void AddAdditiveQuad(int layer, const DrawItem& item);
+  void AddAdditiveQuad(int layer, const IdQuad& item);
 
   // Draws the queues (emptying all but the two ordered layers) and presents when asked.
   void RenderFrame(int present);
@@ -67,18 +69,22 @@ class Graphics : public Singleton<Graphics> {
   Graphics() = default;
   ~Graphics();
 
-  using QuadMap = std::multimap<std::string, DrawItem>;
-  using TriangleMap = std::multimap<std::string, TriangleItem>;
+  // Items in queue order; the vectors keep their storage from frame to frame.
+  using QuadQueue = std::vector<IdQuad>;
+  using TriangleQueue = std::vector<IdTriangle>;
 
   bool FindDisplayMode(const platform::RenderDevice& device, int width, int height);
   void SetDefaultStates();
   void ReleaseDevice();
 
-  bool BindForDraw(const std::string& textureName);
-  void DrawOrderedLayer(const std::deque<DrawItem>& queue);
-  void FlushOrdered(const std::string& textureName);
-  void DrawQuadMap(QuadMap& items, float offsetX, float offsetY);
-  void DrawTriangleMap(TriangleMap& items);
+  bool BindForDraw(TextureId texture);
+  template <class Items>
+  void DrawOrderedLayer(const Items& queue);
+  void FlushOrdered(TextureId texture);
+  // Draws the items grouped by texture name in byte order, queue order inside a group, and
+  // empties the queue.
+  template <class Item, class Write>
+  void DrawGrouped(std::vector<Item>& items, size_t verticesPerItem, Write write);
 
   platform::Window* window_ = nullptr;
   int windowed_ = 0;
@@ -86,11 +92,15 @@ class Graphics : public Singleton<Graphics> {
   int maxPrimitiveCount_ = 0;
   VertexBatch batch_;
 
-  std::array<QuadMap, kLayerCount> quadLayers_;  // all but 3 and 2
-  std::deque<DrawItem> layer3_;
-  std::deque<DrawItem> layer2_;
-  std::array<TriangleMap, kLayerCount> triangleLayers_;
-  QuadMap additive_;
+  // Layer 3 is drawn front to back of its queue, layer 2 back to front (it takes items at its
+  // front); the others are grouped by texture when drawn.
+  std::array<QuadQueue, kLayerCount> quadLayers_;
+  std::array<TriangleQueue, kLayerCount> triangleLayers_;
+  QuadQueue additive_;
+  std::vector<uint64_t> groupKeys_;  // scratch of DrawGrouped
+  // The last name that AddQuad resolved, so a run of plain items costs one comparison each.
+  std::string lastName_;
+  TextureId lastId_ = kNoTexture;
 };
 
 }  // namespace engine

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <ranges>
+#include <span>
+
 #include "engine/app/FrameTimer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/TextureManager.h"
@@ -12,14 +16,14 @@ constexpr uint32_t kClearColour = 0xFF000000;
 
 // A batch whose texture name gives no usable texture is not drawn, rather than drawn with
 // whatever texture was bound before it.
-bool Graphics::BindForDraw(const std::string& textureName) {
-  const TextureEntry* entry = TextureManager::Instance()->BindTexture(textureName);
-  return textureName.empty() || entry != nullptr;
+bool Graphics::BindForDraw(TextureId texture) {
+  const TextureEntry* entry = TextureManager::Instance()->BindTexture(texture);
+  return texture == kNoTexture || entry != nullptr;
 }
 
-void Graphics::FlushOrdered(const std::string& textureName) {
+void Graphics::FlushOrdered(TextureId texture) {
   if (batch_.empty()) return;
-  if (BindForDraw(textureName)) {
+  if (BindForDraw(texture)) {
     batch_.Flush();
   } else {
     batch_.Discard();
@@ -27,13 +31,14 @@ void Graphics::FlushOrdered(const std::string& textureName) {
 }
 
 // The ordered layers neither test nor write depth and rely on their queue order alone.
-void Graphics::DrawOrderedLayer(const std::deque<DrawItem>& queue) {
+template <class Items>
+void Graphics::DrawOrderedLayer(const Items& queue) {
   device_->SetDepthTest(false);
-  std::string current;
-  for (const DrawItem& item : queue) {
-    if (item.textureName != current) {
+  TextureId current = kNoTexture;
+  for (const IdQuad& item : queue) {
+    if (item.texture != current) {
       FlushOrdered(current);
-      current = item.textureName;
+      current = item.texture;
     }
     if (!batch_.HasRoom(kQuadVertices)) FlushOrdered(current);
     WriteQuad(batch_.Append(kQuadVertices), item, scale, screenOffsetX, screenOffsetY);
@@ -43,34 +48,38 @@ void Graphics::DrawOrderedLayer(const std::deque<DrawItem>& queue) {
 }
 
 // Each texture is bound once; its items follow in queue order, in as many batches as they need.
-void Graphics::DrawQuadMap(QuadMap& items, float offsetX, float offsetY) {
-  while (!items.empty()) {
-    const auto first = items.begin();
-    const auto last = items.upper_bound(first->first);
-    if (BindForDraw(first->first)) {
-      for (auto it = first; it != last; ++it) {
-        if (!batch_.HasRoom(kQuadVertices)) batch_.Flush();
-        WriteQuad(batch_.Append(kQuadVertices), it->second, scale, offsetX, offsetY);
+// The key of an item is its name's place in byte order above its queue index, so one sort gives
+// both orders.
+template <class Item, class Write>
+void Graphics::DrawGrouped(std::vector<Item>& items, size_t verticesPerItem, Write write) {
+  if (items.empty()) return;
+  const std::span<const uint32_t> ranks = TextureNames::Ranks();
+  groupKeys_.clear();
+  for (size_t i = 0; i < items.size(); ++i) {
+    // An id that no name gave (made up by hand) sorts last and binds nothing.
+    const TextureId texture = items[i].texture;
+    const uint64_t rank = texture < ranks.size() ? ranks[texture] : ranks.size();
+    groupKeys_.push_back(rank << 32 | i);
+  }
+  if (!std::is_sorted(groupKeys_.begin(), groupKeys_.end())) {
+    std::sort(groupKeys_.begin(), groupKeys_.end());
+  }
+  for (size_t first = 0; first < groupKeys_.size();) {
+    const TextureId texture = items[groupKeys_[first] & 0xFFFFFFFFu].texture;
+    size_t last = first + 1;
+    while (last < groupKeys_.size() && (groupKeys_[last] >> 32) == (groupKeys_[first] >> 32)) {
+      ++last;
+    }
+    if (BindForDraw(texture)) {
+      for (size_t k = first; k < last; ++k) {
+        if (!batch_.HasRoom(verticesPerItem)) batch_.Flush();
+        write(batch_.Append(verticesPerItem), items[groupKeys_[k] & 0xFFFFFFFFu]);
       }
       batch_.Flush();
     }
-    items.erase(first, last);
+    first = last;
   }
-}
-
-void Graphics::DrawTriangleMap(TriangleMap& items) {
-  while (!items.empty()) {
-    const auto first = items.begin();
-    const auto last = items.upper_bound(first->first);
-    if (BindForDraw(first->first)) {
-      for (auto it = first; it != last; ++it) {
-        if (!batch_.HasRoom(kTriangleVertices)) batch_.Flush();
-        WriteTriangle(batch_.Append(kTriangleVertices), it->second, scale);
-      }
-      batch_.Flush();
-    }
-    items.erase(first, last);
-  }
+  items.clear();
 }
 
 void Graphics::RenderFrame(int present) {
@@ -78,18 +87,30 @@ void Graphics::RenderFrame(int present) {
   device_->Clear(kClearColour, 1.0f);
   if (device_->BeginScene()) {
     device_->SetScreenVertexLayout();
+    const float ox = screenOffsetX, oy = screenOffsetY, s = scale;
     for (int layer = kLayerCount - 1; layer >= 0; --layer) {
+      QuadQueue& items = quadLayers_[layer];
       if (layer == 3) {
-        DrawOrderedLayer(layer3_);
+        DrawOrderedLayer(items);
       } else if (layer == 2) {
-        DrawOrderedLayer(layer2_);
+        // Taken at the front: the newest item is drawn first.
+        DrawOrderedLayer(std::ranges::reverse_view(items));
       } else {
-        DrawQuadMap(quadLayers_[layer], screenOffsetX, screenOffsetY);
+        DrawGrouped(items, kQuadVertices, [&](platform::ScreenVertex* out, const IdQuad& item) {
+          WriteQuad(out, item, s, ox, oy);
+        });
       }
     }
-    for (int layer = kLayerCount - 1; layer >= 0; --layer) DrawTriangleMap(triangleLayers_[layer]);
+    for (int layer = kLayerCount - 1; layer >= 0; --layer) {
+      DrawGrouped(triangleLayers_[layer], kTriangleVertices,
+                  [&](platform::ScreenVertex* out, const IdTriangle& item) {
+                    WriteTriangle(out, item, s);
+                  });
+    }
     device_->SetBlend(platform::BlendMode::Additive);
-    DrawQuadMap(additive_, 0.0f, 0.0f);
+    DrawGrouped(additive_, kQuadVertices, [&](platform::ScreenVertex* out, const IdQuad& item) {
+      WriteQuad(out, item, s, 0.0f, 0.0f);
+    });
     device_->SetBlend(platform::BlendMode::Alpha);
     device_->EndScene();
   }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/graphics/TextureNames.h"
+
 namespace engine {
 
 // A texture pack (".qvt"): a 272-byte header (header size 264, a 260-byte signature field, the
@@ -45,6 +47,7 @@ struct SpriteDef {
   float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
   int left = 0, top = 0, right = 0, bottom = 0;  // relative to the draw position
   int srcX = 0, srcY = 0;                        // the sprite's top-left pixel in the texture
+  TextureId textureId = kNoTexture;  // textureName's id, set when a pack takes the definition
 };
 
 // The sprite of the pixel rectangle (x, y, w, h) of a texture of texW x texH, drawn with its top-left

@@ -19,7 +19,7 @@ void PackRegistry::Release(const std::string& name) {
   slots_.erase(found);
 }
 
-TexturePack* PackRegistry::GetPack(const std::string& name) {
+TexturePack* PackRegistry::GetPack(std::string_view name) {
   const auto found = slots_.find(name);
   return found == slots_.end() ? LoadPack(name) : found->second.pack.get();
 }
@@ -29,12 +29,12 @@ int PackRegistry::RefCount(const std::string& name) const {
   return found == slots_.end() ? 0 : found->second.refCount;
 }
 
-TexturePack* PackRegistry::LoadPack(const std::string& name) {
-  PackSlot& slot = slots_[name];
+TexturePack* PackRegistry::LoadPack(std::string_view name) {
+  PackSlot& slot = slots_[std::string(name)];
   slot.pack = std::make_unique<TexturePack>();
   slot.refCount = 1;
   // A pack that fails stays registered and empty.
-  slot.pack->Load(name);
+  slot.pack->Load(std::string(name));
   return slot.pack.get();
 }
 

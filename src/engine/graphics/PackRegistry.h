@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/Singleton.h"
 #include "engine/graphics/TexturePack.h"
@@ -26,7 +27,7 @@ class PackRegistry : public Singleton<PackRegistry> {
   void ReleaseByName(const std::string& name) { Release(name); }
   // The registered pack, without a new reference; a pack not yet registered is loaded with one
   // reference that no one owns, so it stays until a Release of its name.
-  TexturePack* GetPack(const std::string& name);
+  TexturePack* GetPack(std::string_view name);
   // Deletes every pack without releasing textures (they go with the texture manager).
   void DeleteAll() { slots_.clear(); }
 
@@ -39,9 +40,10 @@ class PackRegistry : public Singleton<PackRegistry> {
   PackRegistry() = default;
   ~PackRegistry() = default;
 
-  TexturePack* LoadPack(const std::string& name);
+  TexturePack* LoadPack(std::string_view name);
 
-  std::map<std::string, PackSlot> slots_;
+  // Transparent, so the draws' lookups by literal build no string.
+  std::map<std::string, PackSlot, std::less<>> slots_;
 };
 
 }  // namespace engine

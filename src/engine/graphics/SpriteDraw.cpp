@@ -19,21 +19,21 @@ float SpriteHeight(const SpriteDef& def) {
   return static_cast<float>(int64_t{def.bottom} - def.top);
 }
 
-void SetRect(DrawItem& item, float left, float top, float right, float bottom, float z) {
+void SetRect(IdQuad& item, float left, float top, float right, float bottom, float z) {
   item.corners = {Vec3{left, top, z}, Vec3{right, top, z}, Vec3{left, bottom, z},
                   Vec3{right, bottom, z}};
 }
 
-void SetSpriteUv(DrawItem& item, const SpriteDef& def, int mirror) {
+void SetSpriteUv(IdQuad& item, const SpriteDef& def, int mirror) {
   item.uLeft = mirror ? def.uRight : def.uLeft;
   item.uRight = mirror ? def.uLeft : def.uRight;
   item.vTop = def.vTop;
   item.vBottom = def.vBottom;
 }
 
-DrawItem ItemFor(const SpriteDef& def, uint32_t colour) {
-  DrawItem item;
-  item.textureName = def.textureName;
+IdQuad ItemFor(const SpriteDef& def, uint32_t colour) {
+  IdQuad item;
+  item.texture = def.textureId;
   item.color = colour;
   return item;
 }
@@ -43,7 +43,7 @@ bool HasTextureSize(const SpriteDef& def) {
 }
 
 // Bad data or arguments must not put infinities or NaN on the device.
-bool IsFinite(const DrawItem& item) {
+bool IsFinite(const IdQuad& item) {
   for (const Vec3& c : item.corners) {
     if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) return false;
   }
@@ -53,13 +53,15 @@ bool IsFinite(const DrawItem& item) {
 
 }  // namespace
 
-const SpriteDef* TexturePack::Prepare(const std::string& name) {
+const SpriteDef* TexturePack::Prepare(std::string_view name) {
   const SpriteDef* def = FindSpriteDef(name);
-  if (def) EnsureTexture(def->textureName);
+  if (def && (def->textureId >= ensured_.size() || !ensured_[def->textureId])) {
+    EnsureTexture(def->textureName);
+  }
   return def;
 }
 
-void TexturePack::Submit(Queue queue, int layer, DrawItem& item) {
+void TexturePack::Submit(Queue queue, int layer, const IdQuad& item) {
   if (!IsFinite(item)) return;
   if (queue == Queue::Additive) {
     Graphics::Instance()->AddAdditiveQuad(layer, item);
@@ -93,14 +95,14 @@ void TexturePack::ExQuad(const SpriteDef& def, int layer, int order, uint32_t ar
     const float c = std::cos(*angle), s = std::sin(*angle);
     for (Vec2& p : rel) p = {p.x * c - p.y * s, p.x * s + p.y * c};
   }
-  DrawItem item = ItemFor(def, argb);
+  IdQuad item = ItemFor(def, argb);
   const float z = SpriteDepth(layer, order);
   for (size_t i = 0; i < 4; ++i) item.corners[i] = {anchor.x + rel[i].x, anchor.y + rel[i].y, z};
   SetSpriteUv(item, def, mirror);
   Submit(queue, layer, item);
 }
 
-void TexturePack::DrawSprite(const std::string& name, int layer, int order, const Vec2* centre,
+void TexturePack::DrawSprite(std::string_view name, int layer, int order, const Vec2* centre,
                              const Vec2* topLeft, float alpha) {
   if (const SpriteDef* def = Prepare(name)) {
     ExQuad(*def, layer, order, SpriteColour(alpha, kWhite), centre, topLeft, nullptr, nullptr, 0,
@@ -108,15 +110,15 @@ void TexturePack::DrawSprite(const std::string& name, int layer, int order, cons
   }
 }
 
-void TexturePack::DrawSpriteEx(const std::string& name, int layer, int order, uint32_t argb,
+void TexturePack::DrawSpriteEx(std::string_view name, int layer, int order, uint32_t argb,
                                const Vec2* centre, const Vec2* topLeft, const float* scale,
                                const float* angle) {
   if (const SpriteDef* def = Prepare(name))
     ExQuad(*def, layer, order, argb, centre, topLeft, scale, angle, 0, Queue::Layer);
 }
 
-void TexturePack::DrawSpriteRotated(const std::string& name, int layer, int order,
-                                    const Vec2* centre, float angle, float alpha) {
+void TexturePack::DrawSpriteRotated(std::string_view name, int layer, int order, const Vec2* centre,
+                                    float angle, float alpha) {
   if (!centre) return;
   if (const SpriteDef* def = Prepare(name)) {
     ExQuad(*def, layer, order, SpriteColour(alpha, kWhite), centre, nullptr, nullptr, &angle, 0,
@@ -124,8 +126,8 @@ void TexturePack::DrawSpriteRotated(const std::string& name, int layer, int orde
   }
 }
 
-void TexturePack::DrawSpriteScaled(const std::string& name, int layer, int order,
-                                   const Vec2* centre, float scale, float alpha, uint32_t rgb) {
+void TexturePack::DrawSpriteScaled(std::string_view name, int layer, int order, const Vec2* centre,
+                                   float scale, float alpha, uint32_t rgb) {
   if (!centre) return;
   if (const SpriteDef* def = Prepare(name)) {
     ExQuad(*def, layer, order, SpriteColour(alpha, rgb), centre, nullptr, &scale, nullptr, 0,
@@ -133,7 +135,7 @@ void TexturePack::DrawSpriteScaled(const std::string& name, int layer, int order
   }
 }
 
-void TexturePack::DrawSpriteScaledRotated(const std::string& name, int layer, int order,
+void TexturePack::DrawSpriteScaledRotated(std::string_view name, int layer, int order,
                                           const Vec2* centre, float scale, float angle, float alpha,
                                           uint32_t rgb, int mirror) {
   if (!centre) return;
@@ -143,12 +145,12 @@ void TexturePack::DrawSpriteScaledRotated(const std::string& name, int layer, in
   }
 }
 
-void TexturePack::DrawSpriteRegion(const std::string& name, int layer, int order, const RectF* src,
+void TexturePack::DrawSpriteRegion(std::string_view name, int layer, int order, const RectF* src,
                                    const RectF* dst, float alpha, int mirror) {
   if (!src || !dst) return;
   const SpriteDef* def = Prepare(name);
   if (!def || !HasTextureSize(*def)) return;
-  DrawItem item = ItemFor(*def, SpriteColour(alpha, kWhite));
+  IdQuad item = ItemFor(*def, SpriteColour(alpha, kWhite));
   SetRect(item, dst->left, dst->top, dst->right, dst->bottom, SpriteDepth(layer, order));
   const float left = (static_cast<float>(def->srcX) + src->left) / def->textureWidth;
   const float right = (static_cast<float>(def->srcX) + src->right) / def->textureWidth;
@@ -159,7 +161,7 @@ void TexturePack::DrawSpriteRegion(const std::string& name, int layer, int order
   Submit(Queue::Layer, layer, item);
 }
 
-void TexturePack::RegionClipped(const std::string& name, int layer, int order, const float* clipTop,
+void TexturePack::RegionClipped(std::string_view name, int layer, int order, const float* clipTop,
                                 const float* clipBottom, const float* clipLeft,
                                 const float* clipRight, const RectF* src, const RectF* dst,
                                 float alpha, Queue queue) {
@@ -174,7 +176,7 @@ void TexturePack::RegionClipped(const std::string& name, int layer, int order, c
   if (!def || !HasTextureSize(*def)) return;
 
   const auto srcX = static_cast<float>(def->srcX), srcY = static_cast<float>(def->srcY);
-  DrawItem item = ItemFor(*def, SpriteColour(alpha, kWhite));
+  IdQuad item = ItemFor(*def, SpriteColour(alpha, kWhite));
   SetRect(item, shown.left, shown.top, shown.right, shown.bottom, SpriteDepth(layer, order));
   item.uLeft = (srcX + src->left) / def->textureWidth;
   item.uRight = (srcX + src->right) / def->textureWidth;
@@ -189,7 +191,7 @@ void TexturePack::RegionClipped(const std::string& name, int layer, int order, c
   Submit(queue, layer, item);
 }
 
-void TexturePack::DrawSpriteRegionClipped(const std::string& name, int layer, int order,
+void TexturePack::DrawSpriteRegionClipped(std::string_view name, int layer, int order,
                                           const float* clipTop, const float* clipBottom,
                                           const float* clipLeft, const float* clipRight,
                                           const RectF* src, const RectF* dst, float alpha) {
@@ -197,7 +199,7 @@ void TexturePack::DrawSpriteRegionClipped(const std::string& name, int layer, in
                 Queue::Layer);
 }
 
-void TexturePack::DrawSpriteRegionClippedAdditive(const std::string& name, int layer, int order,
+void TexturePack::DrawSpriteRegionClippedAdditive(std::string_view name, int layer, int order,
                                                   const float* clipTop, const float* clipBottom,
                                                   const float* clipLeft, const float* clipRight,
                                                   const RectF* src, const RectF* dst, float alpha) {
@@ -205,12 +207,12 @@ void TexturePack::DrawSpriteRegionClippedAdditive(const std::string& name, int l
                 Queue::Additive);
 }
 
-void TexturePack::DrawSpriteStretched(const std::string& name, const RectF* dst, int layer,
-                                      int order, const RectF* frac, float alpha, int mirror) {
+void TexturePack::DrawSpriteStretched(std::string_view name, const RectF* dst, int layer, int order,
+                                      const RectF* frac, float alpha, int mirror) {
   if (!dst) return;
   const SpriteDef* def = Prepare(name);
   if (!def) return;
-  DrawItem item = ItemFor(*def, SpriteColour(alpha, kWhite));
+  IdQuad item = ItemFor(*def, SpriteColour(alpha, kWhite));
   SetRect(item, dst->left, dst->top, dst->right, dst->bottom, SpriteDepth(layer, order));
   SetSpriteUv(item, *def, 0);
   if (frac) {
@@ -224,12 +226,12 @@ void TexturePack::DrawSpriteStretched(const std::string& name, const RectF* dst,
   Submit(Queue::Layer, layer, item);
 }
 
-void TexturePack::DrawSpriteStretchedArgs(const std::string& name, int layer, int order,
+void TexturePack::DrawSpriteStretchedArgs(std::string_view name, int layer, int order,
                                           const RectF* dst, float alpha, int mirror) {
   DrawSpriteStretched(name, dst, layer, order, nullptr, alpha, mirror);
 }
 
-void TexturePack::DrawSpriteFit(const std::string& name, int layer, int order, const RectF* dst,
+void TexturePack::DrawSpriteFit(std::string_view name, int layer, int order, const RectF* dst,
                                 float alpha, uint32_t rgb) {
   if (!dst) return;
   const SpriteDef* def = Prepare(name);
@@ -241,14 +243,14 @@ void TexturePack::DrawSpriteFit(const std::string& name, int layer, int order, c
   } else if (h > w) {
     width *= w / h;
   }
-  DrawItem item = ItemFor(*def, SpriteColour(alpha, rgb));
+  IdQuad item = ItemFor(*def, SpriteColour(alpha, rgb));
   SetRect(item, dst->left, dst->top, dst->left + width, dst->top + height,
           SpriteDepth(layer, order));
   SetSpriteUv(item, *def, 0);
   Submit(Queue::Layer, layer, item);
 }
 
-void TexturePack::DrawSpriteAdditive(const std::string& name, int layer, int order,
+void TexturePack::DrawSpriteAdditive(std::string_view name, int layer, int order,
                                      const Vec2* centre, const Vec2* topLeft, float alpha) {
   if (const SpriteDef* def = Prepare(name)) {
     ExQuad(*def, layer, order, SpriteColour(alpha, kWhite), centre, topLeft, nullptr, nullptr, 0,

@@ -118,6 +118,7 @@ bool TextureManager::FillFromImage(TextureEntry& entry, const std::vector<uint8_
 
 int TextureManager::CreateTextureFromMemory(const std::string& name, std::vector<uint8_t> bytes) {
   auto [it, created] = entries_.try_emplace(name);
+  if (created) Changed();
   TextureEntry& entry = it->second;
   if (!created) {
     // A second pack with the same image shares the first one's texture.
@@ -161,10 +162,12 @@ int TextureManager::CreateBlankTexture(const std::string& name, int width, int h
     return 0;
   }
   TextureEntry& entry = entries_[name];
+  Changed();
   entry.name = name;
   entry.refCount = 1;
   if (FillBlank(entry, width, height)) return 1;
   entries_.erase(name);
+  Changed();
   return 0;
 }
 
@@ -179,6 +182,7 @@ int TextureManager::LoadTexture(const std::string& fileName) {
   if (!bytes && key != fileName) bytes = archive->LoadFile(fileName);
   if (!bytes) return 0;
   TextureEntry& entry = entries_[key];
+  Changed();
   entry.name = fileName;
   entry.refCount = 1;
   // A file that is no image leaves an entry without a texture, which binds nothing.
@@ -189,26 +193,50 @@ int TextureManager::LoadTexture(const std::string& fileName) {
 void TextureManager::ReleaseTexture(const std::string& name) {
   auto it = entries_.find(name);
   if (it == entries_.end()) return;
-  if (--it->second.refCount <= 0) entries_.erase(it);
+  if (--it->second.refCount <= 0) {
+    entries_.erase(it);
+    Changed();
+  }
+}
+
+TextureEntry* TextureManager::Resolve(const std::string& name) {
+  TextureEntry* entry = Find(name);
+  if (entry) return entry;
+  // Looked up by the bare file name first, so a name with folders is not counted again.
+  const std::string key = FileNamePart(name);
+  entry = Find(key);
+  if (!entry && !missingFiles_.contains(key)) {
+    if (LoadTexture(name) == 0) missingFiles_.insert(key);
+    entry = Find(key);
+  }
+  return entry;
+}
+
+TextureManager::IdLookup& TextureManager::Lookup(TextureId texture) {
+  if (texture >= lookups_.size()) lookups_.resize(size_t{texture} + 1);
+  return lookups_[texture];
 }
 
 TextureEntry* TextureManager::BindTexture(const std::string& name) {
+  return BindTexture(TextureNames::Resolve(name));
+}
+
+TextureEntry* TextureManager::BindTexture(TextureId texture) {
   platform::RenderDevice* device = Device();
-  if (name.empty()) {
+  if (texture == kNoTexture) {
     if (device) device->SetTexture(nullptr);
     return nullptr;
   }
-  TextureEntry* entry = Find(name);
-  if (!entry) {
-    // Looked up by the bare file name first, so a name with folders is not counted again each
-    // frame.
-    const std::string key = FileNamePart(name);
-    entry = Find(key);
-    if (!entry && !missingFiles_.contains(key)) {
-      if (LoadTexture(name) == 0) missingFiles_.insert(key);
-      entry = Find(key);
-    }
+  if (!TextureNames::IsKnown(texture)) return nullptr;
+  IdLookup& lookup = Lookup(texture);
+  if (lookup.boundVersion != version_) {
+    TextureEntry* entry = Resolve(TextureNames::Name(texture));
+    // Resolving may load a file, which grows the table and changes the version.
+    IdLookup& fresh = Lookup(texture);
+    fresh.bound = entry;
+    fresh.boundVersion = version_;
   }
+  TextureEntry* entry = Lookup(texture).bound;
   if (!entry || !entry->usable() || !device) return nullptr;
   device->SetTexture(entry->tiles.front().texture.get());
   return entry;
@@ -217,11 +245,22 @@ TextureEntry* TextureManager::BindTexture(const std::string& name) {
 void TextureManager::ReleaseAll() {
   entries_.clear();
   missingFiles_.clear();
+  Changed();
 }
 
 TextureEntry* TextureManager::Find(const std::string& name) {
   auto it = entries_.find(name);
   return it == entries_.end() ? nullptr : &it->second;
+}
+
+TextureEntry* TextureManager::Find(TextureId texture) {
+  if (texture == kNoTexture || !TextureNames::IsKnown(texture)) return nullptr;
+  IdLookup& lookup = Lookup(texture);
+  if (lookup.exactVersion != version_) {
+    lookup.exact = Find(TextureNames::Name(texture));
+    lookup.exactVersion = version_;
+  }
+  return lookup.exact;
 }
 
 }  // namespace engine

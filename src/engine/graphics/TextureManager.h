@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Singleton.h"
+#include "engine/graphics/TextureNames.h"
 #include "platform/RenderDevice.h"
 
 namespace engine {
@@ -52,10 +53,14 @@ class TextureManager : public Singleton<TextureManager> {
   // of a file loaded on first use. Null, with the bound texture left as it was, when the name gives
   // no usable texture. A file that was not found is not looked for again.
   TextureEntry* BindTexture(const std::string& name);
+  // The same by the name's id; what a name resolves to is remembered until an entry is made or
+  // freed, so a frame's binds compare no names.
+  TextureEntry* BindTexture(TextureId texture);
   void ReleaseAll();
 
   // The entry under exactly that name, without binding or loading.
   TextureEntry* Find(const std::string& name);
+  TextureEntry* Find(TextureId texture);
   size_t size() const { return entries_.size(); }
   // Tiles against this maximum instead of the device's (0, 0 restores it).
   void SetMaxTextureSize(int width, int height);
@@ -71,8 +76,23 @@ class TextureManager : public Singleton<TextureManager> {
   bool FillFromImage(TextureEntry& entry, const std::vector<uint8_t>& bytes);
   bool FillBlank(TextureEntry& entry, int width, int height);
   void SetTiling(TextureEntry& entry, int width, int height) const;
+  TextureEntry* Resolve(const std::string& name);
+  // Every change of the map makes the remembered lookups stale.
+  void Changed() { ++version_; }
+
+  // What an id last resolved to, for binding (file names looked up by their file-name part and
+  // loaded on first use) and exactly; valid while its version is the map's.
+  struct IdLookup {
+    TextureEntry* bound = nullptr;
+    TextureEntry* exact = nullptr;
+    uint64_t boundVersion = 0;
+    uint64_t exactVersion = 0;
+  };
+  IdLookup& Lookup(TextureId texture);
 
   std::map<std::string, TextureEntry> entries_;
+  std::vector<IdLookup> lookups_;
+  uint64_t version_ = 1;
   std::set<std::string> missingFiles_;
   int maxWidthOverride_ = 0;
   int maxHeightOverride_ = 0;

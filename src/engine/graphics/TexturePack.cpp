@@ -41,19 +41,27 @@ bool TexturePack::ParseBody(std::vector<uint8_t> body, std::string* error) {
   ReleaseTextures();
   if (!parsed) return false;
   body_ = std::move(body);
-  for (SpriteDef& def : parsed->spriteDefs) spriteDefs_.insert_or_assign(def.name, std::move(def));
+  for (SpriteDef& def : parsed->spriteDefs) {
+    def.textureId = TextureNames::Resolve(def.textureName);
+    spriteDefs_.insert_or_assign(def.name, std::move(def));
+  }
+  spriteIndex_.reserve(spriteDefs_.size());
+  for (const auto& [name, def] : spriteDefs_) spriteIndex_.emplace(name, &def);
   for (const EmbeddedFileSpan& file : parsed->files) {
     embeddedFiles_.insert_or_assign(file.name, EmbeddedFile{file.size, body_.data() + file.offset});
   }
   return true;
 }
 
-const SpriteDef* TexturePack::FindSpriteDef(const std::string& spriteName) const {
-  const auto found = spriteDefs_.find(spriteName);
-  return found == spriteDefs_.end() ? nullptr : &found->second;
+const SpriteDef* TexturePack::FindSpriteDef(std::string_view spriteName) const {
+  const auto found = spriteIndex_.find(spriteName);
+  return found == spriteIndex_.end() ? nullptr : found->second;
 }
 
 void TexturePack::EnsureTexture(const std::string& textureName) {
+  const TextureId id = TextureNames::Resolve(textureName);
+  if (id >= ensured_.size()) ensured_.resize(size_t{id} + 1);
+  ensured_[id] = true;
   if (!createdTextures_.insert(textureName).second) return;
   const auto file = embeddedFiles_.find(textureName);
   if (file == embeddedFiles_.end()) return;  // the texture manager loads a file of that name
@@ -62,7 +70,7 @@ void TexturePack::EnsureTexture(const std::string& textureName) {
       textureName, std::vector<uint8_t>(bytes.data, bytes.data + bytes.size));
 }
 
-void TexturePack::PreloadSprite(const std::string& spriteName) {
+void TexturePack::PreloadSprite(std::string_view spriteName) {
   if (const SpriteDef* def = FindSpriteDef(spriteName)) EnsureTexture(def->textureName);
 }
 
@@ -79,7 +87,9 @@ void TexturePack::ReleaseTextures() {
 void TexturePack::Clear() {
   // The embedded files point into the body, so they go with it.
   embeddedFiles_.clear();
+  spriteIndex_.clear();
   spriteDefs_.clear();
+  ensured_.clear();
   createdTextures_.clear();
   body_ = {};
   fileData_ = {};

@@ -5,6 +5,8 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/graphics/DrawItem.h"
@@ -37,10 +39,10 @@ class TexturePack {
   bool ParseBody(std::vector<uint8_t> body, std::string* error = nullptr);
 
   // Null when the pack has no such sprite; never inserts one.
-  const SpriteDef* FindSpriteDef(const std::string& spriteName) const;
+  const SpriteDef* FindSpriteDef(std::string_view spriteName) const;
   // Makes the texture of an embedded file of that name, at most once per name.
   void EnsureTexture(const std::string& textureName);
-  void PreloadSprite(const std::string& spriteName);
+  void PreloadSprite(std::string_view spriteName);
   // Gives back every texture this pack asked for and frees its bytes; the pack is empty after.
   void ReleaseTextures();
 
@@ -52,38 +54,37 @@ class TexturePack {
   // The sprite draws. Alpha runs from 0 to 1; colours are 0x00RRGGBB unless named argb. A sprite
   // the pack lacks, a missing pointer, a texture size of 0 or a rectangle that leaves nothing to
   // show queue nothing.
-  void DrawSprite(const std::string& name, int layer, int order, const Vec2* centre,
+  void DrawSprite(std::string_view name, int layer, int order, const Vec2* centre,
                   const Vec2* topLeft, float alpha);
   // Centred on *centre, or placed by its pixel rectangle at *topLeft; then scaled and turned
   // (clockwise on the screen for a positive angle) about that point.
-  void DrawSpriteEx(const std::string& name, int layer, int order, uint32_t argb,
-                    const Vec2* centre, const Vec2* topLeft, const float* scale,
-                    const float* angle);
-  void DrawSpriteRotated(const std::string& name, int layer, int order, const Vec2* centre,
+  void DrawSpriteEx(std::string_view name, int layer, int order, uint32_t argb, const Vec2* centre,
+                    const Vec2* topLeft, const float* scale, const float* angle);
+  void DrawSpriteRotated(std::string_view name, int layer, int order, const Vec2* centre,
                          float angle, float alpha);
-  void DrawSpriteScaled(const std::string& name, int layer, int order, const Vec2* centre,
+  void DrawSpriteScaled(std::string_view name, int layer, int order, const Vec2* centre,
                         float scale, float alpha, uint32_t rgb);
-  void DrawSpriteScaledRotated(const std::string& name, int layer, int order, const Vec2* centre,
+  void DrawSpriteScaledRotated(std::string_view name, int layer, int order, const Vec2* centre,
                                float scale, float angle, float alpha, uint32_t rgb, int mirror);
   // src is in the sprite's own pixels, from its top-left corner in the texture.
-  void DrawSpriteRegion(const std::string& name, int layer, int order, const RectF* src,
+  void DrawSpriteRegion(std::string_view name, int layer, int order, const RectF* src,
                         const RectF* dst, float alpha, int mirror);
   // A bottom clip cuts the image at the clip; the other clips move their edges only.
-  void DrawSpriteRegionClipped(const std::string& name, int layer, int order, const float* clipTop,
+  void DrawSpriteRegionClipped(std::string_view name, int layer, int order, const float* clipTop,
                                const float* clipBottom, const float* clipLeft,
                                const float* clipRight, const RectF* src, const RectF* dst,
                                float alpha);
   // frac picks a part of the sprite (0 to 1 across and down); null for all of it.
-  void DrawSpriteStretched(const std::string& name, const RectF* dst, int layer, int order,
+  void DrawSpriteStretched(std::string_view name, const RectF* dst, int layer, int order,
                            const RectF* frac, float alpha, int mirror);
-  void DrawSpriteStretchedArgs(const std::string& name, int layer, int order, const RectF* dst,
+  void DrawSpriteStretchedArgs(std::string_view name, int layer, int order, const RectF* dst,
                                float alpha, int mirror);
   // Keeps the sprite's proportions inside a square dst, from its top-left corner.
-  void DrawSpriteFit(const std::string& name, int layer, int order, const RectF* dst, float alpha,
+  void DrawSpriteFit(std::string_view name, int layer, int order, const RectF* dst, float alpha,
                      uint32_t rgb);
-  void DrawSpriteAdditive(const std::string& name, int layer, int order, const Vec2* centre,
+  void DrawSpriteAdditive(std::string_view name, int layer, int order, const Vec2* centre,
                           const Vec2* topLeft, float alpha);
-  void DrawSpriteRegionClippedAdditive(const std::string& name, int layer, int order,
+  void DrawSpriteRegionClippedAdditive(std::string_view name, int layer, int order,
                                        const float* clipTop, const float* clipBottom,
                                        const float* clipLeft, const float* clipRight,
                                        const RectF* src, const RectF* dst, float alpha);
@@ -93,13 +94,19 @@ class TexturePack {
 
   void Clear();
   // The sprite's definition with its texture made, or null when there is nothing to draw.
-  const SpriteDef* Prepare(const std::string& name);
+  const SpriteDef* Prepare(std::string_view name);
   void ExQuad(const SpriteDef& def, int layer, int order, uint32_t argb, const Vec2* centre,
               const Vec2* topLeft, const float* scale, const float* angle, int mirror, Queue queue);
-  void RegionClipped(const std::string& name, int layer, int order, const float* clipTop,
+  void RegionClipped(std::string_view name, int layer, int order, const float* clipTop,
                      const float* clipBottom, const float* clipLeft, const float* clipRight,
                      const RectF* src, const RectF* dst, float alpha, Queue queue);
-  static void Submit(Queue queue, int layer, DrawItem& item);
+  static void Submit(Queue queue, int layer, const IdQuad& item);
+
+  // Looks names up without making a string of them.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
 
   std::vector<uint8_t> fileData_;
   std::vector<uint8_t> body_;
@@ -107,6 +114,10 @@ class TexturePack {
   std::map<std::string, SpriteDef> spriteDefs_;
   std::set<std::string> createdTextures_;
   std::map<std::string, EmbeddedFile> embeddedFiles_;
+  // The definitions by name, pointing into spriteDefs_.
+  std::unordered_map<std::string_view, const SpriteDef*, NameHash, std::equal_to<>> spriteIndex_;
+  // Which texture ids EnsureTexture has seen, so a draw tests one bit instead of a name.
+  std::vector<bool> ensured_;
 };
 
 }  // namespace engine

@@ -1,7 +1,13 @@
 #include "engine/graphics/VertexBatch.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace engine {
 namespace {
+
+// A frame of a few hundred sprites fits without growing.
+constexpr size_t kFirstStorage = 6 * 1024;
 
 platform::ScreenVertex MakeVertex(const Vec3& p, float z, float scale, float offsetX, float offsetY,
                                   uint32_t color, float u, float v) {
@@ -12,30 +18,40 @@ platform::ScreenVertex MakeVertex(const Vec3& p, float z, float scale, float off
 
 void VertexBatch::Reset(platform::RenderDevice* device, int maxPrimitiveCount) {
   device_ = device;
-  vertices_.assign(static_cast<size_t>(maxPrimitiveCount) * 3, platform::ScreenVertex{});
+  limit_ = static_cast<size_t>(std::max(maxPrimitiveCount, 0)) * 3;
   count_ = 0;
 }
 
 void VertexBatch::Clear() {
   device_ = nullptr;
-  vertices_.clear();
-  vertices_.shrink_to_fit();
-  count_ = 0;
+  vertices_.reset();
+  storage_ = limit_ = count_ = 0;
+}
+
+void VertexBatch::Grow(size_t needed) {
+  const size_t size = std::min(std::max({needed, storage_ * 2, kFirstStorage}), limit_);
+  // Left uninitialised: every vertex is written before it is drawn.
+  auto grown = std::make_unique_for_overwrite<platform::ScreenVertex[]>(size);
+  if (count_ > 0)
+    std::memcpy(grown.get(), vertices_.get(), count_ * sizeof(platform::ScreenVertex));
+  vertices_ = std::move(grown);
+  storage_ = size;
 }
 
 platform::ScreenVertex* VertexBatch::Append(size_t vertices) {
-  platform::ScreenVertex* out = vertices_.data() + count_;
+  if (count_ + vertices > storage_) Grow(count_ + vertices);
+  platform::ScreenVertex* out = vertices_.get() + count_;
   count_ += vertices;
   return out;
 }
 
 void VertexBatch::Flush() {
   if (count_ == 0 || !device_) return;
-  device_->DrawTriangleList(vertices_.data(), static_cast<int>(count_ / 3));
+  device_->DrawTriangleList(vertices_.get(), static_cast<int>(count_ / 3));
   count_ = 0;
 }
 
-void WriteQuad(platform::ScreenVertex* out, const DrawItem& item, float scale, float offsetX,
+void WriteQuad(platform::ScreenVertex* out, const IdQuad& item, float scale, float offsetX,
                float offsetY) {
   const auto& [tl, tr, bl, br] = item.corners;
   const float z = tl.z;
@@ -56,7 +72,7 @@ void WriteQuad(platform::ScreenVertex* out, const DrawItem& item, float scale, f
   out[5] = bottomLeft;
 }
 
-void WriteTriangle(platform::ScreenVertex* out, const TriangleItem& item, float scale) {
+void WriteTriangle(platform::ScreenVertex* out, const IdTriangle& item, float scale) {
   const float z = item.vertices[0].z;
   for (size_t i = 0; i < kTriangleVertices; ++i) {
     out[i] = MakeVertex(item.vertices[i], z, scale, 0.0f, 0.0f, item.color, item.uv[i * 2],

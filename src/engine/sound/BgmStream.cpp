@@ -59,13 +59,13 @@ bool BgmStream::ReadChunk(uint8_t* destination, size_t& count) {
 bool BgmStream::Open(const std::string& name) {
   if (!devicePresent_) return false;
   if (!worker_.joinable()) {
-    state_ = static_cast<int32_t>(StreamState::Paused);
+    state_ = StreamState::Paused;
     if (!StartWorker()) {
-      state_ = static_cast<int32_t>(StreamState::Stopped);
+      state_ = StreamState::Stopped;
       return false;
     }
   }
-  if (GetState() == static_cast<int>(StreamState::Playing)) return false;
+  if (state_.load() == StreamState::Playing) return false;
   auto file = ArchiveIndex::Instance()->LoadFile(name);
   if (!file) return false;
 
@@ -82,15 +82,18 @@ bool BgmStream::Open(const std::string& name) {
   remaining_ = file_.size();
   loops_ = kMusicLoops;
   // Whatever a failed open set up is freed again, so the worker never sees half a decoder.
-  if (!ReadHeaders() ||
-      !output_->Open(info_.channels, static_cast<int>(info_.rate), [this] { WaveOutCallback(); })) {
+  decoder_ = std::make_unique<MusicDecoder>();
+  if (!ReadHeaders() || !output_->Open(decoder_->headers->info.channels,
+                                       static_cast<int>(decoder_->headers->info.rate),
+                                       [this] { WaveOutCallback(); })) {
     FreeDecoder();
     file_.clear();
     remaining_ = 0;
     return false;
   }
   outputOpen_ = true;
-  buffers_.assign(kMusicBufferCount, std::vector<int16_t>(kBufferSamples, 0));
+  // Every buffer is written before it goes out, so an earlier open's buffers serve as they are.
+  if (buffers_.empty()) buffers_.assign(kMusicBufferCount, std::vector<int16_t>(kBufferSamples));
   nextBuffer_ = 0;
   freeBuffers_.Fill();
   decoderReady_.store(true, std::memory_order_release);
@@ -98,75 +101,58 @@ bool BgmStream::Open(const std::string& name) {
 }
 
 bool BgmStream::ReadHeaders() {
-  ogg_sync_init(&sync_);
-  syncInit_ = true;
-  auto feedStrict = [this] {
-    char* room = ogg_sync_buffer(&sync_, kMusicChunkBytes);
+  MusicDecoder& d = *decoder_;
+  auto feedStrict = [&] {
+    char* room = ogg_sync_buffer(&d.sync.state, kMusicChunkBytes);
     size_t count = 0;
     if (!room || !ReadChunk(reinterpret_cast<uint8_t*>(room), count)) return false;
-    return ogg_sync_wrote(&sync_, static_cast<long>(count)) == 0;
+    return ogg_sync_wrote(&d.sync.state, static_cast<long>(count)) == 0;
   };
-  if (!feedStrict() || ogg_sync_pageout(&sync_, &page_) != 1) return false;
-  ogg_stream_init(&stream_, ogg_page_serialno(&page_));
-  streamInit_ = true;
-  vorbis_info_init(&info_);
-  vorbis_comment_init(&comment_);
-  infoInit_ = true;
-  if (ogg_stream_pagein(&stream_, &page_) != 0) return false;
-  if (ogg_stream_packetout(&stream_, &packet_) != 1) return false;
-  if (vorbis_synthesis_headerin(&info_, &comment_, &packet_) != 0) return false;
+  if (!feedStrict() || ogg_sync_pageout(&d.sync.state, &d.page) != 1) return false;
+  d.stream.emplace(ogg_page_serialno(&d.page));
+  vorbis_info& info = d.headers.emplace().info;
+  vorbis_comment& comment = d.headers->comment;
+  if (ogg_stream_pagein(&d.stream->state, &d.page) != 0) return false;
+  if (ogg_stream_packetout(&d.stream->state, &d.packet) != 1) return false;
+  if (vorbis_synthesis_headerin(&info, &comment, &d.packet) != 0) return false;
   int headers = 1;
   while (headers < kHeaderPackets) {
-    int pageResult = ogg_sync_pageout(&sync_, &page_);
+    int pageResult = ogg_sync_pageout(&d.sync.state, &d.page);
     if (pageResult == 0) {
       if (!feedStrict()) return false;
       continue;
     }
     if (pageResult < 0) continue;
-    if (ogg_stream_pagein(&stream_, &page_) != 0) return false;
+    if (ogg_stream_pagein(&d.stream->state, &d.page) != 0) return false;
     while (headers < kHeaderPackets) {
-      int packetResult = ogg_stream_packetout(&stream_, &packet_);
+      int packetResult = ogg_stream_packetout(&d.stream->state, &d.packet);
       if (packetResult == 0) break;
-      if (packetResult < 0 || vorbis_synthesis_headerin(&info_, &comment_, &packet_) != 0) return false;
+      if (packetResult < 0 || vorbis_synthesis_headerin(&info, &comment, &d.packet) != 0) {
+        return false;
+      }
       ++headers;
     }
   }
   // The chunk after the headers may be the file's last, shorter one: a short track still opens.
   if (!FeedChunk()) return false;
   // The mixer plays one or two channels.
-  if (info_.channels < 1 || info_.channels > 2 || info_.rate <= 0) return false;
-  if (vorbis_synthesis_init(&dsp_, &info_) != 0) return false;
-  dspInit_ = true;
-  if (vorbis_block_init(&dsp_, &block_) != 0) return false;
-  blockInit_ = true;
-  return true;
+  if (info.channels < 1 || info.channels > 2 || info.rate <= 0) return false;
+  if (!d.synthesis.emplace(info).ready) return false;
+  return d.block.emplace(d.synthesis->state).ready;
 }
 
-void BgmStream::FreeDecoder() {
-  if (blockInit_) vorbis_block_clear(&block_);
-  if (dspInit_) vorbis_dsp_clear(&dsp_);
-  if (streamInit_) ogg_stream_clear(&stream_);
-  if (infoInit_) {
-    vorbis_comment_clear(&comment_);
-    vorbis_info_clear(&info_);
-  }
-  if (syncInit_) ogg_sync_clear(&sync_);
-  syncInit_ = streamInit_ = infoInit_ = dspInit_ = blockInit_ = false;
-  fileWrapped_ = eosPageSeen_ = false;
-  endGranule_ = -1;
-  framesThisPass_ = 0;
-}
+void BgmStream::FreeDecoder() { decoder_.reset(); }
 
 bool BgmStream::Play() {
-  state_ = static_cast<int32_t>(StreamState::Playing);
+  state_ = StreamState::Playing;
   return true;
 }
 
 bool BgmStream::SetVolume(float volume) {
   if (!(volume <= 1.0f)) return false;
   volume_ = volume;
-  int32_t paused = static_cast<int32_t>(StreamState::Paused);
-  state_.compare_exchange_strong(paused, static_cast<int32_t>(StreamState::Playing));
+  StreamState paused = StreamState::Paused;
+  state_.compare_exchange_strong(paused, StreamState::Playing);
   return true;
 }
 
@@ -195,7 +181,7 @@ bool BgmStream::Close() {
   }
   FreeDecoder();
   loops_ = 0;
-  state_ = static_cast<int32_t>(StreamState::Stopped);
+  state_ = StreamState::Stopped;
   fadeActive_ = false;
   return true;
 }
@@ -214,27 +200,27 @@ void BgmStream::StopWorker() {
   if (!worker_.joinable()) return;
   {
     std::lock_guard lock(wakeMutex_);
-    state_ = static_cast<int32_t>(StreamState::Stopped);
+    state_ = StreamState::Stopped;
   }
+  // Whichever wait the worker is in, it sees the stop at once.
   wake_.notify_all();
+  freeBuffers_.Wake();
   worker_.join();
 }
 
 void BgmStream::WaveOutCallback() { freeBuffers_.Release(); }
 
 void BgmStream::StreamThread() {
-  const auto stopped = static_cast<int32_t>(StreamState::Stopped);
-  const auto paused = static_cast<int32_t>(StreamState::Paused);
   for (;;) {
     {
       std::unique_lock lock(wakeMutex_);
-      wake_.wait_for(lock, kWorkerSleep, [&] { return state_.load() == stopped; });
+      wake_.wait_for(lock, kWorkerSleep, [&] { return Stopping(); });
     }
-    const int32_t state = state_.load();
-    if (state == stopped) return;
-    if (state == paused || !decoderReady_.load(std::memory_order_acquire)) continue;
-    // Timed, so that a stream whose output never finishes a buffer can still be closed.
-    if (!freeBuffers_.AcquireFor(kWorkerSleep)) continue;
+    const StreamState state = state_.load();
+    if (state == StreamState::Stopped) return;
+    if (state == StreamState::Paused || !decoderReady_.load(std::memory_order_acquire)) continue;
+    // Timed too, so that a stream whose output never finishes a buffer still wakes now and then.
+    if (!freeBuffers_.AcquireFor(kWorkerSleep, [this] { return Stopping(); })) continue;
     int result;
     {
       std::lock_guard lock(decoderMutex_);
@@ -253,66 +239,74 @@ void BgmStream::FinishFadeIfDue() {
   const float to = fadeTo_.load();
   volume_ = to;
   // Only a playing stream pauses: a Close in between must keep its stop.
-  int32_t playing = static_cast<int32_t>(StreamState::Playing);
-  if (to == 0.0f) state_.compare_exchange_strong(playing, static_cast<int32_t>(StreamState::Paused));
+  StreamState playing = StreamState::Playing;
+  if (to == 0.0f) state_.compare_exchange_strong(playing, StreamState::Paused);
 }
 
 bool BgmStream::FeedChunk() {
-  char* room = ogg_sync_buffer(&sync_, kMusicChunkBytes);
+  MusicDecoder& d = *decoder_;
+  char* room = ogg_sync_buffer(&d.sync.state, kMusicChunkBytes);
   if (!room) return false;
   size_t count = 0;
   // The file's last, shorter chunk goes in too, so its final page completes.
   const bool more = ReadChunk(reinterpret_cast<uint8_t*>(room), count);
-  if (ogg_sync_wrote(&sync_, static_cast<long>(count)) != 0) return false;
-  if (!more) fileWrapped_ = true;
+  if (ogg_sync_wrote(&d.sync.state, static_cast<long>(count)) != 0) return false;
+  if (!more) d.fileWrapped = true;
   return true;
 }
 
 void BgmStream::RestartLoop() {
+  MusicDecoder& d = *decoder_;
   // The next pass decodes the file from its start into the same buffer, so the seam has no gap.
-  vorbis_synthesis_restart(&dsp_);
-  ogg_stream_reset(&stream_);
-  ogg_sync_reset(&sync_);
-  if (!fileWrapped_) {
+  vorbis_synthesis_restart(&d.synthesis->state);
+  ogg_stream_reset(&d.stream->state);
+  ogg_sync_reset(&d.sync.state);
+  if (!d.fileWrapped) {
     readPosition_ = 0;
     remaining_ = file_.size();
   }
-  fileWrapped_ = eosPageSeen_ = false;
-  endGranule_ = -1;
-  framesThisPass_ = 0;
+  d.fileWrapped = d.eosPageSeen = false;
+  d.endGranule = -1;
+  d.framesThisPass = 0;
 }
 
 int BgmStream::DecodeAndQueue() {
-  if (!devicePresent_ || !decoderReady_.load(std::memory_order_acquire) || loops_.load() < 0) {
+  if (!devicePresent_ || !decoderReady_.load(std::memory_order_acquire) || !decoder_ ||
+      loops_.load() < 0) {
     return -1;
   }
+  MusicDecoder& d = *decoder_;
   std::vector<int16_t>& buffer = buffers_[nextBuffer_];
   int result = 1;
   size_t filled = 0;
   bool silentPass = false;
   while (filled < buffer.size() && !silentPass && loops_.load() >= 0) {
     if (TakePcm(buffer, filled)) continue;
-    const int packetResult = ogg_stream_packetout(&stream_, &packet_);
+    const int packetResult = ogg_stream_packetout(&d.stream->state, &d.packet);
     if (packetResult > 0) {
-      if (packet_.e_o_s && packet_.granulepos >= 0) endGranule_ = packet_.granulepos;
-      if (vorbis_synthesis(&block_, &packet_) == 0) vorbis_synthesis_blockin(&dsp_, &block_);
+      if (d.packet.e_o_s && d.packet.granulepos >= 0) d.endGranule = d.packet.granulepos;
+      if (vorbis_synthesis(&d.block->state, &d.packet) == 0) {
+        vorbis_synthesis_blockin(&d.synthesis->state, &d.block->state);
+      }
       continue;
     }
     if (packetResult < 0) continue;  // a hole in the data: the next packet follows
-    if (!eosPageSeen_) {
-      const int pageResult = ogg_sync_pageout(&sync_, &page_);
+    if (!d.eosPageSeen) {
+      const int pageResult = ogg_sync_pageout(&d.sync.state, &d.page);
       if (pageResult > 0) {
-        if (ogg_stream_pagein(&stream_, &page_) == 0 && ogg_page_eos(&page_)) eosPageSeen_ = true;
+        if (ogg_stream_pagein(&d.stream->state, &d.page) == 0 && ogg_page_eos(&d.page)) {
+          d.eosPageSeen = true;
+        }
         continue;
       }
       if (pageResult < 0) continue;  // bytes skipped to the next page
-      if (!fileWrapped_) {
+      if (!d.fileWrapped) {
         if (!FeedChunk()) break;
         continue;
       }
     }
     // The end of the track: its last page is decoded, or the file ran out without one.
-    silentPass = framesThisPass_ == 0;
+    silentPass = d.framesThisPass == 0;
     RestartLoop();
     result = 0;
   }
@@ -323,32 +317,34 @@ int BgmStream::DecodeAndQueue() {
 }
 
 bool BgmStream::TakePcm(std::vector<int16_t>& buffer, size_t& filled) {
+  MusicDecoder& d = *decoder_;
   float** pcm = nullptr;
-  int available = vorbis_synthesis_pcmout(&dsp_, &pcm);
+  int available = vorbis_synthesis_pcmout(&d.synthesis->state, &pcm);
   if (available <= 0) return false;
-  if (endGranule_ >= 0) {
+  if (d.endGranule >= 0) {
     // The last packet decodes to more than the stream holds: the surplus is padding.
-    const int64_t allowed = endGranule_ - framesThisPass_;
+    const int64_t allowed = d.endGranule - d.framesThisPass;
     if (allowed <= 0) {
-      vorbis_synthesis_read(&dsp_, available);
+      vorbis_synthesis_read(&d.synthesis->state, available);
       return false;
     }
     available = static_cast<int>(std::min<int64_t>(available, allowed));
   }
-  const int channels = info_.channels;
+  const int channels = d.headers->info.channels;
   const auto room = static_cast<int>((buffer.size() - filled) / static_cast<size_t>(channels));
   // What does not fit stays in the decoder for the next buffer.
   const int frames = std::min({available, kConversionSamples / channels, room});
   if (frames <= 0) return false;
   ConvertBatch(pcm, frames, buffer.data() + filled);
   filled += static_cast<size_t>(frames) * static_cast<size_t>(channels);
-  framesThisPass_ += frames;
-  vorbis_synthesis_read(&dsp_, frames);
+  d.framesThisPass += frames;
+  vorbis_synthesis_read(&d.synthesis->state, frames);
   return true;
 }
 
 void BgmStream::ConvertBatch(float** pcm, int frames, int16_t* out) {
-  const int channels = info_.channels;
+  const vorbis_info& info = decoder_->headers->info;
+  const int channels = info.channels;
   const float start = volume_.load();
   const bool fading = fadeActive_.load(std::memory_order_acquire);
   float from = 0.0f, to = 0.0f, step = 0.0f;
@@ -356,7 +352,10 @@ void BgmStream::ConvertBatch(float** pcm, int frames, int16_t* out) {
     from = fadeFrom_.load();
     to = fadeTo_.load();
     const int32_t duration = fadeDuration_.load();
-    if (duration > 0) step = (to - from) / (static_cast<float>(duration) * 0.001f) * (1.0f / static_cast<float>(info_.rate));
+    if (duration > 0) {
+      step = (to - from) / (static_cast<float>(duration) * 0.001f) *
+             (1.0f / static_cast<float>(info.rate));
+    }
   }
   float v = start;
   // Every channel restarts from the batch's volume, so the ramp moves once per sample frame.

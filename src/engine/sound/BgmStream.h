@@ -10,10 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include <ogg/ogg.h>
-#include <vorbis/codec.h>
-
 #include "engine/sound/CountingSemaphore.h"
+#include "engine/sound/MusicDecoder.h"
 #include "platform/StreamOutput.h"
 
 namespace engine {
@@ -41,7 +39,7 @@ class BgmStream {
 
   bool Open(const std::string& name);
   bool Play();
-  int GetState() const { return state_.load(); }
+  int GetState() const { return static_cast<int>(state_.load()); }
   // Refused above 1.0; a paused stream starts playing.
   bool SetVolume(float volume);
   bool FadeVolume(float from, float to, int32_t ms);
@@ -70,6 +68,7 @@ class BgmStream {
   void FreeDecoder();
   bool StartWorker();
   void StopWorker();
+  bool Stopping() const { return state_.load() == StreamState::Stopped; }
 
   std::unique_ptr<platform::StreamOutput> output_;
   bool devicePresent_ = false;
@@ -80,21 +79,10 @@ class BgmStream {
   size_t readPosition_ = 0;
   size_t remaining_ = 0;
 
-  // Guards the decoder and the buffers between the worker and Open or Close.
+  // Guards the decoder and the buffers between the worker and Open or Close. No decoder before
+  // an open has read the headers, nor after a close.
   std::mutex decoderMutex_;
-  ogg_sync_state sync_{};
-  ogg_stream_state stream_{};
-  ogg_page page_{};
-  ogg_packet packet_{};
-  vorbis_info info_{};
-  vorbis_comment comment_{};
-  vorbis_dsp_state dsp_{};
-  vorbis_block block_{};
-  bool syncInit_ = false, streamInit_ = false, infoInit_ = false, dspInit_ = false,
-       blockInit_ = false;
-  bool fileWrapped_ = false, eosPageSeen_ = false;
-  ogg_int64_t endGranule_ = -1;
-  int64_t framesThisPass_ = 0;
+  std::unique_ptr<MusicDecoder> decoder_;
 
   std::vector<std::vector<int16_t>> buffers_;
   int nextBuffer_ = 0;
@@ -106,7 +94,7 @@ class BgmStream {
 
   // Shared with the worker. The fade's flag is written last and read first.
   std::atomic<bool> decoderReady_{false};
-  std::atomic<int32_t> state_{static_cast<int32_t>(StreamState::Stopped)};
+  std::atomic<StreamState> state_{StreamState::Stopped};
   std::atomic<int32_t> loops_{0};
   std::atomic<float> volume_{1.0f};
   std::atomic<bool> fadeActive_{false};

@@ -40,7 +40,10 @@ int TextImage::Create(int width, int height, [[maybe_unused]] int bitsPerPixel) 
   height_ = height;
   if (width <= 0 || height <= 0 || width > kMaxCanvasSide || height > kMaxCanvasSide) return 0;
   pixels_.assign(static_cast<size_t>(width) * height, 0);
+  blank_ = true;
+  changed_ = {};
   textureName_ = TextImageName(platform::TimeGetTime(), nameCounter++);
+  textureId_ = TextureNames::Resolve(textureName_);
   if (Graphics::Exists() && Graphics::Instance()->device()) {
     // Without a texture the canvas still takes text; uploads and draws then do nothing.
     TextureManager::Instance()->CreateBlankTexture(textureName_, width, height);
@@ -53,7 +56,10 @@ int TextImage::Create(int width, int height, [[maybe_unused]] int bitsPerPixel) 
   return 1;
 }
 
-void TextImage::Release() { pixels_ = {}; }
+void TextImage::Release() {
+  pixels_ = {};
+  changed_ = {};
+}
 
 void TextImage::Destroy() {
   Release();
@@ -61,6 +67,7 @@ void TextImage::Destroy() {
     TextureManager::Instance()->ReleaseTexture(textureName_);
   }
   textureName_.clear();
+  textureId_ = kNoTexture;
 }
 
 void TextImage::Clear() {
@@ -68,6 +75,24 @@ void TextImage::Clear() {
   cursor = 0;
   column = 0;
   std::fill(pixels_.begin(), pixels_.end(), 0u);
+  blank_ = true;
+  MarkAllChanged();
+}
+
+std::vector<uint32_t>& TextImage::pixels() {
+  blank_ = false;
+  MarkAllChanged();
+  return pixels_;
+}
+
+void TextImage::MarkChanged(int left, int top, int right, int bottom) {
+  if (right <= left || bottom <= top) return;
+  if (changed_.right <= changed_.left) {
+    changed_ = {left, top, right, bottom};
+    return;
+  }
+  changed_ = {std::min(changed_.left, left), std::min(changed_.top, top),
+              std::max(changed_.right, right), std::max(changed_.bottom, bottom)};
 }
 
 void TextImage::ClearAll() {
@@ -81,8 +106,8 @@ uint32_t TextImage::Pixel(int x, int y) const {
 }
 
 TextureEntry* TextImage::Entry() const {
-  if (textureName_.empty() || !TextureManager::Exists()) return nullptr;
-  return TextureManager::Instance()->Find(textureName_);
+  if (textureId_ == kNoTexture || !TextureManager::Exists()) return nullptr;
+  return TextureManager::Instance()->Find(textureId_);
 }
 
 void TextImage::ClearTexture() {
@@ -98,37 +123,47 @@ void TextImage::ClearTexture() {
     std::fill_n(texels, static_cast<size_t>(std::max(rows, 0)) * pitch, 0u);
     texture.Unlock();
   }
+  // A blank canvas matches the cleared texture; any other must be copied whole again.
+  if (blank_) {
+    changed_ = {};
+  } else {
+    MarkAllChanged();
+  }
 }
 
 void TextImage::Upload() {
   TextureEntry* entry = Entry();
   if (!entry || !HasPixels() || entry->tiles.empty()) return;
+  const IntRect area{std::max(changed_.left, 0), std::max(changed_.top, 0),
+                     std::min(changed_.right, width_), std::min(changed_.bottom, height_)};
+  changed_ = {};
+  if (area.right <= area.left || area.bottom <= area.top) return;
   if (entry->tiles.size() == 1) {
-    UploadSingleTile(*entry);
+    UploadSingleTile(*entry, area);
   } else {
-    UploadTiles(*entry);
+    UploadTiles(*entry, area);
   }
 }
 
-void TextImage::UploadSingleTile(TextureEntry& entry) {
+void TextImage::UploadSingleTile(TextureEntry& entry, const IntRect& area) {
   TextureTile& tile = entry.tiles.front();
   if (!tile.texture) return;
   platform::DeviceTexture& texture = *tile.texture;
-  const int rows = std::min(height_, texture.height());
-  const int columns = std::min(width_, texture.width());
+  const int bottom = std::min(area.bottom, texture.height());
+  const int right = std::min(area.right, texture.width());
   int pitch = 0;
   uint32_t* texels = texture.Lock(pitch);
-  for (int y = 0; y < rows; ++y) {
+  for (int y = area.top; y < bottom; ++y) {
     const uint32_t* in = pixels_.data() + static_cast<size_t>(y) * width_;
     uint32_t* out = texels + static_cast<size_t>(y) * pitch;
-    for (int x = 0; x < columns; ++x) out[x] = in[x] != 0 ? in[x] | kOpaque : 0;
+    for (int x = area.left; x < right; ++x) out[x] = in[x] != 0 ? in[x] | kOpaque : 0;
   }
-  texture.Unlock();
+  texture.UnlockRect(area.left, area.top, right - area.left, bottom - area.top);
 }
 
 // Split textures take their alpha from the red component and keep what they had under blank
 // pixels.
-void TextImage::UploadTiles(TextureEntry& entry) {
+void TextImage::UploadTiles(TextureEntry& entry, const IntRect& area) {
   const int tileWidth = entry.level0Width;
   const int tileHeight = entry.level0Height;
   if (tileWidth <= 0 || tileHeight <= 0) return;
@@ -139,18 +174,22 @@ void TextImage::UploadTiles(TextureEntry& entry) {
       const int top = ty * tileHeight;
       if (!tile.texture || left >= width_ || top >= height_) continue;
       platform::DeviceTexture& texture = *tile.texture;
-      const int columns = std::min({tileWidth, width_ - left, texture.width()});
-      const int rows = std::min({tileHeight, height_ - top, texture.height()});
+      // The changed area in the tile's own pixels.
+      const int x0 = std::max(area.left - left, 0);
+      const int y0 = std::max(area.top - top, 0);
+      const int x1 = std::min({tileWidth, width_ - left, texture.width(), area.right - left});
+      const int y1 = std::min({tileHeight, height_ - top, texture.height(), area.bottom - top});
+      if (x1 <= x0 || y1 <= y0) continue;
       int pitch = 0;
       uint32_t* texels = texture.Lock(pitch);
-      for (int y = 0; y < rows; ++y) {
+      for (int y = y0; y < y1; ++y) {
         const uint32_t* in = pixels_.data() + static_cast<size_t>(top + y) * width_ + left;
         uint32_t* out = texels + static_cast<size_t>(y) * pitch;
-        for (int x = 0; x < columns; ++x) {
+        for (int x = x0; x < x1; ++x) {
           if (in[x] != 0) out[x] = in[x] | (in[x] >> 16 & 0xFF) << 24;
         }
       }
-      texture.Unlock();
+      texture.UnlockRect(x0, y0, x1 - x0, y1 - y0);
     }
   }
 }
@@ -163,8 +202,8 @@ void TextImage::Draw(int layer, const Vec2* centre, const Vec2* topLeft, float a
   const float left = centre ? centre->x - w / 2 : topLeft->x;
   const float top = centre ? centre->y - h / 2 : topLeft->y;
   const float z = SpriteDepth(layer, 0);
-  DrawItem item;
-  item.textureName = textureName_;
+  IdQuad item;
+  item.texture = textureId_;
   item.corners = {Vec3{left, top, z}, Vec3{left + w, top, z}, Vec3{left, top + h, z},
                   Vec3{left + w, top + h, z}};
   item.uLeft = 0.0f;
@@ -199,11 +238,11 @@ TextSize TextImage::DrawGlyph(uint16_t code, int x, int y, int height, uint32_t 
   SetGlyphPalette(colour);
   FontEntry& font = FontTable::Instance()->Get(height);
   if (!font.font) return {0, font.metrics.height};
-  font.font->RenderGlyph(code, glyph_);
-  const int left = x + glyph_.originX - (before ? glyph_.cellIncX : 0);
-  const int top = y + font.metrics.ascent + glyph_.originY - glyph_.blackBoxY;
-  Blit(glyph_, left, top);
-  return {glyph_.cellIncX, font.metrics.height};
+  const platform::GlyphImage& glyph = font.font->Glyph(code);
+  const int left = x + glyph.originX - (before ? glyph.cellIncX : 0);
+  const int top = y + font.metrics.ascent + glyph.originY - glyph.blackBoxY;
+  Blit(glyph, left, top);
+  return {glyph.cellIncX, font.metrics.height};
 }
 
 // Copies the whole padded box, clipped to the canvas.
@@ -213,6 +252,10 @@ void TextImage::Blit(const platform::GlyphImage& glyph, int left, int top) {
   const int64_t y0 = std::max<int64_t>(top, 0);
   const int64_t x1 = std::min<int64_t>(int64_t{left} + glyph.pitch, width_);
   const int64_t y1 = std::min<int64_t>(int64_t{top} + glyph.blackBoxY, height_);
+  if (x1 <= x0 || y1 <= y0) return;
+  blank_ = false;
+  MarkChanged(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+              static_cast<int>(y1));
   for (int64_t y = y0; y < y1; ++y) {
     const uint8_t* levels = glyph.levels.data() + (y - top) * glyph.pitch;
     uint32_t* out = pixels_.data() + y * width_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/graphics/Geometry.h"
+#include "engine/graphics/TextureNames.h"
 #include "engine/text/IntRect.h"
 #include "engine/text/TextRun.h"
 #include "platform/Font.h"
@@ -58,7 +59,8 @@ class TextImage {
   void Clear();
   void ClearTexture();
   void ClearAll();
-  // Copies the canvas into the texture.
+  // Copies the canvas into the texture. Only what changed since the texture last matched the
+  // canvas goes to the device: the texture ends up as a copy of the whole canvas would leave it.
   void Upload();
   // One quad of the whole texture around centre, or from topLeft when centre is null; nothing
   // when both are null.
@@ -93,8 +95,9 @@ class TextImage {
   int width() const { return width_; }
   int height() const { return height_; }
   bool HasPixels() const { return !pixels_.empty(); }
-  // The canvas, width() words per row; empty before Create and after Release.
-  std::vector<uint32_t>& pixels() { return pixels_; }
+  // The canvas, width() words per row; empty before Create and after Release. Writing through
+  // it makes the next Upload copy the whole canvas.
+  std::vector<uint32_t>& pixels();
   const std::vector<uint32_t>& pixels() const { return pixels_; }
   // 0 outside the canvas.
   uint32_t Pixel(int x, int y) const;
@@ -111,8 +114,11 @@ class TextImage {
   TextSize DrawGlyph(uint16_t code, int x, int y, int height, uint32_t colour, bool before);
   void Blit(const platform::GlyphImage& glyph, int left, int top);
   TextureEntry* Entry() const;
-  void UploadSingleTile(TextureEntry& entry);
-  void UploadTiles(TextureEntry& entry);
+  void UploadSingleTile(TextureEntry& entry, const IntRect& area);
+  void UploadTiles(TextureEntry& entry, const IntRect& area);
+  // The canvas's part that the texture may not match yet.
+  void MarkChanged(int left, int top, int right, int bottom);
+  void MarkAllChanged() { MarkChanged(0, 0, width_, height_); }
 
   // Layout steps (TextLayout.cpp).
   int LayOutRun(const TextRun& run, IntRect& bounds, int wrapWidth);
@@ -124,9 +130,11 @@ class TextImage {
   int height_ = 0;
   std::vector<uint32_t> pixels_;
   std::string textureName_;
+  TextureId textureId_ = kNoTexture;
   std::array<uint32_t, 256> palette_{};
   std::optional<uint32_t> paletteColour_;
-  platform::GlyphImage glyph_;  // reused for every glyph
+  IntRect changed_;    // empty (right <= left) when the texture matches the canvas
+  bool blank_ = true;  // every pixel 0
 };
 
 }  // namespace engine

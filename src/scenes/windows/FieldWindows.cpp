@@ -1,6 +1,9 @@
 #include "scenes/windows/FieldWindows.h"
 
 #include <cstdio>
+#include <string>
+
+#include "interface/menus/MenuSystem.h"
 
 namespace scenes {
 
@@ -9,7 +12,8 @@ void FieldWindows::OpenCommandMenu(int escapeAllowed) {
 }
 
 void FieldWindows::OpenClubroomMenu() {
-  NotYetThere(FieldWindow::ClubroomMenu, 0, "clubroom menu");
+  interface::MenuSystem::Instance()->OpenWindow(clubroomMenu, std::string("clubroomwnd.txt"));
+  TellOpenerHook(FieldWindow::ClubroomMenu, 0);
 }
 
 void FieldWindows::OpenDungeonSelectMenu() {
@@ -18,6 +22,10 @@ void FieldWindows::OpenDungeonSelectMenu() {
 
 void FieldWindows::NotYetThere(FieldWindow window, int argument, const char* what) {
   std::fprintf(stderr, "tolvarine: the %s does not open yet\n", what);
+  TellOpenerHook(window, argument);
+}
+
+void FieldWindows::TellOpenerHook(FieldWindow window, int argument) {
   if (openerHook_) openerHook_(window, argument);
 }
 

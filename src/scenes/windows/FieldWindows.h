@@ -4,7 +4,11 @@
 #include <utility>
 
 #include "engine/Singleton.h"
+#include "scenes/windows/ClubroomMenu.h"
+#include "scenes/windows/DismissWindows.h"
 #include "scenes/windows/MemberStatusPages.h"
+#include "scenes/windows/PartyFormationWindow.h"
+#include "scenes/windows/RecruitWindow.h"
 
 namespace scenes {
 
@@ -14,7 +18,7 @@ enum class FieldWindow { CommandMenu, ClubroomMenu, DungeonSelectMenu };
 
 class FieldWindows : public engine::Singleton<FieldWindows> {
  public:
-  // Told of every call of an opener whose window has not arrived yet (tests, the game's log).
+  // Told of every call of an opener (tests, the game's log).
   using OpenerHook = std::function<void(FieldWindow window, int argument)>;
 
   // Each opens its window (Open with its argument, then pushed on the menu system's stack).
@@ -32,6 +36,11 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
   // select menus.
   MemberStatusPage1 statusPage1;
   MemberStatusPage2 statusPage2;
+  ClubroomMenu clubroomMenu;
+  RecruitWindow recruitWindow;
+  PartyFormationWindow partyFormationWindow;
+  DismissSelector dismissSelector;
+  DismissConfirm dismissConfirm;
 
  private:
   friend class engine::Singleton<FieldWindows>;
@@ -39,6 +48,7 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
   ~FieldWindows() = default;
 
   void NotYetThere(FieldWindow window, int argument, const char* what);
+  void TellOpenerHook(FieldWindow window, int argument);
 
   OpenerHook openerHook_;
 };

@@ -105,6 +105,56 @@ TEST_F(DrawQueueTest, FullBatchIsFlushedWithTheSameTexture) {
   }
 }
 
+TEST_F(DrawQueueTest, NamesFirstSeenInLaterFramesStillDrawInByteOrder) {
+  // Each frame meets a name that sorts before every one seen so far.
+  const std::vector<std::string> names = {"zz-late", "m-late", "Z-late", "A-late"};
+  for (size_t frame = 0; frame < names.size(); ++frame) {
+    Texture(names[frame]);
+    Log expected;
+    for (size_t k = 0; k <= frame; ++k) {
+      graphics->AddQuad(6, Quad(names[k], 6, static_cast<int>(k), 0, 0, 8, 8));
+    }
+    for (size_t k = frame + 1; k-- > 0;)
+      expected.insert(expected.end(), {"tex " + names[k], "draw 2"});
+    EXPECT_EQ(Binds(Render()), expected) << "frame " << frame;
+    graphics->ResetFrameQueues();
+  }
+}
+
+TEST_F(DrawQueueTest, IdThatNoNameGaveDrawsNothing) {
+  Texture("A");
+  for (int layer : {5, 3}) {
+    engine::IdQuad made = engine::ToIdQuad(Quad("A", layer, 0, 0, 0, 8, 8));
+    graphics->AddQuad(layer, made);
+    made.texture = 0xFFFFFF00u;
+    graphics->AddQuad(layer, made);
+  }
+  const auto draws = (Render(), device->Draws());
+  ASSERT_EQ(draws.size(), 2u);
+  for (const auto* draw : draws) EXPECT_EQ(names.at(draw->texture), "A");
+}
+
+TEST_F(DrawQueueTest, BatchBiggerThanAnyBeforeIsStillOneDrawOfEveryQuadInOrder) {
+  Texture("A");
+  // Each frame larger than the last: the batch's storage grows, and what it held is kept.
+  for (int quads : {1, 900, 5000, 20000}) {
+    for (int i = 0; i < quads; ++i) {
+      graphics->AddQuad(5, Quad("A", 5, i % 10000, static_cast<float>(i % 640),
+                                static_cast<float>(i / 640), 1, 1, 0xFF000000u | i));
+    }
+    Render();
+    const auto draws = device->Draws();
+    ASSERT_EQ(draws.size(), 1u) << quads;
+    ASSERT_EQ(draws[0]->vertices.size(), static_cast<size_t>(quads) * 6);
+    for (int i = 0; i < quads; i += 97) {
+      const platform::ScreenVertex& v = draws[0]->vertices[static_cast<size_t>(i) * 6 + 4];
+      ASSERT_EQ(v.color, 0xFF000000u | i) << quads << " quad " << i;
+      ASSERT_FLOAT_EQ(v.x, static_cast<float>(i % 640) + 0.5f) << quads << " quad " << i;
+    }
+    graphics->ResetFrameQueues();
+  }
+}
+
 TEST_F(DrawQueueTest, QuadVerticesAreScaledShiftedAndTakeTheTopLeftDepth) {
   Init(400, 300, 65535);
   EXPECT_FLOAT_EQ(graphics->scale, 0.625f);

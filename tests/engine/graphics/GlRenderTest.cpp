@@ -139,6 +139,29 @@ TEST_F(GlRenderTest, OnePixelQuadFillsExactlyItsPixelAndTexelsMapOneToOne) {
   EXPECT_EQ(Pixel(20, 24), kBlack);
 }
 
+TEST_F(GlRenderTest, FramesOfManyBatchesDrawEveryQuadAsTheBufferGrows) {
+  // One-pixel quads of ten textures on grouped and ordered layers, thousands to a frame, in
+  // frames that need more vertex room than any before them and then less again.
+  for (int t = 0; t < 10; ++t) {
+    Solid("t" + std::to_string(t), 0xFF000000u | static_cast<uint32_t>(t + 1) * 0x101010u);
+  }
+  for (int quads : {100, 3000, 12000, 40000, 500}) {
+    for (int i = 0; i < quads; ++i) {
+      const int layer = i % 4 == 0 ? 3 : i % 4 == 1 ? 2 : 6;
+      graphics->AddQuad(layer,
+                        Quad("t" + std::to_string(i % 10), layer, 0, static_cast<float>(i % 640),
+                             static_cast<float>(i / 640 % 480), 1, 1));
+    }
+    Draw();
+    for (int i = 0; i < quads; i += 37) {
+      ASSERT_EQ(Pixel(i % 640, i / 640 % 480), static_cast<uint32_t>(i % 10 + 1) * 0x101010u)
+          << quads << " quads, quad " << i;
+    }
+    EXPECT_EQ(Pixel(639, 479), kBlack);
+    graphics->ResetFrameQueues();
+  }
+}
+
 TEST_F(GlRenderTest, ScreenOffsetMovesQuadLayersOnly) {
   graphics->SetScreenOffset(0, 4);
   graphics->AddQuad(5, Quad("", 5, 0, 0, 0, 10, 1, 0xFF000000 | kRed));

@@ -5,10 +5,17 @@ namespace {
 
 class CpuTexture final : public platform::DeviceTexture {
  public:
-  using DeviceTexture::DeviceTexture;
+  CpuTexture(int w, int h, std::vector<RecordingDevice::Upload>* log)
+      : DeviceTexture(w, h), log_(log) {}
 
  protected:
-  void Upload() override {}
+  void Upload() override { log_->push_back({this, 0, 0, width(), height()}); }
+  void UploadRect(int left, int top, int w, int h) override {
+    log_->push_back({this, left, top, w, h});
+  }
+
+ private:
+  std::vector<RecordingDevice::Upload>* log_;
 };
 
 class CpuTarget final : public platform::RenderTarget {
@@ -25,7 +32,7 @@ class CpuTarget final : public platform::RenderTarget {
 
 std::unique_ptr<platform::DeviceTexture> RecordingDevice::CreateTexture(int w, int h) {
   if (w <= 0 || h <= 0 || w > maxTexture || h > maxTexture) return nullptr;
-  return std::make_unique<CpuTexture>(w, h);
+  return std::make_unique<CpuTexture>(w, h, &uploads);
 }
 
 std::unique_ptr<platform::RenderTarget> RecordingDevice::CreateRenderTarget(int w, int h) {

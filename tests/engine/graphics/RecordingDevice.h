@@ -33,12 +33,19 @@ class RecordingDevice : public platform::RenderDevice {
     std::vector<platform::ScreenVertex> vertices;
   };
 
+  // What a texture sent to the device: the rectangle, or the whole texture.
+  struct Upload {
+    const platform::DeviceTexture* texture;
+    int left, top, width, height;
+  };
+
   int width = 640;
   int height = 480;
   int maxPrimitives = 65535;
   int maxTexture = 4096;
   bool beginSucceeds = true;
   std::vector<Record> records;
+  std::vector<Upload> uploads;
   const platform::DeviceTexture* boundTexture = nullptr;
 
   int BackBufferWidth() const override { return width; }

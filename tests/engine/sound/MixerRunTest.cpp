@@ -10,6 +10,7 @@
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundTestSupport.h"
+#include "platform/AudioMixer.h"
 
 namespace engine {
 namespace {
@@ -51,6 +52,8 @@ TEST(MixerRun, MusicAndAnEffectReachTheDiskDriver) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   MusicCache::DestroyInstance();
   SoundSystem::DestroyInstance();
+  // The driver writes out its file once the device is let go, which goes on in the background.
+  platform::AudioMixer::Get().WaitClosed();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::ifstream in(output, std::ios::binary);

@@ -86,4 +86,35 @@ TEST_F(TextFrameTest, JapaneseTextReachesTheScreen) {
   EXPECT_EQ(Pixel(320 - 256 + typed->first, 400 - 64 + typed->second), 0xFDFDFDu);
 }
 
+// Text typed character by character sends only each character's box to the device; on the
+// screen it must look exactly like the same text copied whole.
+TEST_F(TextFrameTest, CharacterUploadsShowWhatAWholeCopyShows) {
+  ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
+  const std::string text = SJIS(
+      "地下迷宮の第三階層には、強い「魔物」が待ち受けている。気をつけて進もう！"
+      "\\ＨＰ１２３４／２０００　ABC xyz 123");
+  TextImage typed, copied;
+  ASSERT_EQ(typed.Create(512, 200, 32), 1);
+  ASSERT_EQ(copied.Create(512, 200, 32), 1);
+  for (int i = 0; i < 1000 && typed.Typewrite(text, 18, 0) == 0; ++i) {
+  }
+  copied.Typewrite(text, 18);
+  copied.pixels();  // the whole canvas goes again
+  copied.Upload();
+  ASSERT_EQ(typed.pixels(), copied.pixels());
+
+  const Vec2 top{0, 0}, bottom{0, 240};
+  typed.Draw(3, nullptr, &top, 1.0f);
+  copied.Draw(3, nullptr, &bottom, 1.0f);
+  Draw();
+  int inked = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      ASSERT_EQ(Pixel(x, y), Pixel(x, 240 + y)) << "at " << x << ", " << y;
+      if (Pixel(x, y) != 0) ++inked;
+    }
+  }
+  EXPECT_GT(inked, 500);
+}
+
 }  // namespace

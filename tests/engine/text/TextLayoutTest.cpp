@@ -264,13 +264,13 @@ TEST_F(TypewriteUploadTest, EmptyTextNeitherDrawsNorUploads) {
   ASSERT_EQ(canvas.Create(64, 32, 32), 1);
   platform::DeviceTexture& texture =
       *engine::TextureManager::Instance()->Find(canvas.textureName())->tiles.at(0).texture;
-  int pitch = 0;
-  texture.Lock(pitch)[0] = 0xFF123456;
-  texture.Unlock();
+  device->uploads.clear();
   EXPECT_EQ(canvas.Typewrite("", 18), 1);
-  EXPECT_EQ(texture.pixels()[0], 0xFF123456u);
+  EXPECT_TRUE(device->uploads.empty());
+  EXPECT_EQ(std::count(texture.pixels().begin(), texture.pixels().end(), 0u),
+            static_cast<long>(texture.pixels().size()));
   EXPECT_EQ(canvas.Typewrite(SJIS("あ"), 18), 1);
-  EXPECT_EQ(texture.pixels()[0], 0u);  // uploaded: the canvas is blank there
+  EXPECT_EQ(device->uploads.size(), 1u);
   EXPECT_NE(std::count(texture.pixels().begin(), texture.pixels().end(), 0u),
             static_cast<long>(texture.pixels().size()));
 }

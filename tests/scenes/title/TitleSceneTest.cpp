@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "TestSupport.h"
+#include "data/GameData.h"
+#include "engine/files/ArchiveIndex.h"
+#include "engine/graphics/PackFixtures.h"
+#include "engine/graphics/PackRegistry.h"
+#include "engine/input/InputDevice.h"
+#include "engine/input/ScriptedInput.h"
+#include "platform/Clock.h"
+#include "platform/Folders.h"
+#include "scenes/GameSetup.h"
+#include "scenes/club/Club.h"
+#include "scenes/club/ClubFixture.h"
+#include "scenes/title/TitleScene.h"
+
+namespace {
+
+using Entry = scenes::TitleMenuEntry;
+constexpr uint8_t kZ = 44, kUp = 200, kDown = 208;
+
+class TitleSceneTest : public test::QueuedQuadTest {
+ protected:
+  void SetUp() override {
+    QueuedQuadTest::SetUp();
+    platform::SetClock(&clock_);
+    std::filesystem::remove_all(platform::SaveFolder());
+    engine::ArchiveIndex::Instance()->Build(
+        std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+    scenes::ConnectGameServices();
+  }
+  void TearDown() override {
+    if (entered_) scene_.Leave();
+    std::filesystem::remove_all(platform::SaveFolder());
+    scenes::Club::DestroyInstance();
+    engine::InputDevice::DestroyInstance();
+    data::GameData::DestroyInstance();
+    engine::PackRegistry::DestroyInstance();
+    engine::ArchiveIndex::DestroyInstance();
+    platform::SetClock(nullptr);
+    QueuedQuadTest::TearDown();
+  }
+  void StartInput(int joypads) {
+    input_.pads.resize(static_cast<size_t>(joypads));
+    data::GameData::Instance();
+    ASSERT_EQ(engine::InputDevice::Instance()->Init(
+                  nullptr, std::make_unique<test::ScriptedSource>(&input_)),
+              1);
+  }
+  void Enter() {
+    scene_.Enter();
+    entered_ = true;
+  }
+  // One frame with exactly these keys held.
+  int Frame(std::vector<uint8_t> keys = {}) {
+    input_.keys = {};
+    for (uint8_t key : keys) input_.Key(key, true);
+    clock_.Advance(33);
+    engine::InputDevice::Instance()->Poll();
+    return scene_.Update();
+  }
+  void PastTheFadeIn() {
+    while (scene_.state == scenes::TitleScene::kFadeIn) Frame();
+  }
+  void SaveAGame() {
+    const std::vector<data::MemberRecord> members = test::SampleClubMembers();
+    for (size_t i = 0; i < 2; ++i) scenes::Club::Instance()->AddPartyMember(members.at(i));
+    ASSERT_TRUE(data::GameData::Instance()->SaveGame());
+    scenes::Club::Instance()->Clear();
+  }
+
+  platform::ManualClock clock_{1000};
+  test::InputScript input_;
+  scenes::TitleScene scene_;
+  bool entered_ = false;
+};
+
+TEST_F(TitleSceneTest, TheMenuFollowsTheSaveAndTheJoypads) {
+  struct Case {
+    bool save;
+    int joypads;
+    std::deque<Entry> menu;
+    int cursor;
+  };
+  const std::vector<Case> cases = {
+      {false, 0, {Entry::kStart, Entry::kEnd}, 0},
+      {true, 1, {Entry::kStart, Entry::kContinue, Entry::kInitJoypad, Entry::kEnd}, 1},
+      {false, 1, {Entry::kStart, Entry::kInitJoypad, Entry::kEnd}, 0},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(platform::SaveFolder());
+    engine::InputDevice::DestroyInstance();
+    StartInput(c.joypads);
+    if (c.save) SaveAGame();
+    scenes::TitleScene scene;
+    scene.Enter();
+    EXPECT_EQ(scene.menu, c.menu) << c.save << " " << c.joypads;
+    EXPECT_EQ(scene.cursor, c.cursor);
+    scene.Leave();
+  }
+}
+
+TEST_F(TitleSceneTest, FadesInThenWrapsTheCursorBothWays) {
+  StartInput(0);
+  Enter();
+  EXPECT_FLOAT_EQ(scene_.fadeAlpha, 1.0f);
+  int updates = 0;
+  while (scene_.state == scenes::TitleScene::kFadeIn) {
+    EXPECT_EQ(Frame(), 0);
+    ++updates;
+  }
+  EXPECT_EQ(updates, 20);  // 0.05 at a time, until it falls below 0
+  EXPECT_EQ(scene_.fadeAlpha, 0.0f);
+  Frame({kUp});
+  EXPECT_EQ(scene_.cursor, 1);  // from the first entry to the last
+  Frame();
+  Frame({kDown});
+  EXPECT_EQ(scene_.cursor, 0);  // and past the last back to the first
+}
+
+TEST_F(TitleSceneTest, TheEndEntryFadesOutAndEndsTheGame) {
+  StartInput(0);
+  Enter();
+  PastTheFadeIn();
+  Frame({kUp});
+  Frame();
+  EXPECT_EQ(Frame({kZ}), 0);
+  EXPECT_EQ(scene_.state, scenes::TitleScene::kFadeOut);
+  EXPECT_TRUE(scene_.nextSceneName.empty());
+  int updates = 1;
+  while (Frame() == 0) ++updates;
+  EXPECT_EQ(updates, 20);
+  EXPECT_EQ(scene_.state, scenes::TitleScene::kFinished);
+  EXPECT_EQ(Frame(), 1);
+}
+
+TEST_F(TitleSceneTest, StartResetsTheGameAtOnceAndLeadsToTheNewGame) {
+  StartInput(0);
+  Enter();
+  PastTheFadeIn();
+  data::GameData::Instance()->talkCounter = 77;
+  Frame({kZ});
+  EXPECT_EQ(scene_.nextSceneName, "NEWGAME");
+  EXPECT_EQ(data::GameData::Instance()->talkCounter, 0);
+}
+
+TEST_F(TitleSceneTest, ContinueLoadsTheSaveBeforeTheFadeOut) {
+  StartInput(0);
+  SaveAGame();
+  Enter();
+  PastTheFadeIn();
+  Frame({kZ});
+  EXPECT_EQ(scene_.nextSceneName, "SCHOOL");
+  EXPECT_EQ(scenes::Club::Instance()->PartySize(), 2u);
+}
+
+// A save that gives no party is not continued into an empty school: the menu stays, without
+// continue.
+TEST_F(TitleSceneTest, ASaveWithoutAPartyKeepsTheMenuWithoutContinue) {
+  StartInput(0);
+  ASSERT_TRUE(data::GameData::Instance()->SaveGame());
+  Enter();
+  PastTheFadeIn();
+  ASSERT_EQ(scene_.menu.at(static_cast<size_t>(scene_.cursor)), Entry::kContinue);
+  testing::internal::CaptureStderr();
+  Frame({kZ});
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be continued"), std::string::npos);
+  EXPECT_EQ(scene_.state, scenes::TitleScene::kMenu);
+  EXPECT_EQ(scene_.menu, (std::deque<Entry>{Entry::kStart, Entry::kEnd}));
+  EXPECT_EQ(scene_.cursor, 0);
+}
+
+TEST_F(TitleSceneTest, BackFromTheJoypadSetUpTheCursorStaysOnIt) {
+  StartInput(1);
+  Enter();
+  PastTheFadeIn();
+  Frame({kDown});
+  Frame();
+  Frame({kZ});
+  EXPECT_EQ(scene_.nextSceneName, "CONFIGJOYPAD");
+  scene_.Leave();
+  scene_.Enter();
+  EXPECT_EQ(scene_.menu.at(static_cast<size_t>(scene_.cursor)), Entry::kInitJoypad);
+}
+
+// A menu that shrank since the last visit never leaves the cursor past its end.
+TEST_F(TitleSceneTest, ACursorPastAShrunkMenuWraps) {
+  StartInput(0);
+  scene_.cursor = 3;
+  Enter();
+  EXPECT_EQ(scene_.cursor, 0);
+}
+
+TEST_F(TitleSceneTest, DrawsTheTitleTheEntriesAndTheCursor) {
+  StartInput(0);
+  Enter();
+  PastTheFadeIn();
+  scene_.Draw();
+  std::vector<test::QueuedQuad> quads = RenderQuads();
+  // Title, two entries, cursor; no fill once faded in.
+  ASSERT_EQ(quads.size(), 4u);
+  std::vector<std::pair<float, float>> centres;
+  for (const test::QueuedQuad& q : quads) {
+    centres.emplace_back((q.corners[0].x + q.corners[3].x) / 2,
+                         (q.corners[0].y + q.corners[3].y) / 2);
+    EXPECT_FLOAT_EQ(q.corners[0].z, engine::SpriteDepth(1, 0));
+  }
+  std::sort(centres.begin(), centres.end(), [](auto a, auto b) { return a.second < b.second; });
+  EXPECT_EQ(centres[0], std::make_pair(320.0f, 120.0f));
+  // The cursor on the start entry at x 288, beside the entry at y 320.
+  EXPECT_FLOAT_EQ(centres[1].second, 320.0f);
+  EXPECT_FLOAT_EQ(centres[2].second, 320.0f);
+  EXPECT_TRUE(centres[1].first == 288.0f || centres[2].first == 288.0f);
+  EXPECT_EQ(centres[3], std::make_pair(320.0f, 352.0f));
+
+  // While fading, the black fill comes first on layer 0.
+  scene_.state = scenes::TitleScene::kFadeOut;
+  scene_.fadeAlpha = 0.5f;
+  scene_.Draw();
+  EXPECT_EQ(RenderQuads().size(), 5u);
+  scene_.state = scenes::TitleScene::kFinished;
+  scene_.Draw();
+  EXPECT_TRUE(RenderQuads().empty());
+}
+
+}  // namespace
