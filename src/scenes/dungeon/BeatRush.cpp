@@ -58,9 +58,10 @@ std::string BackdropImage(int32_t code) {
   return {};
 }
 
-// Centred on x 320: the window's left edge by its content's width.
+// Centred on x 320: the window's left edge by its content's width, in whole pixels.
 void PlaceCentred(interface::Window& window, const engine::IntRect& rect, float y) {
-  window.x = static_cast<float>(320 - (rect.right - rect.left) / 2);
+  const int32_t left = 320 - (rect.right - rect.left) / 2;
+  window.x = static_cast<float>(left);
   window.y = y;
 }
 

@@ -1,16 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <iostream>
-
 #include "BeatRushFixture.h"
 #include "engine/graphics/GlFixture.h"
-#include "platform/ImageDecode.h"
 #include "scenes/dungeon/BeatRush.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using scenes::BeatRush;
 using scenes::BeatRushState;
 
@@ -27,8 +22,7 @@ class BeatRushFrameTest : public test::BeatRushTestOn<test::GlGraphicsTest> {
 
 // A beat rush on the real device in the middle of its fourth beat: the first dungeon's backdrop,
 // the monster at x 240 on the ground line, the member at the right with the arrow over it, the
-// beat count at the top, the member's panel and the notice below. Left as beat-rush-frame.png in
-// the test's build folder for a person to look at.
+// beat count at the top, the member's panel and the notice below; compared with its golden.
 TEST_F(BeatRushFrameTest, ARushFrameOnTheScreen) {
   BeatRush& made = Make(&Member(0));
   made.Start();
@@ -41,11 +35,7 @@ TEST_F(BeatRushFrameTest, ARushFrameOnTheScreen) {
   for (int n = 0; n < 25; ++n) ASSERT_EQ(Frame(), 0);
   made.Draw();
   Draw();
-  // The fixture works in a temporary folder; the picture goes beside the other tests' pictures.
-  const auto path =
-      fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path() / "tests" / "beat-rush-frame.png";
-  ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
-  std::cout << "beat rush frame: " << path << "\n";
+  EXPECT_TRUE(FrameMatchesGolden("beat-rush-frame"));
 
   // The sample backdrop of dungeon 1: a moss-green sky darkening to the top.
   const uint32_t sky = Pixel(20, 100);

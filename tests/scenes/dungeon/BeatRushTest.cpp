@@ -1,3 +1,5 @@
+#include "scenes/dungeon/BeatRush.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +12,6 @@
 #include "data/GameData.h"
 #include "engine/text/TextImage.h"
 #include "platform/Sjis.h"
-#include "scenes/dungeon/BeatRush.h"
 
 namespace {
 
@@ -697,6 +698,28 @@ TEST_F(BeatRushTest, EitherRushIsDeletedThroughTheBase) {
   rush->ShowResult();
   rush.reset();
   EXPECT_EQ(rush, nullptr);
+}
+
+// Coming in from above, the overlay waits 22 frames more than it would in a battle's spawn; the
+// other styles add nothing.
+TEST_F(BeatRushTest, TheOverlayFromAboveWaitsLonger) {
+  struct Case {
+    scenes::EntranceStyle style;
+    const char* sound;  // UTF-8
+    int frame;
+  };
+  for (const Case& c : {Case{EntranceStyle::FromAbove, "上から敵が登場", 44},
+                        Case{EntranceStyle::FromGround, "地面から敵が登場", 1},
+                        Case{EntranceStyle::FromLeft, "左から敵が登場", 1}}) {
+    SCOPED_TRACE(c.sound);
+    interface::EffectManager::Instance()->Clear();
+    sounds.clear();
+    BeatRush& made = Make(&Member(0));
+    made.entranceStyle = c.style;
+    made.Start();
+    const std::string sound = platform::Utf8ToCp932(c.sound);
+    EXPECT_EQ(FramesUntil([&] { return Count(sound) > 0; }), c.frame);
+  }
 }
 
 }  // namespace
