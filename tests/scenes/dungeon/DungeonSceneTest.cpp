@@ -510,6 +510,28 @@ TEST_F(DungeonSceneTest, AWonBattleCountsForStarChanceAndExploringGoesOn) {
   EXPECT_TRUE(SameImage(scene->starLabel->content.get(), expected.content.get()));
 }
 
+TEST_F(DungeonSceneTest, AStageBossThatSendsThePartyHomeKeepsItsBattleTillTheNextOne) {
+  Game().starRecord = Stars(0, 10, data::StarMode::StarChance);
+  scene->StartStageBossBattle();
+  scene->SetState(State::Battle);
+  Battle* boss = scene->battle.get();
+  boss->state = BattleState::StageBossBeaten;
+  EXPECT_EQ(Frame(), 0);
+  EXPECT_EQ(engine::g_dungeonSceneRequest.pending, 1);
+  EXPECT_EQ(scene->battle.get(), boss) << "not deleted here";
+  EXPECT_EQ(Game().starRecord, Stars(0, 10, data::StarMode::StarChance)) << "not counted";
+  EXPECT_EQ(MusicKey(), "ダンジョン");
+  EXPECT_EQ(Frame(), 1);
+  EXPECT_EQ(scene->nextSceneName, "SCHOOL");
+  scene->Leave();
+  // The next visit's first fight replaces it.
+  ASSERT_TRUE(Floor().EnterDungeon(1, 0));
+  scene->Enter();
+  scene->StartNormalBattle(50);
+  EXPECT_NE(scene->battle.get(), nullptr);
+  EXPECT_EQ(scene->battle->kind, BattleKind::Normal);
+}
+
 TEST_F(DungeonSceneTest, TheFinalBossLeadsToTheEndingByTheDiaries) {
   struct Case {
     int32_t diaries;
