@@ -8,8 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "DungeonFloorFixture.h"
+#include "data/GameData.h"
+#include "data/StarRecord.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/app/SceneChangeRequest.h"
 #include "engine/graphics/PackFixtures.h"
@@ -24,6 +27,88 @@
 #include "scenes/windows/FieldWindows.h"
 
 namespace test {
+
+// What the roll does from the generator's seed, by the order of its draws.
+struct Rolled {
+  int result = 0;
+  scenes::SpecialEventKind event = scenes::SpecialEventKind::None;
+  bool boss = false;
+  int32_t formation = -1;
+  bool operator==(const Rolled&) const = default;
+};
+
+struct RollConditions {
+  std::vector<int64_t> kills;  // of the members not awakened
+  bool bossOpen = true;
+  int32_t bossOdds = 9;
+  int32_t firstStarCountdown = 0;
+  data::StarMode mode = data::StarMode::None;
+};
+
+inline Rolled ModelRoll(engine::RandomGenerator& random, const RollConditions& c) {
+  Rolled r;
+  auto normal = [&r](int32_t f) {
+    r.result = 1;
+    r.formation = f;
+    return r;
+  };
+  using scenes::SpecialEventKind;
+  if (c.mode == data::StarMode::StarRush) {
+    int32_t f = random.NextBelow(23);
+    if (f == 2) f = 3;
+    if (f >= 8 && f <= 10) f = 7;
+    return normal(f);
+  }
+  if (c.mode == data::StarMode::StarChance) return normal(random.NextBelow(59));
+  for (int64_t kills : c.kills) {
+    if (kills >= random.Next(250000)) {
+      r.event = SpecialEventKind::BeatRush;
+      return r;
+    }
+  }
+  if (random.Next(240) == 7) {
+    r.event = SpecialEventKind::BonusBeatRush;
+    return r;
+  }
+  if (c.bossOpen && random.NextBelow(c.bossOdds) == 4) {
+    if (random.Next(2) == 2) {
+      r.result = 1;
+      r.boss = true;
+    } else {
+      r.event = SpecialEventKind::StageBoss;
+    }
+    return r;
+  }
+  int32_t f = 7;
+  if (c.firstStarCountdown - 1 != 0) {
+    f = random.NextBelow(120);
+    if (f == 119) {
+      r.event = SpecialEventKind::FalseAlarm;
+      return r;
+    }
+    if (f != 3 && f != 7) return normal(f);
+  }
+  const int32_t star = random.Next(10);
+  if (star == 8 || star == 9) {
+    r.event = SpecialEventKind::EventStarBattle;
+    return r;
+  }
+  return normal(f);
+}
+
+// The conditions of the roll as the game stands now.
+inline RollConditions CurrentRollConditions() {
+  RollConditions c;
+  for (const auto& member : scenes::Club::Instance()->party()) {
+    if (!member->record.IsAwakened()) c.kills.push_back(member->record.kills);
+  }
+  const scenes::DungeonFloor& floor = *scenes::DungeonFloor::Instance();
+  c.bossOpen = floor.IsStageBossPending() || floor.AreBossRematchesOpen();
+  c.bossOdds = floor.BossOdds();
+  c.firstStarCountdown = data::GameData::Instance()->firstStarCountdown;
+  c.mode = static_cast<data::StarMode>(data::GameData::Instance()->starRecord.mode);
+  return c;
+}
 
 // The dungeon scene entered on the first floor of sample dungeon 1 with the club's four sample
 // members, on the recording device, the real input device reading scripted keys, the manual

@@ -32,6 +32,9 @@ using scenes::FloorEventKey;
 using scenes::SpecialEventKind;
 using scenes::TreasureKind;
 using test::DungeonSceneTest;
+using test::ModelRoll;
+using test::RollConditions;
+using test::Rolled;
 using State = DungeonSceneState;
 
 data::StarRecord Stars(int32_t count, int32_t limit, data::StarMode mode) {
@@ -248,73 +251,6 @@ TEST_F(DungeonSceneTest, TheCountdownCountsCompletedStepsAndRollsBelowOne) {
   EXPECT_EQ(scene->battle->formation, 50);
   EXPECT_EQ(scene->State(), State::Shattering);
   EXPECT_EQ(scene->nextState, State::Battle);
-}
-
-// What the roll does from the generator's seed, by the order of its draws.
-struct Rolled {
-  int result = 0;
-  SpecialEventKind event = SpecialEventKind::None;
-  bool boss = false;
-  int32_t formation = -1;
-  bool operator==(const Rolled&) const = default;
-};
-
-struct RollConditions {
-  std::vector<int64_t> kills;  // of the members not awakened
-  bool bossOpen = true;
-  int32_t bossOdds = 9;
-  int32_t firstStarCountdown = 0;
-  data::StarMode mode = data::StarMode::None;
-};
-
-Rolled ModelRoll(engine::RandomGenerator& random, const RollConditions& c) {
-  Rolled r;
-  auto normal = [&r](int32_t f) {
-    r.result = 1;
-    r.formation = f;
-    return r;
-  };
-  if (c.mode == data::StarMode::StarRush) {
-    int32_t f = random.NextBelow(23);
-    if (f == 2) f = 3;
-    if (f >= 8 && f <= 10) f = 7;
-    return normal(f);
-  }
-  if (c.mode == data::StarMode::StarChance) return normal(random.NextBelow(59));
-  for (int64_t kills : c.kills) {
-    if (kills >= random.Next(250000)) {
-      r.event = SpecialEventKind::BeatRush;
-      return r;
-    }
-  }
-  if (random.Next(240) == 7) {
-    r.event = SpecialEventKind::BonusBeatRush;
-    return r;
-  }
-  if (c.bossOpen && random.NextBelow(c.bossOdds) == 4) {
-    if (random.Next(2) == 2) {
-      r.result = 1;
-      r.boss = true;
-    } else {
-      r.event = SpecialEventKind::StageBoss;
-    }
-    return r;
-  }
-  int32_t f = 7;
-  if (c.firstStarCountdown - 1 != 0) {
-    f = random.NextBelow(120);
-    if (f == 119) {
-      r.event = SpecialEventKind::FalseAlarm;
-      return r;
-    }
-    if (f != 3 && f != 7) return normal(f);
-  }
-  const int32_t star = random.Next(10);
-  if (star == 8 || star == 9) {
-    r.event = SpecialEventKind::EventStarBattle;
-    return r;
-  }
-  return normal(f);
 }
 
 TEST_F(DungeonSceneTest, TheEncounterRollDrawsInItsOrder) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/app/FrameTimer.h"
@@ -88,6 +89,24 @@ class GameScenarioTest : public testing::Test {
     RunFrame();
   }
   void Tap(SDL_Scancode key) { Hold(key, 1); }
+  // Frames until done says so; false past the limit or once the game has quit.
+  bool RunUntil(const std::function<bool()>& done, int limit) {
+    for (int n = 0; n < limit; ++n) {
+      if (done()) return true;
+      if (!RunFrame()) return false;
+    }
+    return done();
+  }
+  // Keeps exactly these keys down from the next frame on: presses and releases only what changed.
+  void HoldOnly(const std::set<SDL_Scancode>& keys) {
+    for (SDL_Scancode key : held_) {
+      if (!keys.contains(key)) PushKey(key, false);
+    }
+    for (SDL_Scancode key : keys) {
+      if (!held_.contains(key)) PushKey(key, true);
+    }
+    held_ = keys;
+  }
 
   // Queues what draw draws and reads the frame back from the real device, without presenting it.
   static std::vector<uint32_t> Snapshot(const std::function<void()>& draw) {
@@ -106,6 +125,7 @@ class GameScenarioTest : public testing::Test {
   platform::ManualClock clock_{1000};
   std::unique_ptr<engine::Shell> shell_;
   bool quit_ = false;
+  std::set<SDL_Scancode> held_;
 };
 
 }  // namespace test
