@@ -28,6 +28,21 @@
 
 namespace test {
 
+// The first seed from 1 on whose draws satisfy draws(), which makes the draws a case needs in the
+// game's order. The generator is left at that seed.
+inline int32_t SeedWhere(const std::function<bool()>& draws) {
+  engine::RandomGenerator& random = *engine::RandomGenerator::Instance();
+  for (int32_t seed = 1; seed < 50000000; ++seed) {
+    random.SetSeed(seed);
+    if (draws()) {
+      random.SetSeed(seed);
+      return seed;
+    }
+  }
+  ADD_FAILURE() << "no seed gives those draws";
+  return 0;
+}
+
 // What the roll does from the generator's seed, by the order of its draws.
 struct Rolled {
   int result = 0;
@@ -225,19 +240,7 @@ class DungeonSceneTest : public DungeonFloorTestOn<QueuedQuadTest> {
     ASSERT_EQ(Leader().y, at.y);
   }
 
-  // The first seed from 1 on whose draws satisfy draws(), which makes the draws a case needs in
-  // the game's order. The generator is left at that seed.
-  static int32_t SeedWhere(const std::function<bool()>& draws) {
-    for (int32_t seed = 1; seed < 50000000; ++seed) {
-      Random().SetSeed(seed);
-      if (draws()) {
-        Random().SetSeed(seed);
-        return seed;
-      }
-    }
-    ADD_FAILURE() << "no seed gives those draws";
-    return 0;
-  }
+  static int32_t SeedWhere(const std::function<bool()>& draws) { return test::SeedWhere(draws); }
 
   static interface::MenuSystem& Menus() { return *interface::MenuSystem::Instance(); }
   static interface::EffectManager& Effects() { return *interface::EffectManager::Instance(); }

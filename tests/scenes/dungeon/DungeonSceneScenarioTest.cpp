@@ -76,18 +76,6 @@ class DungeonVisitTest : public test::GameScenarioTest {
   static interface::MenuSystem& Menus() { return *interface::MenuSystem::Instance(); }
   static engine::RandomGenerator& Random() { return *engine::RandomGenerator::Instance(); }
 
-  // The first seed from 1 on that makes draws() true; the generator is left there.
-  static void SeedWhere(const std::function<bool()>& draws) {
-    for (int32_t seed = 1; seed < 10000000; ++seed) {
-      Random().SetSeed(seed);
-      if (draws()) {
-        Random().SetSeed(seed);
-        return;
-      }
-    }
-    ADD_FAILURE() << "no seed gives those draws";
-  }
-
   // From the school's start below the clubroom door to the way down, then the first dungeon's
   // first stage.
   void GoDownFromTheSchool(int dungeonRowsUp) {
@@ -180,7 +168,7 @@ class DungeonVisitTest : public test::GameScenarioTest {
       rolling = true;
       const Roll wanted = rolls.front();
       const test::RollConditions conditions = test::CurrentRollConditions();
-      SeedWhere([&] {
+      test::SeedWhere([&] {
         const test::Rolled r = test::ModelRoll(Random(), conditions);
         switch (wanted) {
           case Roll::Formation36:
@@ -196,7 +184,7 @@ class DungeonVisitTest : public test::GameScenarioTest {
     if (state == DungeonSceneState::ExploringFloor && dungeon.SpecialEventArmed() &&
         dungeon.specialEvent == SpecialEventKind::BonusBeatRush) {
       // Fewer than ten beats: the rush grants no star mode, so the stage boss can still come.
-      SeedWhere([] { return Random().NextBelow(29) < 9; });
+      test::SeedWhere([] { return Random().NextBelow(29) < 9; });
     }
     if (state == DungeonSceneState::Battle && dungeon.battle) {
       const Battle& battle = *dungeon.battle;
@@ -204,13 +192,14 @@ class DungeonVisitTest : public test::GameScenarioTest {
           battle.activeEnemies.empty() && !battle.currentActor) {
         // The won path: neither the lucky star nor the stage boss right after.
         const int32_t odds = DungeonFloor::Instance()->BossOdds();
-        SeedWhere([odds] { return Random().Next(600) != 7 && Random().NextBelow(odds) != 4; });
+        test::SeedWhere(
+            [odds] { return Random().Next(600) != 7 && Random().NextBelow(odds) != 4; });
       }
       if (battle.kind == BattleKind::Normal && battle.state == BattleState::Negotiation &&
           !battle.resultWindows.empty() &&
           battle.resultWindows.back() == battle.negotiationMenu.get()) {
         // Spoils of rarity 3.
-        SeedWhere([] { return Random().NextBelow(500) >= 400; });
+        test::SeedWhere([] { return Random().NextBelow(500) >= 400; });
       }
     }
     return rolling;
@@ -293,16 +282,7 @@ TEST_F(DungeonVisitTest, AVisitFromTheSchoolToTheStageBossAndBack) {
   ASSERT_TRUE(platform::WritePng(shots_ / "dungeon-frame.png", shown.data(), kWidth, kHeight));
   std::cout << "dungeon frame: " << shots_ / "dungeon-frame.png"
             << "\n";
-  std::vector<bool> accounted(shown.size(), false);
-  auto account = [&](int left, int top, int right, int bottom) {
-    for (int y = std::max(top, 0); y < std::min(bottom, kHeight); ++y) {
-      for (int x = std::max(left, 0); x < std::min(right, kWidth); ++x) {
-        accounted.at(static_cast<size_t>(y) * kWidth + x) = true;
-      }
-    }
-    return Differing(shown, bare, std::max(left, 0), std::max(top, 0), std::min(right, kWidth),
-                     std::min(bottom, kHeight));
-  };
+  test::FrameAccount frame(shown, bare);
   const data::TrailPoint leader = Club::Instance()->LeaderPosition();
   EXPECT_EQ(DungeonFloor::Instance()->tileMap()->scrollX, leader.x - 320);
   EXPECT_EQ(DungeonFloor::Instance()->tileMap()->scrollY, leader.y - 240);
@@ -310,14 +290,11 @@ TEST_F(DungeonVisitTest, AVisitFromTheSchoolToTheStageBossAndBack) {
     const data::TrailPoint at = Club::Instance()->trail().at(k * 4);
     const int x = static_cast<int>(at.x - leader.x) + 320,
               y = static_cast<int>(at.y - leader.y) + 240;
-    EXPECT_GT(account(x + 4, y, x + 28, y + 32), 60) << "member " << k << " at " << x << "," << y;
+    EXPECT_GT(frame.Account(x + 4, y, x + 28, y + 32), 60)
+        << "member " << k << " at " << x << "," << y;
   }
-  EXPECT_GT(account(20, 20, 260, 64), 1500) << "the floor label";
-  int elsewhere = 0;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    elsewhere += !accounted[i] && (shown[i] & 0xFFFFFF) != (bare[i] & 0xFFFFFF);
-  }
-  EXPECT_EQ(elsewhere, 0) << "nothing else covers the floor";
+  EXPECT_GT(frame.Account(20, 20, 260, 64), 1500) << "the floor label";
+  EXPECT_EQ(frame.Elsewhere(), 0) << "nothing else covers the floor";
 
   // The first roll: formation 36 behind the shattered screen.
   ASSERT_TRUE(PlayUntil([&] { return dungeon.State() == DungeonSceneState::Shattering; }, 2000));

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,6 +35,40 @@ inline int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>
   }
   return count;
 }
+
+// A frame against the same frame without what a test looks for: each rectangle accounted for
+// counts its differing pixels, and Elsewhere counts those outside every accounted rectangle.
+class FrameAccount {
+ public:
+  FrameAccount(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& bare)
+      : shown_(shown), bare_(bare), accounted_(shown.size(), false) {}
+
+  // Clipped to the screen.
+  int Account(int left, int top, int right, int bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, engine::kClientWidth);
+    bottom = std::min(bottom, engine::kClientHeight);
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        accounted_.at(static_cast<size_t>(y) * engine::kClientWidth + x) = true;
+      }
+    }
+    return right > left && bottom > top ? Differing(shown_, bare_, left, top, right, bottom) : 0;
+  }
+  int Elsewhere() const {
+    int count = 0;
+    for (size_t i = 0; i < shown_.size(); ++i) {
+      count += !accounted_[i] && (shown_[i] & 0xFFFFFF) != (bare_.at(i) & 0xFFFFFF);
+    }
+    return count;
+  }
+
+ private:
+  const std::vector<uint32_t>& shown_;
+  const std::vector<uint32_t>& bare_;
+  std::vector<bool> accounted_;
+};
 
 // The whole game in this process on the sample data: the real shell, window, device and SDL event
 // queue, frames paced by the manual clock, keys and typed text pushed as SDL events.
