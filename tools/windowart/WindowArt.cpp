@@ -1,8 +1,8 @@
 // tolvarine-windowart: draws the window pieces of the sample packs as PNG files: the nine frame
 // pieces, the list pointer and small digits of "wnd.qvt", the arrows of "cursor.qvt" and the big
 // digits of "number.qvt", the shooting star and the monsters' entrance overlays of
-// "effects.qvt", and the weapons and bullet that "char.qvt" holds beside the character sheets;
-// one folder per pack.
+// "effects.qvt", the weapons and bullet that "char.qvt" holds beside the character sheets, and
+// the battle backdrops of "bg.qvt"; one folder per pack.
 
 #include <algorithm>
 #include <array>
@@ -269,6 +269,61 @@ Image Bullet() {
   return image;
 }
 
+// The battle backdrops fill the screen: a sky fading from top to horizon over a floor whose
+// lines crowd towards the horizon at the monsters' ground line.
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr float kHorizon = 300.0f;
+
+uint32_t Mix(uint32_t a, uint32_t b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  uint32_t out = 0xFF000000;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const float ca = static_cast<float>((a >> shift) & 0xFF);
+    const float cb = static_cast<float>((b >> shift) & 0xFF);
+    out |= static_cast<uint32_t>(ca + (cb - ca) * t) << shift;
+  }
+  return out;
+}
+
+Image Backdrop(uint32_t sky, uint32_t horizon, uint32_t floor) {
+  Image image(kScreenWidth, kScreenHeight);
+  image.Each([=](float x, float y) {
+    if (y < kHorizon) return Mix(sky, horizon, y / kHorizon);
+    const float depth = (y - kHorizon) / (kScreenHeight - kHorizon);  // 0 far, 1 near
+    const bool line = std::fmod(std::sqrt(depth) * 8.0f, 1.0f) < 0.08f ||
+                      std::fmod((x - 320.0f) / (0.2f + depth) + 4000.0f, 160.0f) < 3.0f;
+    const uint32_t ground = Mix(horizon, floor, 0.4f + 0.6f * depth);
+    return line ? Mix(ground, 0xFF000000, 0.35f) : ground;
+  });
+  return image;
+}
+
+// The star battle's sky: points of light scattered over deep blue.
+Image StarBackdrop() {
+  Image image = Backdrop(0xFF080828, 0xFF283070, 0xFF101030);
+  for (uint32_t n = 1; n <= 180; ++n) {
+    const uint32_t h = n * 2654435761u;
+    const int x = static_cast<int>(h % kScreenWidth);
+    const int y = static_cast<int>((h >> 12) % static_cast<uint32_t>(kHorizon));
+    image.Fill(x, y, 2, 2, 0xFFFFFFE0);
+  }
+  return image;
+}
+
+// Sky, horizon and floor of the nine dungeons.
+constexpr std::array<std::array<uint32_t, 3>, 9> kDungeonColours = {{
+    {0xFF203018, 0xFF507040, 0xFF283018},  // moss
+    {0xFF403020, 0xFFB09060, 0xFF605030},  // sand
+    {0xFF282018, 0xFF806030, 0xFF403020},  // mine
+    {0xFF183048, 0xFF90C0E0, 0xFF506878},  // ice
+    {0xFF081838, 0xFF2060A0, 0xFF102840},  // water
+    {0xFF300808, 0xFFC04010, 0xFF501808},  // lava
+    {0xFF282830, 0xFF9090A0, 0xFF404048},  // clockwork
+    {0xFF181018, 0xFF604860, 0xFF281828},  // the great maze
+    {0xFF080808, 0xFF404048, 0xFF181818},  // the endless corridor
+}};
+
 struct Output {
   std::string folder;
   std::string name;
@@ -312,6 +367,13 @@ std::vector<Output> AllImages() {
   out.push_back({"char", "剣のグラフィック.png", Sword()});
   out.push_back({"char", "銃のグラフィック.png", Gun()});
   out.push_back({"char", "弾丸.png", Bullet()});
+  for (size_t d = 0; d < kDungeonColours.size(); ++d) {
+    const auto& c = kDungeonColours[d];
+    out.push_back({"bg", std::to_string(d + 1) + ".png", Backdrop(c[0], c[1], c[2])});
+  }
+  out.push_back({"bg", "boss.png", Backdrop(0xFF200008, 0xFF802020, 0xFF300810)});
+  out.push_back({"bg", "star.png", StarBackdrop()});
+  out.push_back({"bg", "rusanchiman.png", Backdrop(0xFF180828, 0xFF8030A0, 0xFF281038)});
   return out;
 }
 
@@ -322,7 +384,7 @@ int main(int argc, char** argv) {
     std::fputs(
         "usage: tolvarine-windowart FOLDER        draw the images of every pack into FOLDER/wnd,\n"
         "                                         FOLDER/cursor, FOLDER/number, FOLDER/number2,\n"
-        "                                         FOLDER/effects and FOLDER/char\n"
+        "                                         FOLDER/effects, FOLDER/char and FOLDER/bg\n"
         "       tolvarine-windowart FOLDER PACK   draw only the images of PACK (one of those\n"
         "                                         folder names) straight into FOLDER\n",
         stderr);

@@ -1,6 +1,6 @@
 #include "scenes/windows/FieldWindows.h"
 
-#include <cstdio>
+#include <string>
 
 #include "interface/menus/MenuSystem.h"
 
@@ -22,7 +22,8 @@ void FieldWindows::OpenEquipTargetPicker(int itemId) {
 }
 
 void FieldWindows::OpenClubroomMenu() {
-  NotYetThere(FieldWindow::ClubroomMenu, 0, "clubroom menu");
+  interface::MenuSystem::Instance()->OpenWindow(clubroomMenu, std::string("clubroomwnd.txt"));
+  TellOpenerHook(FieldWindow::ClubroomMenu, 0);
 }
 
 void FieldWindows::OpenDungeonSelectMenu() {
@@ -32,12 +33,11 @@ void FieldWindows::OpenDungeonSelectMenu() {
 
 bool FieldWindows::Hooked(FieldWindow window, int argument) {
   if (!openerHook_) return false;
-  openerHook_(window, argument);
+  TellOpenerHook(window, argument);
   return true;
 }
 
-void FieldWindows::NotYetThere(FieldWindow window, int argument, const char* what) {
-  std::fprintf(stderr, "tolvarine: the %s does not open yet\n", what);
+void FieldWindows::TellOpenerHook(FieldWindow window, int argument) {
   if (openerHook_) openerHook_(window, argument);
 }
 
