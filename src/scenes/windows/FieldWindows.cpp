@@ -1,6 +1,5 @@
 #include "scenes/windows/FieldWindows.h"
 
-#include <cstdio>
 #include <string>
 
 #include "interface/menus/MenuSystem.h"
@@ -8,7 +7,18 @@
 namespace scenes {
 
 void FieldWindows::OpenCommandMenu(int escapeAllowed) {
-  NotYetThere(FieldWindow::CommandMenu, escapeAllowed, "command menu");
+  if (Hooked(FieldWindow::CommandMenu, escapeAllowed)) return;
+  interface::MenuSystem::Instance()->OpenWindow(commandMenu, escapeAllowed);
+}
+
+void FieldWindows::OpenStatusSelector() {
+  if (Hooked(FieldWindow::StatusSelector, 0)) return;
+  interface::MenuSystem::Instance()->OpenWindow(statusSelector, std::monostate{});
+}
+
+void FieldWindows::OpenEquipTargetPicker(int itemId) {
+  if (Hooked(FieldWindow::EquipTargetPicker, itemId)) return;
+  interface::MenuSystem::Instance()->OpenWindow(equipTargetPicker, itemId);
 }
 
 void FieldWindows::OpenClubroomMenu() {
@@ -17,12 +27,14 @@ void FieldWindows::OpenClubroomMenu() {
 }
 
 void FieldWindows::OpenDungeonSelectMenu() {
-  NotYetThere(FieldWindow::DungeonSelectMenu, 0, "dungeon selection");
+  if (Hooked(FieldWindow::DungeonSelectMenu, 0)) return;
+  interface::MenuSystem::Instance()->OpenWindow(dungeonSelect, std::monostate{});
 }
 
-void FieldWindows::NotYetThere(FieldWindow window, int argument, const char* what) {
-  std::fprintf(stderr, "tolvarine: the %s does not open yet\n", what);
+bool FieldWindows::Hooked(FieldWindow window, int argument) {
+  if (!openerHook_) return false;
   TellOpenerHook(window, argument);
+  return true;
 }
 
 void FieldWindows::TellOpenerHook(FieldWindow window, int argument) {
