@@ -28,9 +28,7 @@ enum class FieldWindow {
 
 class FieldWindows : public engine::Singleton<FieldWindows> {
  public:
-  // Told of every call of an opener (tests, the game's log). While one is set, the command
-  // menu, the status selector, the equip target picker and the dungeon selection are told
-  // instead of opened, for the scene tests that check only which of them a scene asks for.
+  // Told of every call of an opener, after it opened its window (tests).
   using OpenerHook = std::function<void(FieldWindow window, int argument)>;
 
   // Each opens its window (Open with its argument, then pushed on the menu system's stack).
@@ -66,8 +64,6 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
   FieldWindows() = default;
   ~FieldWindows() = default;
 
-  // True when a hook took the call.
-  bool Hooked(FieldWindow window, int argument);
   void TellOpenerHook(FieldWindow window, int argument);
 
   OpenerHook openerHook_;
