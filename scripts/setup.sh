@@ -7,6 +7,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-mincho
   libvorbis-dev libogg-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb x11-apps
 )
 missing=()
 for p in "${packages[@]}"; do

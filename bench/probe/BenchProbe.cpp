@@ -3,6 +3,7 @@
 //   startup             starts the engine as the game does, presents the first frame and prints
 //                       a line.
 
+#include <memory>
 #include <unistd.h>
 
 #include <chrono>
@@ -56,7 +57,7 @@ class FirstScene final : public engine::Scene {
 int Startup() {
   engine::ShellConfig config;
   config.registerScenes = [](engine::SceneManager& manager) {
-    manager.RegisterScene("TITLE", new FirstScene());
+    manager.RegisterScene("TITLE", std::make_unique<FirstScene>());
   };
   engine::Shell shell(std::move(config));
   if (!shell.InitInstance()) return 1;

@@ -22,6 +22,7 @@
 #include "scenes/credit/CreditScene.h"
 #include "scenes/dungeon/DungeonFloor.h"
 #include "scenes/joypad/JoypadConfigScene.h"
+#include "scenes/newgame/NewGameScene.h"
 #include "scenes/school/SchoolScene.h"
 #include "scenes/title/TitleScene.h"
 #include "scenes/windows/FieldWindows.h"
@@ -56,7 +57,7 @@ void ConnectGameServices() {
 void RegisterGameScenes(engine::SceneManager& manager) {
   // Built in this order: the school already loads its map and takes its first pack references.
   manager.RegisterScene("TITLE", std::make_unique<TitleScene>());
-  manager.RegisterScene("NEWGAME", std::make_unique<PendingScene>());
+  manager.RegisterScene("NEWGAME", std::make_unique<NewGameScene>());
   manager.RegisterScene("SCHOOL", std::make_unique<SchoolScene>());
   manager.RegisterScene("DUNGEON", std::make_unique<PendingScene>());
   manager.RegisterScene("CREDIT", std::make_unique<CreditScene>());

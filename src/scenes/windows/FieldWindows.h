@@ -4,10 +4,14 @@
 #include <utility>
 
 #include "engine/Singleton.h"
+#include "scenes/windows/ClubroomMenu.h"
 #include "scenes/windows/CommandMenu.h"
+#include "scenes/windows/DismissWindows.h"
 #include "scenes/windows/DungeonMenus.h"
 #include "scenes/windows/MemberPickers.h"
 #include "scenes/windows/MemberStatusPages.h"
+#include "scenes/windows/PartyFormationWindow.h"
+#include "scenes/windows/RecruitWindow.h"
 #include "scenes/windows/StatusMemberSelector.h"
 
 namespace scenes {
@@ -24,8 +28,7 @@ enum class FieldWindow {
 
 class FieldWindows : public engine::Singleton<FieldWindows> {
  public:
-  // Scene tests that check only which opener a scene calls set one: the openers then tell it
-  // instead of opening. Openers whose window has not arrived yet tell it too.
+  // Told of every call of an opener, after it opened its window (tests).
   using OpenerHook = std::function<void(FieldWindow window, int argument)>;
 
   // Each opens its window (Open with its argument, then pushed on the menu system's stack).
@@ -48,6 +51,11 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
   MemberStatusPage2 statusPage2;
   StatusMemberSelector statusSelector;
   EquipTargetPicker equipTargetPicker;
+  ClubroomMenu clubroomMenu;
+  RecruitWindow recruitWindow;
+  PartyFormationWindow partyFormationWindow;
+  DismissSelector dismissSelector;
+  DismissConfirm dismissConfirm;
   FloorSelectMenu floorSelect;
   DungeonSelectMenu dungeonSelect;
 
@@ -56,9 +64,7 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
   FieldWindows() = default;
   ~FieldWindows() = default;
 
-  // True when a hook took the call.
-  bool Hooked(FieldWindow window, int argument);
-  void NotYetThere(FieldWindow window, int argument, const char* what);
+  void TellOpenerHook(FieldWindow window, int argument);
 
   OpenerHook openerHook_;
 };

@@ -6,39 +6,26 @@
 #include <memory>
 
 #include "data/GameData.h"
-#include "engine/app/FrameTimer.h"
-#include "engine/app/Shell.h"
-#include "engine/files/ArchiveIndex.h"
-#include "engine/files/FileFixtures.h"
-#include "engine/graphics/Graphics.h"
 #include "interface/menus/MenuSystem.h"
-#include "platform/Clock.h"
-#include "platform/GlDevice.h"
 #include "platform/ImageDecode.h"
-#include "platform/Keyboard.h"
-#include "scenes/GameSetup.h"
+#include "scenes/school/ScenarioFixture.h"
 #include "scenes/school/SchoolFixture.h"
 #include "scenes/school/SchoolScene.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using scenes::Club;
 using scenes::FieldWindow;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-// The whole game in this process on the sample data: the real shell, window, device and SDL event
-// queue, frames paced by the manual clock, the school entered with a party of four.
-class SchoolScenarioTest : public testing::Test {
+// The school entered with a party of four.
+class SchoolScenarioTest : public test::GameScenarioTest {
  protected:
   void SetUp() override {
-    platform::SetClock(&clock_);
-    // The school loads its map while the scenes are registered: the sample pack must be found.
-    engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
-    shell_ = std::make_unique<engine::Shell>(scenes::GameShellConfig());
-    ASSERT_EQ(shell_->InitInstance(), 1);
+    GameScenarioTest::SetUp();
+    if (HasFatalFailure()) return;
     openers_ = std::make_unique<test::OpenerLog>();
     test::FillSchoolParty();
     ASSERT_EQ(shell_->sceneManager()->ChangeScene("SCHOOL"), 1);
@@ -46,75 +33,28 @@ class SchoolScenarioTest : public testing::Test {
   }
   void TearDown() override {
     openers_.reset();
-    shell_.reset();
-    platform::ClearKeyboardState();
-    platform::SetClock(nullptr);
+    GameScenarioTest::TearDown();
   }
-
-  static void PushKey(SDL_Scancode key, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.keysym.scancode = key;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
-    SDL_PushEvent(&event);
-  }
-  // One frame as the loop runs it: the waiting events handled, then a tick when the frame is due.
-  void RunFrame() {
-    shell_->DispatchWaiting();
-    clock_.Set(engine::FrameTimer::Instance()->value);
-    shell_->FrameTick();
-  }
-  void RunFrames(int n) {
-    for (int i = 0; i < n; ++i) RunFrame();
-  }
-  // Holds the key for n frames, then lets it go.
-  void Hold(SDL_Scancode key, int frames) {
-    PushKey(key, true);
-    RunFrames(frames);
-    PushKey(key, false);
-    RunFrame();
-  }
-  void Tap(SDL_Scancode key) { Hold(key, 1); }
 
   static data::TrailPoint Entry(size_t i) { return Club::Instance()->trail().at(i); }
   static interface::MenuSystem& Menus() { return *interface::MenuSystem::Instance(); }
 
-  // Queues what the scene draws and reads the frame back, without presenting it.
+  // The scene's frame, or its bare map.
   std::vector<uint32_t> Snapshot(bool mapOnly = false) {
-    if (mapOnly) {
-      school_->map.Draw(0, 0, 0xFFFFFFFF);
-    } else {
-      school_->Draw();
-    }
-    engine::Graphics& graphics = *engine::Graphics::Instance();
-    graphics.RenderFrame(0);
-    auto* gl = dynamic_cast<platform::GlDevice*>(graphics.device());
-    EXPECT_NE(gl, nullptr);
-    std::vector<uint32_t> pixels = gl ? gl->ReadPixels() : std::vector<uint32_t>();
-    graphics.ResetFrameQueues();
-    return pixels;
+    return GameScenarioTest::Snapshot([this, mapOnly] {
+      if (mapOnly) {
+        school_->map.Draw(0, 0, 0xFFFFFFFF);
+      } else {
+        school_->Draw();
+      }
+    });
   }
 
-  const fs::path shots_ = fs::current_path();
-  test::TempCurrentFolder folder_;  // no loose file in the way
-  platform::ManualClock clock_{1000};
-  std::unique_ptr<engine::Shell> shell_;
   std::unique_ptr<test::OpenerLog> openers_;
   scenes::SchoolScene* school_ = nullptr;
 };
 
-// Pixels of a rectangle that differ between two frames.
-int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int left, int top,
-              int right, int bottom) {
-  int count = 0;
-  for (int y = top; y < bottom; ++y) {
-    for (int x = left; x < right; ++x) {
-      const size_t i = static_cast<size_t>(y) * kWidth + x;
-      count += (a.at(i) & 0xFFFFFF) != (b.at(i) & 0xFFFFFF);
-    }
-  }
-  return count;
-}
+using test::Differing;
 
 TEST_F(SchoolScenarioTest, ThePartyWalksTalksMeetsAWallAndReachesTheDoor) {
   ASSERT_EQ(Club::Instance()->PartySize(), 4u);

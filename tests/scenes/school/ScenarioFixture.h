@@ -1,0 +1,111 @@
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/app/FrameTimer.h"
+#include "engine/app/Shell.h"
+#include "engine/files/ArchiveIndex.h"
+#include "engine/files/FileFixtures.h"
+#include "engine/graphics/Graphics.h"
+#include "platform/Clock.h"
+#include "platform/GlDevice.h"
+#include "platform/Keyboard.h"
+#include "scenes/GameSetup.h"
+
+namespace test {
+
+// Pixels of a rectangle that differ between two frames of the game's 640 x 480.
+inline int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int left,
+                     int top, int right, int bottom) {
+  int count = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const size_t i = static_cast<size_t>(y) * engine::kClientWidth + x;
+      count += (a.at(i) & 0xFFFFFF) != (b.at(i) & 0xFFFFFF);
+    }
+  }
+  return count;
+}
+
+// The whole game in this process on the sample data: the real shell, window, device and SDL event
+// queue, frames paced by the manual clock, keys and typed text pushed as SDL events.
+class GameScenarioTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetClock(&clock_);
+    // The school loads its map while the scenes are registered: the sample pack must be found.
+    engine::ArchiveIndex::Instance()->Build(
+        std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+    shell_ = std::make_unique<engine::Shell>(scenes::GameShellConfig());
+    ASSERT_EQ(shell_->InitInstance(), 1);
+  }
+  void TearDown() override {
+    shell_.reset();
+    platform::ClearKeyboardState();
+    platform::SetClock(nullptr);
+  }
+
+  static void PushKey(SDL_Scancode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.keysym.scancode = key;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    SDL_PushEvent(&event);
+  }
+  // Text as a desktop delivers it: UTF-8, one event per piece.
+  static void PushText(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+    SDL_PushEvent(&event);
+  }
+  // One frame as the loop runs it: the waiting events handled, then a tick when the frame is due.
+  // False, with no tick, once the game has quit.
+  bool RunFrame() {
+    if (quit_ || !shell_->DispatchWaiting()) {
+      quit_ = true;
+      return false;
+    }
+    clock_.Set(engine::FrameTimer::Instance()->value);
+    shell_->FrameTick();
+    return true;
+  }
+  void RunFrames(int n) {
+    for (int i = 0; i < n; ++i) RunFrame();
+  }
+  // Holds the key for n frames, then lets it go.
+  void Hold(SDL_Scancode key, int frames) {
+    PushKey(key, true);
+    RunFrames(frames);
+    PushKey(key, false);
+    RunFrame();
+  }
+  void Tap(SDL_Scancode key) { Hold(key, 1); }
+
+  // Queues what draw draws and reads the frame back from the real device, without presenting it.
+  static std::vector<uint32_t> Snapshot(const std::function<void()>& draw) {
+    draw();
+    engine::Graphics& graphics = *engine::Graphics::Instance();
+    graphics.RenderFrame(0);
+    auto* gl = dynamic_cast<platform::GlDevice*>(graphics.device());
+    EXPECT_NE(gl, nullptr);
+    std::vector<uint32_t> pixels = gl ? gl->ReadPixels() : std::vector<uint32_t>();
+    graphics.ResetFrameQueues();
+    return pixels;
+  }
+
+  const std::filesystem::path shots_ = std::filesystem::current_path();  // the build's test folder
+  TempCurrentFolder folder_;                                             // no loose file in the way
+  platform::ManualClock clock_{1000};
+  std::unique_ptr<engine::Shell> shell_;
+  bool quit_ = false;
+};
+
+}  // namespace test
