@@ -351,10 +351,18 @@ TEST_F(BattleSetupTest, ABossBattleSpawnsOneBossWithItsBannerMusicAndBackdrop) {
   EXPECT_EQ(boss.record.number, 344);
   EXPECT_EQ(boss.record.name, SJIS("フォロンメルゥ"));
   EXPECT_EQ(boss.entranceStyle, Style::Descending);
+  EXPECT_EQ(boss.position.x, 240.0f);
+  EXPECT_EQ(battle->allEnemies.size(), 1u);
   EXPECT_EQ(Intro(), (std::vector<Item>{Item::FightBanner}));
   EXPECT_EQ(MusicKey(), "戦闘・ボス");
   EXPECT_EQ(Backdrops(), (std::vector<std::string>{"boss.png"}));
   EXPECT_EQ(battle->decideLatch, 1);
+
+  RunIntro();
+  ASSERT_EQ(battle->activeEnemies.size(), 1u);
+  EXPECT_FLOAT_EQ(battle->activeEnemies.front()->position.y +
+                      static_cast<float>(battle->activeEnemies.front()->imageBox().Height()) / 2.0f,
+                  300.0f);
 
   battle = std::make_unique<scenes::Battle>();
   Floor().dungeon = 9;
