@@ -116,7 +116,8 @@ bool TextureManager::FillFromImage(TextureEntry& entry, const std::vector<uint8_
   return true;
 }
 
-int TextureManager::CreateTextureFromMemory(const std::string& name, std::vector<uint8_t> bytes) {
+int TextureManager::CreateTextureFromMemory(const std::string& name,
+                                            const std::vector<uint8_t>& bytes) {
   auto [it, created] = entries_.try_emplace(name);
   if (created) Changed();
   TextureEntry& entry = it->second;
