@@ -33,8 +33,12 @@ int32_t ClampCells(float n, int32_t cells) {
 
 // The first cell in view from pixel, and the one after the last cell in view up to pixel (one
 // more for a cell partly shown), both kept on the map so a far scroll can't overflow.
-int32_t FirstCell(float pixel, int32_t cells) { return ClampCells(std::trunc(pixel / kMapCellSize), cells); }
-int32_t EndCell(float pixel, int32_t cells) { return ClampCells(std::trunc(pixel / kMapCellSize) + 1, cells); }
+int32_t FirstCell(float pixel, int32_t cells) {
+  return ClampCells(std::trunc(pixel / kMapCellSize), cells);
+}
+int32_t EndCell(float pixel, int32_t cells) {
+  return ClampCells(std::trunc(pixel / kMapCellSize) + 1, cells);
+}
 
 }  // namespace
 
@@ -85,7 +89,8 @@ const std::string& TileMap::UpperName(int32_t index) const {
 const TileCell* TileMap::CellAt(float x, float y) const {
   // Left of or above the map is outside it too, though truncation would give cell 0.
   if (!(x >= 0.0f && y >= 0.0f)) return nullptr;
-  if (!(x < static_cast<float>(width_) * kMapCellSize && y < static_cast<float>(height_) * kMapCellSize)) {
+  if (!(x < static_cast<float>(width_) * kMapCellSize &&
+        y < static_cast<float>(height_) * kMapCellSize)) {
     return nullptr;
   }
   const auto col = std::min(static_cast<int32_t>(x / kMapCellSize), width_ - 1);
@@ -103,7 +108,8 @@ TrailPoint TileMap::FindStairs() const {
     for (int32_t col = 0; col < width_; ++col) {
       const TileCell& cell = cells_[static_cast<size_t>(row) * width_ + col];
       if (GroundName(cell.ground) == SJIS("階段.png")) {
-        return {static_cast<float>(col * kMapCellSize), static_cast<float>(row * kMapCellSize), 0.0f};
+        return {static_cast<float>(col * kMapCellSize), static_cast<float>(row * kMapCellSize),
+                0.0f};
       }
     }
   }
@@ -124,7 +130,8 @@ std::pair<float, float> TileMap::PickRandomGround() const {
   // A map without plain ground still takes its one draw, from the walkable cells, so the party
   // is never put inside a wall.
   const auto& candidates = ground.empty() ? walkable : ground;
-  const int32_t pick = engine::RandomGenerator::Instance()->NextBelow(static_cast<int32_t>(candidates.size()));
+  const int32_t pick =
+      engine::RandomGenerator::Instance()->NextBelow(static_cast<int32_t>(candidates.size()));
   if (candidates.empty()) {
     std::fprintf(stderr, "tile map: no cell to stand on; using cell (0, 0)\n");
     return {0.0f, 0.0f};
@@ -146,12 +153,14 @@ void TileMap::Draw(float scrollX, float scrollY, uint32_t wallColour) const {
                                  static_cast<float>(row * kMapCellSize) - scrollY};
       const std::string& upper = UpperName(cell.upper);
       if (!upper.empty() && upperLayer == 1) {
-        pack->DrawSpriteEx(upper, kUpperLayer, kUpperOrder, kWhite, nullptr, &topLeft, nullptr, nullptr);
+        pack->DrawSpriteEx(upper, kUpperLayer, kUpperOrder, kWhite, nullptr, &topLeft, nullptr,
+                           nullptr);
       }
       const std::string& ground = GroundName(cell.ground);
       if (!ground.empty()) {
         const uint32_t colour = ground == SJIS("壁.png") ? wallColour : kWhite;
-        pack->DrawSpriteEx(ground, kGroundLayer, kGroundOrder, colour, nullptr, &topLeft, nullptr, nullptr);
+        pack->DrawSpriteEx(ground, kGroundLayer, kGroundOrder, colour, nullptr, &topLeft, nullptr,
+                           nullptr);
       }
     }
   }

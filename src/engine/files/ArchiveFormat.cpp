@@ -51,7 +51,8 @@ std::optional<std::vector<ArchiveDirectoryEntry>> ArchiveFile::ReadDirectory(
     ArchiveDirectoryEntry entry{*reader.FixedString(at, kArchiveNameSize),
                                 *reader.U32(at + kArchiveEntryOffsetField)};
     if (uint64_t{entry.offset} + kArchiveItemHeaderSize > size_) {
-      if (skipped) skipped->push_back("entry " + std::to_string(i) + " lies past the end of the file");
+      if (skipped)
+        skipped->push_back("entry " + std::to_string(i) + " lies past the end of the file");
       continue;
     }
     entries.push_back(std::move(entry));
@@ -63,9 +64,11 @@ std::optional<ArchiveItemSizes> ArchiveFile::ReadItemSizes(uint32_t offset, std:
   const auto header = ReadAt(offset, kArchiveItemHeaderSize);
   if (!header) return Fail(error, "its header lies past the end of the archive");
   const ByteReader reader(*header);
-  const ArchiveItemSizes sizes{*reader.U32(kArchiveItemUnpackedField), *reader.U32(kArchiveItemPackedField)};
+  const ArchiveItemSizes sizes{*reader.U32(kArchiveItemUnpackedField),
+                               *reader.U32(kArchiveItemPackedField)};
   const uint64_t dataStart = uint64_t{offset} + kArchiveItemHeaderSize;
-  if (sizes.packed > size_ - dataStart) return Fail(error, "its packed data runs past the end of the archive");
+  if (sizes.packed > size_ - dataStart)
+    return Fail(error, "its packed data runs past the end of the archive");
   return sizes;
 }
 
@@ -86,8 +89,10 @@ std::optional<std::vector<uint8_t>> ArchiveFile::ReadItem(uint32_t offset, uint3
 }
 
 void ArchiveWriter::Add(const std::string& cp932Name, std::span<const uint8_t> data) {
-  if (cp932Name.size() >= kArchiveNameSize) throw std::length_error("archive entry name too long: " + cp932Name);
-  if (data.size() > kMaxArchiveEntrySize) throw std::length_error("archive entry too large: " + cp932Name);
+  if (cp932Name.size() >= kArchiveNameSize)
+    throw std::length_error("archive entry name too long: " + cp932Name);
+  if (data.size() > kMaxArchiveEntrySize)
+    throw std::length_error("archive entry too large: " + cp932Name);
   LzssCodec codec;
   items_.push_back({cp932Name, static_cast<uint32_t>(data.size()), codec.Encode(data)});
 }
@@ -107,7 +112,8 @@ std::vector<uint8_t> ArchiveWriter::Build() const {
     PutU32(entry + kArchiveEntryOffsetField, static_cast<uint32_t>(itemAt));
     PutU32(&out[itemAt + kArchiveItemUnpackedField], item.unpackedSize);
     PutU32(&out[itemAt + kArchiveItemPackedField], static_cast<uint32_t>(item.packed.size()));
-    std::copy(item.packed.begin(), item.packed.end(), out.begin() + static_cast<long>(itemAt + kArchiveItemHeaderSize));
+    std::copy(item.packed.begin(), item.packed.end(),
+              out.begin() + static_cast<long>(itemAt + kArchiveItemHeaderSize));
     itemAt += kArchiveItemHeaderSize + item.packed.size();
   }
   return out;

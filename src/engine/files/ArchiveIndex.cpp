@@ -33,7 +33,8 @@ void ArchiveIndex::Build(const std::filesystem::path& folder) {
     std::string error;
     std::vector<std::string> skipped;
     const auto entries = archive.ReadDirectory(&error, &skipped);
-    for (const std::string& line : skipped) std::fprintf(stderr, "tolvarine: %s: %s\n", path.c_str(), line.c_str());
+    for (const std::string& line : skipped)
+      std::fprintf(stderr, "tolvarine: %s: %s\n", path.c_str(), line.c_str());
     if (!entries) {
       std::fprintf(stderr, "tolvarine: %s: skipped, %s\n", path.c_str(), error.c_str());
       continue;
@@ -54,7 +55,8 @@ std::optional<std::vector<uint8_t>> ArchiveIndex::LoadFile(const std::string& na
   return LoadEntry(name, found->second);
 }
 
-std::optional<std::vector<uint8_t>> ArchiveIndex::LoadEntry(const std::string& name, const Location& location) {
+std::optional<std::vector<uint8_t>> ArchiveIndex::LoadEntry(const std::string& name,
+                                                            const Location& location) {
   const std::filesystem::path& path = archivePaths_.at(location.archive);
   ArchiveFile archive(path);
   if (!archive.IsOpen()) return std::nullopt;

@@ -144,7 +144,8 @@ std::vector<uint8_t> LzssCodec::Encode(std::span<const uint8_t> input) {
   int s = 0;
   int r = kWindow - kMaxMatch;
   int len = 0;
-  for (int c; len < kMaxMatch && (c = ReadByte()) >= 0; ++len) window_[r + len] = static_cast<uint8_t>(c);
+  for (int c; len < kMaxMatch && (c = ReadByte()) >= 0; ++len)
+    window_[r + len] = static_cast<uint8_t>(c);
   if (len == 0) return out;
   for (int i = 1; i <= kMaxMatch; ++i) InsertNode(r - i);
   InsertNode(r);

@@ -234,7 +234,8 @@ void BgmStream::StreamThread() {
 
 void BgmStream::FinishFadeIfDue() {
   if (!fadeActive_.load(std::memory_order_acquire)) return;
-  if (platform::TimeDiff(platform::TimeGetTime(), fadeStart_.load()) <= fadeDuration_.load()) return;
+  if (platform::TimeDiff(platform::TimeGetTime(), fadeStart_.load()) <= fadeDuration_.load())
+    return;
   fadeActive_ = false;
   const float to = fadeTo_.load();
   volume_ = to;

@@ -40,7 +40,8 @@ std::optional<DecodedPcm> SoundEffect::DecodeOgg(const uint8_t* data, size_t siz
   // The total is the stream's own claim: checked and capped before anything is allocated.
   const ogg_int64_t frames = ov_pcm_total(&file, -1);
   const uint64_t frameBytes = static_cast<uint64_t>(info->channels) * 2;
-  if (frames <= 0 || static_cast<uint64_t>(frames) > kMaxEffectPcmBytes / frameBytes) return std::nullopt;
+  if (frames <= 0 || static_cast<uint64_t>(frames) > kMaxEffectPcmBytes / frameBytes)
+    return std::nullopt;
 
   DecodedPcm pcm;
   pcm.format.channels = info->channels;

@@ -37,8 +37,12 @@ int RunGameAndSignal(int sig, std::chrono::milliseconds runFor) {
   return -1;  // did not end within 10 s
 }
 
-TEST(Executable, EndsCleanlyOnSigterm) { EXPECT_EQ(RunGameAndSignal(SIGTERM, std::chrono::milliseconds(1500)), 0); }
+TEST(Executable, EndsCleanlyOnSigterm) {
+  EXPECT_EQ(RunGameAndSignal(SIGTERM, std::chrono::milliseconds(1500)), 0);
+}
 
-TEST(Executable, EndsCleanlyOnCtrlC) { EXPECT_EQ(RunGameAndSignal(SIGINT, std::chrono::milliseconds(1500)), 0); }
+TEST(Executable, EndsCleanlyOnCtrlC) {
+  EXPECT_EQ(RunGameAndSignal(SIGINT, std::chrono::milliseconds(1500)), 0);
+}
 
 }  // namespace

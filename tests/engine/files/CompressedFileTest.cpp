@@ -77,7 +77,8 @@ TEST_F(CompressedFileTest, RoundTripOfALargePayloadReplacingAnOldFile) {
 TEST_F(CompressedFileTest, MissingFileGivesNothing) { EXPECT_FALSE(Read("game.dat").has_value()); }
 
 TEST_F(CompressedFileTest, HostileHeadersLoadNothing) {
-  const Bytes good = engine::MakeCompressedFile(*codec_, "game.dat", test::BytesOf("payload payload"));
+  const Bytes good =
+      engine::MakeCompressedFile(*codec_, "game.dat", test::BytesOf("payload payload"));
   struct Case {
     const char* what;
     Bytes file;

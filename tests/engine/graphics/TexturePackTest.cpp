@@ -1,3 +1,5 @@
+#include "engine/graphics/TexturePack.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include "engine/files/FileFixtures.h"
 #include "engine/graphics/ImageFixtures.h"
 #include "engine/graphics/PackFixtures.h"
-#include "engine/graphics/TexturePack.h"
 
 namespace {
 

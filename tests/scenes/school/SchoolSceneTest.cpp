@@ -1,3 +1,5 @@
+#include "scenes/school/SchoolScene.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +19,6 @@
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/TextImagePool.h"
 #include "scenes/school/SchoolFixture.h"
-#include "scenes/school/SchoolScene.h"
 
 namespace {
 
