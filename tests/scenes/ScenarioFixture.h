@@ -9,15 +9,20 @@
 #include <memory>
 #include <vector>
 
+#include "data/GameData.h"
+#include "data/SaveFile.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/app/Shell.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/input/InputDevice.h"
+#include "interface/effects/SoundEvents.h"
 #include "platform/Clock.h"
 #include "platform/GlDevice.h"
 #include "platform/Keyboard.h"
 #include "scenes/GameSetup.h"
+#include "scenes/club/Club.h"
 
 namespace test {
 
@@ -40,16 +45,43 @@ class GameScenarioTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::SetClock(&clock_);
-    // The school loads its map while the scenes are registered: the sample pack must be found.
+    StartShell();
+  }
+  void TearDown() override {
+    shell_.reset();
+    // What a test made after the game had ended: a new game state reading the files back.
+    scenes::Club::DestroyInstance();
+    data::GameData::DestroyInstance();
+    engine::InputDevice::DestroyInstance();
+    data::SetClubBlockHandlers({}, {});
+    interface::SetSoundEventPlayer(nullptr);
+    platform::ClearKeyboardState();
+    engine::WmCharQueue.clear();
+    platform::SetClock(nullptr);
+  }
+
+  void StartShell() {
+    quit_ = false;
+    // The school loads its map while the scenes are registered: the sample pack must be found. The
+    // game finds it beside itself; the test program is elsewhere.
     engine::ArchiveIndex::Instance()->Build(
         std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
     shell_ = std::make_unique<engine::Shell>(scenes::GameShellConfig());
     ASSERT_EQ(shell_->InitInstance(), 1);
   }
-  void TearDown() override {
+  // The program ended and started again: the shell and every service its teardown deletes go,
+  // then a new shell opens on the title. Only the files on disk carry over.
+  void NewRun() {
     shell_.reset();
     platform::ClearKeyboardState();
-    platform::SetClock(nullptr);
+    engine::WmCharQueue.clear();
+    StartShell();
+  }
+
+  // The current scene as T, or null when it is another.
+  template <class T>
+  T* Current() const {
+    return dynamic_cast<T*>(shell_->sceneManager()->current());
   }
 
   static void PushKey(SDL_Scancode key, bool down) {
@@ -88,6 +120,32 @@ class GameScenarioTest : public testing::Test {
     RunFrame();
   }
   void Tap(SDL_Scancode key) { Hold(key, 1); }
+  // Frames until done says so; false when limit frames were not enough or the game quit.
+  bool RunUntil(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      if (!RunFrame()) return false;
+    }
+    return done();
+  }
+
+  // Text typed into the field on the screen, ended with Enter.
+  void TypeField(const char* utf8) {
+    PushText(utf8);
+    PushKey(SDL_SCANCODE_RETURN, true);
+    PushKey(SDL_SCANCODE_RETURN, false);
+    RunFrame();
+  }
+  // A member made on the creation screen that has just opened: the three fields typed, the
+  // favourite statistic and the look taken as they stand.
+  void CreateMember(const char* surname, const char* givenName, const char* liking) {
+    RunFrames(10);
+    TypeField(surname);
+    TypeField(givenName);
+    TypeField(liking);
+    Tap(SDL_SCANCODE_Z);  // the statistic, then the rolls
+    Tap(SDL_SCANCODE_Z);  // the look, then finished
+  }
 
   // Queues what draw draws and reads the frame back from the real device, without presenting it.
   static std::vector<uint32_t> Snapshot(const std::function<void()>& draw) {
