@@ -203,7 +203,8 @@ bool LzssCodec::WriteCompressedFile(std::deque<std::string>& folders, const std:
   const std::filesystem::path path = BuildPath(folders, name);
   std::string error;
   if (!platform::WriteFileAtomically(path, MakeCompressedFile(*this, name, data), &error)) {
-    std::fprintf(stderr, "tolvarine: %s\n", error.c_str());
+    std::fprintf(stderr, "tolvarine: \"%s\" not written, %s\n", platform::Cp932ToUtf8(name).c_str(),
+                 error.c_str());
     return false;
   }
   return true;
