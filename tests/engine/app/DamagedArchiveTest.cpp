@@ -156,7 +156,15 @@ class DamagedArchiveTest : public testing::Test {
     test::WriteBytes(folder_.path() / "pldat100.pr6", damage.archive);
     const fs::path errors = folder_.path() / "stderr.txt";
     test::Environment environment = {{"XDG_DATA_HOME", (folder_.path() / "data").string()}};
-    if (display_) environment.emplace_back("DISPLAY", display_->name());
+    if (display_) {
+      environment.emplace_back("DISPLAY", display_->name());
+      // SDL's X11 video starts D-Bus, whose library keeps an allocation the leak checker of a
+      // sanitizer build would report at exit; it is none of the game's.
+      test::WriteBytes(folder_.path() / "lsan.supp", test::BytesOf("leak:libdbus-1.so\n"));
+      environment.emplace_back(
+          "LSAN_OPTIONS",
+          "suppressions=" + (folder_.path() / "lsan.supp").string() + ":print_suppressions=0");
+    }
     const pid_t game = test::Spawn({(folder_.path() / "tolvarine").string()},
                                    folder_.path() / "run", environment, errors);
     ASSERT_GT(game, 0);
@@ -168,9 +176,15 @@ class DamagedArchiveTest : public testing::Test {
     for (int i = 0; i < 200 && !allTold() && test::StillRunning(game); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    // The title fades in over 20 frames; a loaded machine gets time.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // The title fades in over 20 frames; a loaded machine gets time. Where the menu is to show,
+    // until it does; then a little more for the fade to end.
     test::Screen screen;
+    for (int i = 0; i < 30 && display_ && damage.shown != Shown::kNothing; ++i) {
+      if (display_->Capture(screen) && screen.LitIn(240, 305, 400, 370) > 50) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(damage.shown == Shown::kNothing ? 3000 : 700));
     const bool captured = display_ && display_->Capture(screen);
     EXPECT_TRUE(test::StillRunning(game)) << "it neither crashed nor quit";
     EXPECT_EQ(test::Stop(game), 0);

@@ -77,7 +77,7 @@ TEST_F(MainRoadScenarioTest, ANewGameSavedInTheClubroomContinuesInTheNextRun) {
   const Records party = PartyRecords();
   const Records club = ClubRecords();
 
-  NewRun();
+  ASSERT_NO_FATAL_FAILURE(NewRun());
   ASSERT_NE(Club::Instance()->PartySize(), party.size()) << "the new run starts with no club";
   TitleMenuWaits();
   EXPECT_EQ(Title()->menu, (Menu{Entry::kStart, Entry::kContinue, Entry::kEnd}));
