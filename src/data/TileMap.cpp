@@ -57,15 +57,21 @@ void TileMap::Load(const std::string& name, const TrailPoint* start) {
     scrollY = start->y - kStartOffsetY;
   }
   Clear();
-  const auto file = engine::ArchiveIndex::Instance()->LoadFile(name);
+  engine::ArchiveIndex& index = *engine::ArchiveIndex::Instance();
+  const auto file = index.LoadFile(name);
   if (!file) {
-    std::fprintf(stderr, "tile map %s: not found\n", platform::Cp932ToUtf8(name).c_str());
+    // A damaged entry was told of by the index.
+    if (!index.Knows(name)) {
+      std::fprintf(stderr, "tolvarine: tile map %s: not found\n",
+                   platform::Cp932ToUtf8(name).c_str());
+    }
     return;
   }
   std::string error;
   auto map = ParseTileMap(*file, &error);
   if (!map) {
-    std::fprintf(stderr, "tile map %s: %s\n", platform::Cp932ToUtf8(name).c_str(), error.c_str());
+    std::fprintf(stderr, "tolvarine: tile map %s: %s\n", platform::Cp932ToUtf8(name).c_str(),
+                 error.c_str());
     return;
   }
   width_ = map->width;
@@ -133,10 +139,11 @@ std::pair<float, float> TileMap::PickRandomGround() const {
   const int32_t pick =
       engine::RandomGenerator::Instance()->NextBelow(static_cast<int32_t>(candidates.size()));
   if (candidates.empty()) {
-    std::fprintf(stderr, "tile map: no cell to stand on; using cell (0, 0)\n");
+    std::fprintf(stderr, "tolvarine: tile map: no cell to stand on; using cell (0, 0)\n");
     return {0.0f, 0.0f};
   }
-  if (ground.empty()) std::fprintf(stderr, "tile map: no plain ground; using a walkable cell\n");
+  if (ground.empty())
+    std::fprintf(stderr, "tolvarine: tile map: no plain ground; using a walkable cell\n");
   return candidates.at(static_cast<size_t>(pick));
 }
 

@@ -7,6 +7,7 @@
 #include "engine/files/ByteReader.h"
 #include "engine/files/Lzss.h"
 #include "engine/files/LzssCodec.h"
+#include "platform/Sjis.h"
 
 namespace engine {
 ArchiveFile::ArchiveFile(const std::filesystem::path& path) {
@@ -32,7 +33,7 @@ std::optional<std::vector<uint8_t>> ArchiveFile::ReadAt(uint64_t offset, uint64_
 }
 
 std::optional<std::vector<ArchiveDirectoryEntry>> ArchiveFile::ReadDirectory(
-    std::string* error, std::vector<std::string>* skipped) {
+    std::string* error, std::vector<std::string>* skipped, std::vector<std::string>* lostNames) {
   const auto header = ReadAt(0, kArchiveHeaderSize);
   if (!header) return Fail(error, "shorter than the archive header");
   const uint32_t count = *ByteReader(*header).U32(0);
@@ -50,9 +51,14 @@ std::optional<std::vector<ArchiveDirectoryEntry>> ArchiveFile::ReadDirectory(
     const size_t at = i * kArchiveEntrySize;
     ArchiveDirectoryEntry entry{*reader.FixedString(at, kArchiveNameSize),
                                 *reader.U32(at + kArchiveEntryOffsetField)};
-    if (uint64_t{entry.offset} + kArchiveItemHeaderSize > size_) {
-      if (skipped)
-        skipped->push_back("entry " + std::to_string(i) + " lies past the end of the file");
+    // An archive cut short loses its last items; each is told here, once, by its name.
+    std::string why;
+    if (!ReadItemSizes(entry.offset, &why)) {
+      if (skipped) {
+        skipped->push_back("entry " + std::to_string(i) + " \"" +
+                           platform::Cp932ToUtf8(entry.name) + "\" left out, " + why);
+      }
+      if (lostNames) lostNames->push_back(std::move(entry.name));
       continue;
     }
     entries.push_back(std::move(entry));

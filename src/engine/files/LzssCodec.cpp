@@ -20,6 +20,9 @@ constexpr int kThreshold = static_cast<int>(kLzssThreshold);
 // failure shows up when the file is opened.
 std::filesystem::path BuildPath(std::deque<std::string>& folders, const std::string& name) {
   std::filesystem::path path = platform::UserDataFolder();
+  // A fresh account may not have its data folder yet; a failure shows when the file is written.
+  std::error_code unmade;
+  std::filesystem::create_directories(path, unmade);
   while (!folders.empty()) {
     path /= platform::Cp932ToUtf8(folders.front());
     folders.pop_front();
@@ -200,7 +203,8 @@ bool LzssCodec::WriteCompressedFile(std::deque<std::string>& folders, const std:
   const std::filesystem::path path = BuildPath(folders, name);
   std::string error;
   if (!platform::WriteFileAtomically(path, MakeCompressedFile(*this, name, data), &error)) {
-    std::fprintf(stderr, "tolvarine: %s\n", error.c_str());
+    std::fprintf(stderr, "tolvarine: \"%s\" not written, %s\n", platform::Cp932ToUtf8(name).c_str(),
+                 error.c_str());
     return false;
   }
   return true;

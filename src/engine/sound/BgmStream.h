@@ -77,6 +77,7 @@ class BgmStream {
 
   // The file image; the worker reads it only while the decoder is ready.
   std::vector<uint8_t> file_;
+  std::string shownName_;  // UTF-8, for messages
   size_t readPosition_ = 0;
   size_t remaining_ = 0;
 

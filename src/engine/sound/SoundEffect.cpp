@@ -1,9 +1,11 @@
 #include "engine/sound/SoundEffect.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/files/ArchiveIndex.h"
 #include "engine/sound/OggMemoryFile.h"
+#include "platform/Sjis.h"
 
 namespace engine {
 namespace {
@@ -74,7 +76,12 @@ void SoundEffect::Load(const std::string& name, int volume, int buffers) {
   std::optional<DecodedPcm> pcm = name.find(".wav") != std::string::npos
                                       ? ParseWav(file->data(), file->size())
                                       : DecodeOgg(file->data(), file->size());
-  if (!pcm) return;
+  if (!pcm) {
+    std::fprintf(stderr,
+                 "tolvarine: sound \"%s\" not loaded, it is no readable WAV or Ogg Vorbis sound\n",
+                 platform::Cp932ToUtf8(name).c_str());
+    return;
+  }
   CreateVoices(std::move(*pcm), buffers);
 }
 

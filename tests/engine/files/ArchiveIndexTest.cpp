@@ -173,6 +173,36 @@ TEST_F(ArchiveIndexTest, TruncatedArchives) {
   EXPECT_EQ(Load("b.txt"), std::nullopt);
 }
 
+// A cut archive tells each entry it lost once, by name, when it is read; a reader that then finds
+// nothing under that name knows it was told of already.
+TEST_F(ArchiveIndexTest, EntriesLostToACutAreToldOnceByName) {
+  const Bytes good = MakeArchive({{"a.txt", "alpha"},
+                                  {platform::Utf8ToCp932("学校.scm"), "map map map map"},
+                                  {"c.txt", "gamma gamma"}});
+  const uint32_t bItem = test::U32At(good, EntryAt(1) + 260);
+  WriteArchive("pldat100.pr6", Bytes(good.begin(), good.begin() + bItem + 40));
+  WriteArchive("pldat101.pr6", MakeArchive({{"c.txt", "second archive"}}));
+  testing::internal::CaptureStderr();
+  ArchiveIndex& index = Index();
+  const std::string told = testing::internal::GetCapturedStderr();
+  const std::string folder = archives_.path().string() + "/pldat100.pr6: ";
+  EXPECT_EQ(told, "tolvarine: " + folder +
+                      "entry 1 \"学校.scm\" left out, its packed data runs past the end of the "
+                      "archive\n"
+                      "tolvarine: " +
+                      folder +
+                      "entry 2 \"c.txt\" left out, its header lies past the end of the archive\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Load("a.txt"), "alpha");
+  EXPECT_EQ(Load(platform::Utf8ToCp932("学校.scm")), std::nullopt);
+  EXPECT_EQ(Load("c.txt"), "second archive");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing is told twice";
+  EXPECT_TRUE(index.Knows(platform::Utf8ToCp932("学校.scm")));
+  EXPECT_TRUE(index.Knows("c.txt"));
+  EXPECT_TRUE(index.Knows("a.txt"));
+  EXPECT_FALSE(index.Knows("d.txt"));
+}
+
 TEST_F(ArchiveIndexTest, HostileEntriesLoadNothing) {
   const Bytes good =
       MakeArchive({{"a.txt", "alpha"}, {"b.txt", "beta"}, {"c.txt", "gamma"}, {"d.txt", "delta"}});

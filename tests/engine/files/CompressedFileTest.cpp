@@ -141,6 +141,18 @@ TEST_F(CompressedFileTest, FailedWriteKeepsThePreviousFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(platform::SaveFolder()), {}), 1);
 }
 
+// A fresh account may have no data folder at all yet: the first save makes it.
+TEST_F(CompressedFileTest, ADataFolderNotMadeYetIsMade) {
+  const std::string saved = getenv("XDG_DATA_HOME");
+  test::TempDir home;
+  setenv("XDG_DATA_HOME", (home.path() / "not" / "made").c_str(), 1);
+  const bool written = Write("game.cfg", test::BytesOf("settings"));
+  const auto read = Read("game.cfg");
+  setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(read, test::BytesOf("settings"));
+}
+
 TEST_F(CompressedFileTest, NamesThatLeaveTheFolderAreRefused) {
   for (const char* name : {"../escape.dat", "sub/game.dat", "..", ""}) {
     EXPECT_FALSE(Write(name, test::BytesOf("x"))) << name;

@@ -20,11 +20,11 @@
 #include "platform/Folders.h"
 #include "platform/ImageDecode.h"
 #include "platform/Sjis.h"
+#include "scenes/ScenarioFixture.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/club/Club.h"
 #include "scenes/dungeon/DungeonFloor.h"
 #include "scenes/dungeon/DungeonScene.h"
-#include "scenes/school/ScenarioFixture.h"
 #include "scenes/school/SchoolFixture.h"
 #include "scenes/school/SchoolScene.h"
 
