@@ -1,8 +1,8 @@
 // tolvarine-windowart: draws the window pieces of the sample packs as PNG files: the nine frame
 // pieces, the list pointer and small digits of "wnd.qvt", the arrows of "cursor.qvt" and the big
 // digits of "number.qvt", the shooting star and the monsters' entrance overlays of
-// "effects.qvt", and the weapons and bullet that "char.qvt" holds beside the character sheets;
-// one folder per pack.
+// "effects.qvt", the weapons and bullet that "char.qvt" holds beside the character sheets, and
+// the battle backdrops of "bg.qvt"; one folder per pack.
 
 #include <algorithm>
 #include <array>
@@ -70,12 +70,9 @@ uint32_t FrameColour(float distance) {
 // column and row: 0 before the inner rectangle, 1 over it, 2 after it.
 Image FramePiece(int column, int row) {
   Image image(kPiece, kPiece);
-  auto away = [](int band, float at) {
-    return band == 0 ? kPiece - at : (band == 2 ? at : 0.0f);
-  };
-  image.Each([&](float x, float y) {
-    return FrameColour(std::hypot(away(column, x), away(row, y)));
-  });
+  auto away = [](int band, float at) { return band == 0 ? kPiece - at : (band == 2 ? at : 0.0f); };
+  image.Each(
+      [&](float x, float y) { return FrameColour(std::hypot(away(column, x), away(row, y))); });
   return image;
 }
 
@@ -85,10 +82,22 @@ Image Arrow(int direction, uint32_t colour) {
   image.Each([&](float x, float y) {
     float along = 0, across = 0;  // along: 0 at the tip, 16 at the base
     switch (direction) {
-      case 0: along = y; across = x - 8; break;
-      case 1: along = kPiece - x; across = y - 8; break;
-      case 2: along = kPiece - y; across = x - 8; break;
-      default: along = x; across = y - 8; break;
+      case 0:
+        along = y;
+        across = x - 8;
+        break;
+      case 1:
+        along = kPiece - x;
+        across = y - 8;
+        break;
+      case 2:
+        along = kPiece - y;
+        across = x - 8;
+        break;
+      default:
+        along = x;
+        across = y - 8;
+        break;
     }
     const float half = along / 2.0f;
     if (along < 2.0f || along > 14.0f || std::abs(across) > half) return kClear;
@@ -117,7 +126,8 @@ Image SegmentDigit(uint8_t segments, bool dot, int w, int h, int t) {
     if (segments & 0x40) fill(left, mid, right - left + t, t);
     if (dot) fill(w / 2 - t / 2, bottom, t, t);
   };
-  strokes([&](int x, int y, int sw, int sh) { image.Fill(x - 1, y - 1, sw + 2, sh + 2, kOutline); });
+  strokes(
+      [&](int x, int y, int sw, int sh) { image.Fill(x - 1, y - 1, sw + 2, sh + 2, kOutline); });
   strokes([&](int x, int y, int sw, int sh) { image.Fill(x, y, sw, sh, kDigit); });
   return image;
 }
@@ -242,6 +252,73 @@ Image Bolt(uint32_t rgb) {
   return image;
 }
 
+// The marks a hit leaves on its target for a moment, 64 pixels across and centred on it.
+constexpr int kMarkSide = 64;
+
+// A curved slash from the top right down to the bottom left, thick in its middle.
+Image SwordTrail() {
+  Image image(kMarkSide, kMarkSide);
+  image.Each([](float x, float y) {
+    const float dx = x - 8.0f, dy = y - 8.0f;
+    const float r = std::hypot(dx, dy);
+    const float angle = std::atan2(dy, dx);  // 0 to a quarter turn over the arc
+    if (angle < 0.0f || angle > 1.5707964f) return kClear;
+    const float half = 1.0f + 5.0f * std::sin(angle * 2.0f);
+    const float d = std::fabs(r - 46.0f);
+    if (d <= half * 0.5f) return 0xFFFFFFFFu;
+    if (d <= half) return Argb(0.8f, 0xA0D8FF);
+    return kClear;
+  });
+  return image;
+}
+
+// A dark hole ringed by a yellow flash, with eight cracks running out of it.
+Image BulletMark() {
+  Image image(kMarkSide / 2, kMarkSide / 2);
+  image.Each([](float x, float y) {
+    const float dx = x - 16.0f, dy = y - 16.0f;
+    const float r = std::hypot(dx, dy);
+    if (r < 3.5f) return 0xFF181010u;
+    if (r < 7.0f) return 0xFFF8D040u;
+    const float turn = std::fmod(std::atan2(dy, dx) + 6.2831853f, 0.7853982f);
+    if (r < 15.0f && std::fabs(turn - 0.3926991f) * r < 1.0f) return Argb(0.9f, 0xF0E0A0);
+    return kClear;
+  });
+  return image;
+}
+
+// The spell sparks are white, so the beam's colour tints them: a four-pointed flash, a ring and a
+// burst of six rays.
+Image SparkFlash() {
+  Image image(32, 32);
+  image.Each([](float x, float y) {
+    const float dx = std::fabs(x - 16.0f), dy = std::fabs(y - 16.0f);
+    return dx * dy < 6.0f && dx + dy < 16.0f ? 0xFFFFFFFFu : kClear;
+  });
+  return image;
+}
+
+Image SparkRing() {
+  Image image(32, 32);
+  image.Each([](float x, float y) {
+    const float d = std::fabs(std::hypot(x - 16.0f, y - 16.0f) - 11.0f);
+    return d < 1.5f ? 0xFFFFFFFFu : d < 3.0f ? Argb(0.5f, 0xFFFFFF) : kClear;
+  });
+  return image;
+}
+
+Image SparkBurst() {
+  Image image(32, 32);
+  image.Each([](float x, float y) {
+    const float dx = x - 16.0f, dy = y - 16.0f;
+    const float r = std::hypot(dx, dy);
+    const float turn = std::fmod(std::atan2(dy, dx) + 6.2831853f, 1.0471976f);
+    const bool ray = std::fabs(turn - 0.5235988f) * r < 1.2f;
+    return r < 15.0f && (ray || r < 4.0f) ? 0xFFFFFFFFu : kClear;
+  });
+  return image;
+}
+
 // A pistol pointing left, its grip in the hand.
 Image Gun() {
   Image image(kWeaponWidth, kWeaponHeight);
@@ -269,6 +346,61 @@ Image Bullet() {
   return image;
 }
 
+// The battle backdrops fill the screen: a sky fading from top to horizon over a floor whose
+// lines crowd towards the horizon at the monsters' ground line.
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr float kHorizon = 300.0f;
+
+uint32_t Mix(uint32_t a, uint32_t b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  uint32_t out = 0xFF000000;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const float ca = static_cast<float>((a >> shift) & 0xFF);
+    const float cb = static_cast<float>((b >> shift) & 0xFF);
+    out |= static_cast<uint32_t>(ca + (cb - ca) * t) << shift;
+  }
+  return out;
+}
+
+Image Backdrop(uint32_t sky, uint32_t horizon, uint32_t floor) {
+  Image image(kScreenWidth, kScreenHeight);
+  image.Each([=](float x, float y) {
+    if (y < kHorizon) return Mix(sky, horizon, y / kHorizon);
+    const float depth = (y - kHorizon) / (kScreenHeight - kHorizon);  // 0 far, 1 near
+    const bool line = std::fmod(std::sqrt(depth) * 8.0f, 1.0f) < 0.08f ||
+                      std::fmod((x - 320.0f) / (0.2f + depth) + 4000.0f, 160.0f) < 3.0f;
+    const uint32_t ground = Mix(horizon, floor, 0.4f + 0.6f * depth);
+    return line ? Mix(ground, 0xFF000000, 0.35f) : ground;
+  });
+  return image;
+}
+
+// The star battle's sky: points of light scattered over deep blue.
+Image StarBackdrop() {
+  Image image = Backdrop(0xFF080828, 0xFF283070, 0xFF101030);
+  for (uint32_t n = 1; n <= 180; ++n) {
+    const uint32_t h = n * 2654435761u;
+    const int x = static_cast<int>(h % kScreenWidth);
+    const int y = static_cast<int>((h >> 12) % static_cast<uint32_t>(kHorizon));
+    image.Fill(x, y, 2, 2, 0xFFFFFFE0);
+  }
+  return image;
+}
+
+// Sky, horizon and floor of the nine dungeons.
+constexpr std::array<std::array<uint32_t, 3>, 9> kDungeonColours = {{
+    {0xFF203018, 0xFF507040, 0xFF283018},  // moss
+    {0xFF403020, 0xFFB09060, 0xFF605030},  // sand
+    {0xFF282018, 0xFF806030, 0xFF403020},  // mine
+    {0xFF183048, 0xFF90C0E0, 0xFF506878},  // ice
+    {0xFF081838, 0xFF2060A0, 0xFF102840},  // water
+    {0xFF300808, 0xFFC04010, 0xFF501808},  // lava
+    {0xFF282830, 0xFF9090A0, 0xFF404048},  // clockwork
+    {0xFF181018, 0xFF604860, 0xFF281828},  // the great maze
+    {0xFF080808, 0xFF404048, 0xFF181818},  // the endless corridor
+}};
+
 struct Output {
   std::string folder;
   std::string name;
@@ -287,8 +419,8 @@ std::vector<Output> AllImages() {
   out.push_back({"wnd", "cursor.png", Arrow(1, kPointer)});
   for (int digit = 0; digit < 10; ++digit) {
     const uint8_t segments = kSegments[static_cast<size_t>(digit)];
-    out.push_back({"wnd", "num" + std::to_string(digit) + ".png",
-                   SegmentDigit(segments, false, 8, 12, 1)});
+    out.push_back(
+        {"wnd", "num" + std::to_string(digit) + ".png", SegmentDigit(segments, false, 8, 12, 1)});
     char name[32];
     std::snprintf(name, sizeof name, "number%04d.png", digit);
     out.push_back({"number", name, SegmentDigit(segments, false, 16, 24, 3)});
@@ -309,9 +441,22 @@ std::vector<Output> AllImages() {
   out.push_back({"effects", "炎と共に登場.png", Flame()});
   out.push_back({"effects", "雷と共に登場.png", Bolt(0xF8E820)});
   out.push_back({"effects", "青い稲妻.png", Bolt(0x3070FF)});
+  // What the members' attacks leave on their targets.
+  out.push_back({"effects", "剣の軌跡.png", SwordTrail()});
+  out.push_back({"effects", "弾丸の跡.png", BulletMark()});
+  out.push_back({"effects", "魔法1.png", SparkFlash()});
+  out.push_back({"effects", "魔法２.png", SparkRing()});
+  out.push_back({"effects", "魔法3.png", SparkBurst()});
   out.push_back({"char", "剣のグラフィック.png", Sword()});
   out.push_back({"char", "銃のグラフィック.png", Gun()});
   out.push_back({"char", "弾丸.png", Bullet()});
+  for (size_t d = 0; d < kDungeonColours.size(); ++d) {
+    const auto& c = kDungeonColours[d];
+    out.push_back({"bg", std::to_string(d + 1) + ".png", Backdrop(c[0], c[1], c[2])});
+  }
+  out.push_back({"bg", "boss.png", Backdrop(0xFF200008, 0xFF802020, 0xFF300810)});
+  out.push_back({"bg", "star.png", StarBackdrop()});
+  out.push_back({"bg", "rusanchiman.png", Backdrop(0xFF180828, 0xFF8030A0, 0xFF281038)});
   return out;
 }
 
@@ -322,7 +467,7 @@ int main(int argc, char** argv) {
     std::fputs(
         "usage: tolvarine-windowart FOLDER        draw the images of every pack into FOLDER/wnd,\n"
         "                                         FOLDER/cursor, FOLDER/number, FOLDER/number2,\n"
-        "                                         FOLDER/effects and FOLDER/char\n"
+        "                                         FOLDER/effects, FOLDER/char and FOLDER/bg\n"
         "       tolvarine-windowart FOLDER PACK   draw only the images of PACK (one of those\n"
         "                                         folder names) straight into FOLDER\n",
         stderr);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ class ArchiveIndex : public Singleton<ArchiveIndex> {
   [[nodiscard]] std::optional<std::vector<uint8_t>> LoadFile(const std::string& name);
   // The file's bytes followed by "//" and two zero bytes; the file's own size is size() - 4.
   [[nodiscard]] std::optional<std::vector<uint8_t>> LoadTextFile(const std::string& name);
+
+  // Whether the name is an entry of the archives, readable or not: a caller that got nothing for
+  // such a name need not say so again, the index has told why.
+  [[nodiscard]] bool Knows(const std::string& name) const;
 
   // Replaces the index with the directories of the archives in folder (the constructor reads
   // those beside the executable). Missing archives are skipped; damaged ones too, with a line on
@@ -44,6 +49,8 @@ class ArchiveIndex : public Singleton<ArchiveIndex> {
 
   std::vector<std::filesystem::path> archivePaths_;
   std::map<std::string, Location> index_;
+  // Entries left out because their items lie past the end of their archive.
+  std::set<std::string> lost_;
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <ranges>
 #include <span>
 
 #include "engine/app/FrameTimer.h"
@@ -7,18 +8,21 @@
 #include "platform/Clock.h"
 
 namespace engine {
+
 namespace {
 
-constexpr uint32_t kClearColour = 0xFF000000;
-
-// A queue from its newest item to its oldest (clang 14 can't build std::ranges::reverse_view over
-// libstdc++ 12's vector, and the fuzzing build uses clang).
-template <class Queue>
-struct NewestFirst {
+// A queue walked from its newest item back to its oldest.
+template <typename Queue>
+struct Reversed {
   const Queue& queue;
   auto begin() const { return queue.rbegin(); }
   auto end() const { return queue.rend(); }
 };
+
+}  // namespace
+namespace {
+
+constexpr uint32_t kClearColour = 0xFF000000;
 
 }  // namespace
 
@@ -102,7 +106,7 @@ void Graphics::RenderFrame(int present) {
         DrawOrderedLayer(items);
       } else if (layer == 2) {
         // Taken at the front: the newest item is drawn first.
-        DrawOrderedLayer(NewestFirst<QuadQueue>{items});
+        DrawOrderedLayer(Reversed<QuadQueue>{items});
       } else {
         DrawGrouped(items, kQuadVertices, [&](platform::ScreenVertex* out, const IdQuad& item) {
           WriteQuad(out, item, s, ox, oy);

@@ -1,6 +1,5 @@
 #include "scenes/windows/FieldWindows.h"
 
-#include <cstdio>
 #include <string>
 
 #include "interface/menus/MenuSystem.h"
@@ -8,7 +7,18 @@
 namespace scenes {
 
 void FieldWindows::OpenCommandMenu(int escapeAllowed) {
-  NotYetThere(FieldWindow::CommandMenu, escapeAllowed, "command menu");
+  interface::MenuSystem::Instance()->OpenWindow(commandMenu, escapeAllowed);
+  TellOpenerHook(FieldWindow::CommandMenu, escapeAllowed);
+}
+
+void FieldWindows::OpenStatusSelector() {
+  interface::MenuSystem::Instance()->OpenWindow(statusSelector, std::monostate{});
+  TellOpenerHook(FieldWindow::StatusSelector, 0);
+}
+
+void FieldWindows::OpenEquipTargetPicker(int itemId) {
+  interface::MenuSystem::Instance()->OpenWindow(equipTargetPicker, itemId);
+  TellOpenerHook(FieldWindow::EquipTargetPicker, itemId);
 }
 
 void FieldWindows::OpenClubroomMenu() {
@@ -17,12 +27,8 @@ void FieldWindows::OpenClubroomMenu() {
 }
 
 void FieldWindows::OpenDungeonSelectMenu() {
-  NotYetThere(FieldWindow::DungeonSelectMenu, 0, "dungeon selection");
-}
-
-void FieldWindows::NotYetThere(FieldWindow window, int argument, const char* what) {
-  std::fprintf(stderr, "tolvarine: the %s does not open yet\n", what);
-  TellOpenerHook(window, argument);
+  interface::MenuSystem::Instance()->OpenWindow(dungeonSelect, std::monostate{});
+  TellOpenerHook(FieldWindow::DungeonSelectMenu, 0);
 }
 
 void FieldWindows::TellOpenerHook(FieldWindow window, int argument) {

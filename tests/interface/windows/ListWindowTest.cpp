@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "interface/windows/ChoiceMenu.h"
-#include "platform/Sjis.h"
 #include "interface/windows/WindowInputFixture.h"
+#include "platform/Sjis.h"
 
 namespace {
 
@@ -75,8 +75,14 @@ TEST_F(ListWindowTest, TheVerticalAxisWrapsAroundAtBothEnds) {
     int keys;
     int cursor;
   };
-  for (const Step& step : std::vector<Step>{{kUp, 2}, {kDown, 0}, {kDown, 1}, {kDown, 2},
-                                            {kDown, 0}, {kNone, 0}, {kUp, 2}, {kUp, 1}}) {
+  for (const Step& step : std::vector<Step>{{kUp, 2},
+                                            {kDown, 0},
+                                            {kDown, 1},
+                                            {kDown, 2},
+                                            {kDown, 0},
+                                            {kNone, 0},
+                                            {kUp, 2},
+                                            {kUp, 1}}) {
     EXPECT_EQ(Frame(step.keys), 0);
     EXPECT_EQ(list.cursor, step.cursor);
   }
@@ -112,6 +118,25 @@ TEST_F(ListWindowTest, AMissingLayoutGivesAnEmptyListWhosePointerStaysOnRowZero)
     Frame(keys);
     EXPECT_EQ(list.cursor, 0);
   }
+}
+
+TEST_F(ListWindowTest, AListWithNoRowsIgnoresDecideButStillCancels) {
+  testing::internal::CaptureStderr();
+  list.Open(std::string("missing.txt"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Frame(kDecide), 0);
+  EXPECT_EQ(Frame(kDown | kDecide), 0);
+  EXPECT_TRUE(list.selected.empty());
+  EXPECT_TRUE(sounds.empty()) << "nothing was chosen, so nothing sounds";
+  EXPECT_EQ(list.cursor, 0);
+  // Decide counts as not pressed, so a cancel of the same frame is seen.
+  EXPECT_EQ(Frame(kDecide | kCancel), 3);
+  EXPECT_EQ(list.cancels, 1);
+
+  // Rows again: decide is back.
+  OpenRows(2);
+  EXPECT_EQ(Frame(kDecide), 7);
+  EXPECT_EQ(list.selected, std::vector<int>{0});
 }
 
 TEST_F(ListWindowTest, ChoiceMenuRowsSelectionAndNoCancel) {

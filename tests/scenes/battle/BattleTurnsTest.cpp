@@ -1,0 +1,531 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/TextureManager.h"
+#include "interface/menus/MenuSystem.h"
+#include "interface/script/MoverCommand.h"
+#include "platform/Clock.h"
+#include "scenes/battle/ActionFixture.h"
+#include "scenes/battle/BattleFixture.h"
+
+namespace {
+
+using data::ActionKind;
+using scenes::BattleState;
+
+// An actor of a given speed, for the turn draw alone.
+class SpeedActor : public test::RecordingActor {
+ public:
+  explicit SpeedActor(int64_t speedValue) : RecordingActor(&noLog_), speed(speedValue) {}
+  int64_t GetSpeed() override { return speed; }
+  int64_t speed;
+
+ private:
+  std::vector<std::string> noLog_;
+};
+
+// The index DrawBySpeed picks among actors of these speeds from each seed.
+std::vector<size_t> Picks(const std::vector<int64_t>& speeds, int32_t firstSeed, int32_t lastSeed) {
+  std::vector<std::unique_ptr<SpeedActor>> actors;
+  std::vector<scenes::BattleActor*> list;
+  for (int64_t speed : speeds) {
+    actors.push_back(std::make_unique<SpeedActor>(speed));
+    list.push_back(actors.back().get());
+  }
+  std::vector<size_t> picks;
+  for (int32_t seed = firstSeed; seed <= lastSeed; ++seed) {
+    engine::RandomGenerator::Instance()->SetSeed(seed);
+    scenes::BattleActor* chosen = scenes::DrawBySpeed(list);
+    EXPECT_EQ(engine::RandomGenerator::Instance()->seed(),
+              static_cast<int32_t>(static_cast<uint32_t>(seed) * 1103515245u + 123453u))
+        << "one raw draw";
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i] == chosen) picks.push_back(i);
+    }
+  }
+  return picks;
+}
+
+class BattleTurnDrawTest : public testing::Test {
+ protected:
+  void TearDown() override { engine::RandomGenerator::DestroyInstance(); }
+};
+
+// The raw draws of seeds 1 to 8 are 538886, 347856, 886682, 58211, 597037, 406008, 944833 and
+// 116362.
+TEST_F(BattleTurnDrawTest, TheTurnGoesByTheRawDrawWeightedBySpeed) {
+  // Sum 60: the remainders 26, 36, 2, 11, 37, 48, 13, 22 fall on 10 | 20 | 30.
+  EXPECT_EQ(Picks({10, 20, 30}, 1, 8), (std::vector<size_t>{1, 2, 0, 1, 2, 2, 1, 1}));
+  // An actor of speed 0 is never drawn while others have speed.
+  EXPECT_EQ(Picks({0, 5, 0, 5}, 1, 8), (std::vector<size_t>{3, 3, 1, 1, 3, 3, 1, 1}));
+  // Just below the raw range the remainder is the raw draw itself, 1199999 % sum.
+  EXPECT_EQ(Picks({600000, 599999}, 1, 8), (std::vector<size_t>{0, 0, 1, 0, 0, 0, 1, 0}));
+}
+
+// Above 1199999 the raw draw, which never reaches the sum, is scaled to it: three actors of a
+// million each are picked at raw x 3000000 / 1200000, so the third is drawn too (seeds 3 and 7).
+TEST_F(BattleTurnDrawTest, ASumBeyondTheRawRangeScalesTheDraw) {
+  EXPECT_EQ(Picks({1000000, 1000000, 1000000}, 1, 8),
+            (std::vector<size_t>{1, 0, 2, 0, 1, 1, 2, 0}));
+  // The raw draws themselves are not quite even (the middle of their range comes up more often),
+  // but each actor has its share; unscaled, the third would never come up.
+  std::vector<size_t> counts(3);
+  for (size_t pick : Picks({1000000, 1000000, 1000000}, 1, 3000)) ++counts[pick];
+  for (size_t i = 0; i < 3; ++i) EXPECT_GT(counts[i], 800u) << i;
+  // Sums past 32 bits are still weighed whole.
+  const int64_t big = int64_t{1} << 40;
+  counts.assign(2, 0);
+  for (size_t pick : Picks({big, 3 * big}, 1, 2000)) ++counts[pick];
+  EXPECT_NEAR(counts[0], 500, 80);
+}
+
+// Nothing to weigh by: one raw draw all the same, and every actor alike (raw % count).
+TEST_F(BattleTurnDrawTest, ASumOfZeroOrLessPicksUniformly) {
+  EXPECT_EQ(Picks({0, 0, 0, 0}, 1, 8), (std::vector<size_t>{2, 0, 2, 3, 1, 0, 1, 2}));
+  EXPECT_EQ(Picks({-5, 2, 1}, 1, 8), (std::vector<size_t>{2, 0, 2, 2, 1, 0, 1, 1}));
+  const int64_t max = std::numeric_limits<int64_t>::max();
+  // Speeds whose 64-bit sum wraps below zero.
+  EXPECT_EQ(Picks({max, max}, 1, 4), (std::vector<size_t>{0, 0, 0, 1}));
+}
+
+TEST_F(BattleTurnDrawTest, TheWalkAlwaysEndsOnAnActor) {
+  const int64_t max = std::numeric_limits<int64_t>::max();
+  for (const std::vector<int64_t>& speeds :
+       {std::vector<int64_t>{-10, 20}, std::vector<int64_t>{max, max, 3},
+        std::vector<int64_t>{1, std::numeric_limits<int64_t>::min(), max}}) {
+    EXPECT_EQ(Picks(speeds, 1, 50).size(), 50u);
+  }
+  EXPECT_EQ(scenes::DrawBySpeed({}), nullptr);
+}
+
+class BattleTurnsTest : public test::BattleTest {
+ protected:
+  // A formation battle of three sample monsters, its intro played.
+  void StartFight(int32_t formation = 50) {
+    battle->StartNormalBattle(formation);
+    RunIntro();
+    ASSERT_EQ(battle->state, BattleState::Turns);
+  }
+  static void SetMemberSpeeds(std::initializer_list<int64_t> speeds) {
+    size_t i = 0;
+    for (int64_t speed : speeds) Member(i++).record.speed = speed;
+  }
+  // The party index of the current actor, -1 for anyone else.
+  int CurrentMember() const {
+    for (size_t i = 0; i < TheClub().PartySize(); ++i) {
+      if (battle->currentActor == &Member(i)) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  // Cancel while a member waits for the decide.
+  void TurnOnAutoMode() {
+    ASSERT_GT(RunUntil([this] { return battle->state == BattleState::AwaitingInput; }), 0);
+    Frame(kCancel);
+    ASSERT_EQ(battle->autoFlag, 1);
+  }
+  void MarkEnemiesActed() {
+    for (scenes::Enemy* enemy : battle->activeEnemies) enemy->actionKind = ActionKind::Idle;
+  }
+  // Quads drawn with the image of that name (the sprites of the sample packs are images of their
+  // own).
+  std::vector<test::QueuedQuad> QuadsOf(const std::string& image) {
+    const engine::TextureEntry* entry = engine::TextureManager::Instance()->Find(image);
+    std::vector<test::QueuedQuad> found;
+    for (const test::QueuedQuad& quad : RenderQuads()) {
+      if (entry && !entry->tiles.empty() && quad.texture == entry->tiles.at(0).texture.get()) {
+        found.push_back(quad);
+      }
+    }
+    return found;
+  }
+};
+
+// With the monsters done, the members of speeds 10, 20, 30 and 40 go in the order the raw draws
+// give (from seed 4242: the third, the second, the fourth, the first), each waiting for input.
+TEST_F(BattleTurnsTest, TheReadyMembersAreDrawnBySpeedUntilEveryoneHasActed) {
+  StartFight();
+  SetMemberSpeeds({10, 20, 30, 40});
+  MarkEnemiesActed();
+  std::vector<scenes::BattleActor*> ready;
+  EXPECT_FALSE(battle->CollectReadyActors(ready));
+  EXPECT_EQ(ready,
+            (std::vector<scenes::BattleActor*>{&Member(0), &Member(1), &Member(2), &Member(3)}));
+  Random().SetSeed(kBattleSeed);
+  std::vector<int> order;
+  for (int turn = 0; turn < 4; ++turn) {
+    const int32_t seed = Random().seed();
+    battle->NextTurn();
+    EXPECT_EQ(Random().seed(), SeedAfter(seed, 1)) << "the draw alone";
+    EXPECT_EQ(battle->state, BattleState::AwaitingInput);
+    EXPECT_EQ(battle->decideLatch, 0);
+    order.push_back(CurrentMember());
+    battle->currentActor->actionKind = ActionKind::Guard;
+  }
+  EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 0}));
+
+  // Everyone has acted: the next draw begins a new round, monsters included.
+  EXPECT_TRUE(battle->CollectReadyActors(ready));
+  battle->NextTurn();
+  for (size_t i = 0; i < 4; ++i) {
+    if (battle->currentActor != &Member(i)) {
+      EXPECT_EQ(Member(i).actionKind, ActionKind::None) << i;
+    }
+  }
+  size_t fresh = 0;
+  for (scenes::Enemy* enemy : battle->activeEnemies) {
+    fresh += enemy->actionKind == ActionKind::None || enemy == battle->currentActor;
+  }
+  EXPECT_EQ(fresh, 3u);
+}
+
+TEST_F(BattleTurnsTest, DeadMembersAndActedActorsAreNotReady) {
+  StartFight();
+  Member(1).record.hp = 0;
+  Member(2).actionKind = ActionKind::Sword;
+  battle->activeEnemies[1]->actionKind = ActionKind::Fire;
+  std::vector<scenes::BattleActor*> ready;
+  EXPECT_FALSE(battle->CollectReadyActors(ready));
+  EXPECT_EQ(ready,
+            (std::vector<scenes::BattleActor*>{&Member(0), &Member(3), battle->activeEnemies[0],
+                                               battle->activeEnemies[2]}));
+}
+
+// A drawn monster acts at once: its choice, the latch set, and its moves against a member.
+TEST_F(BattleTurnsTest, AMonsterActsAtOnceOnAMember) {
+  StartFight();
+  SetMemberSpeeds({0, 0, 0, 0});
+  for (scenes::Enemy* enemy : battle->activeEnemies) enemy->patternWeights = {100, 0, 0, 0, 0};
+  battle->decideLatch = 0;
+  battle->NextTurn();
+  ASSERT_NE(battle->currentActor, nullptr);
+  EXPECT_EQ(battle->currentActor->side, 1);
+  EXPECT_EQ(battle->state, BattleState::Turns);
+  EXPECT_EQ(battle->decideLatch, 1);
+  EXPECT_EQ(battle->currentActor->actionKind, ActionKind::Sword);
+  EXPECT_FALSE(battle->currentActor->actions.empty());
+}
+
+// With nobody left to hit, the monster's choice is made but no move is queued.
+TEST_F(BattleTurnsTest, ANullTargetNeverReachesAMove) {
+  StartFight();
+  for (size_t i = 0; i < 4; ++i) Member(i).record.hp = 0;
+  for (scenes::Enemy* enemy : battle->activeEnemies) enemy->patternWeights = {100, 0, 0, 0, 0};
+  EXPECT_EQ(battle->ChoosePartyTarget(), nullptr);
+  battle->NextTurn();
+  ASSERT_NE(battle->currentActor, nullptr);
+  EXPECT_EQ(battle->currentActor->actionKind, ActionKind::Sword);
+  EXPECT_TRUE(battle->currentActor->actions.empty());
+}
+
+// The member with gun 70 acts after the input, then at once again on a random monster.
+TEST_F(BattleTurnsTest, TheExtraTurnGunActsTwiceInARow) {
+  StartFight();
+  SetMemberSpeeds({0, 0, 0, 1});
+  MarkEnemiesActed();
+  Member(3).record.gunItem = scenes::PartyMember::kExtraTurnGun;
+  battle->NextTurn();
+  ASSERT_EQ(CurrentMember(), 3);
+  EXPECT_EQ(battle->extraTurnQueue.size(), 1u);
+  EXPECT_EQ(Frame(), 0);
+  EXPECT_EQ(battle->state, BattleState::AwaitingInput) << "waits for the decide";
+  Frame(kDecide);
+  EXPECT_EQ(battle->state, BattleState::Turns);
+  EXPECT_NE(Member(3).actionKind, ActionKind::None);
+  ASSERT_GT(RunUntil([this] { return battle->currentActor == nullptr; }), 0);
+  Member(3).actionKind = ActionKind::None;
+  Frame();  // the after-action check serves the extra turn
+  EXPECT_EQ(CurrentMember(), 3);
+  EXPECT_EQ(battle->state, BattleState::Turns) << "no input this time";
+  EXPECT_TRUE(battle->extraTurnQueue.empty());
+  EXPECT_NE(Member(3).actionKind, ActionKind::None);
+}
+
+// The pinned targets of seeds 1 to 10 with their draw counts: 45 % uniform (two draws), else one
+// elimination pass per member too many, each removing the member at which the guard walk first
+// goes below zero, or the last one when it never does.
+TEST_F(BattleTurnsTest, AMonsterTargetsByEliminationWeightedByGuard) {
+  StartFight();
+  struct Case {
+    const char* what;
+    std::vector<int64_t> guards;
+    std::vector<int64_t> hp;
+    std::vector<int> targets;
+    std::vector<int> draws;
+  };
+  const Case cases[] = {
+      {"guards 4 to 7",
+       {4, 5, 6, 7},
+       {1, 1, 1, 1},
+       {0, 2, 1, 2, 3, 2, 0, 0, 0, 0},
+       {4, 4, 4, 2, 2, 2, 2, 4, 4, 4}},
+      {"no guard: the last goes each pass",
+       {0, 0, 0, 0},
+       {1, 1, 1, 1},
+       {0, 0, 0, 2, 3, 2, 0, 0, 0, 0},
+       {4, 4, 4, 2, 2, 2, 2, 4, 4, 4}},
+      {"member 1 dead",
+       {4, 5, 6, 7},
+       {1, 0, 1, 1},
+       {3, 0, 0, 2, 2, 2, 2, 0, 0, 3},
+       {3, 3, 3, 2, 2, 2, 2, 3, 3, 3}},
+      {"a high guard is seldom hit",
+       {1000, 1, 1, 1},
+       {1, 1, 1, 1},
+       {3, 3, 1, 2, 3, 2, 0, 3, 3, 2},
+       {4, 4, 4, 2, 2, 2, 2, 4, 4, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (size_t i = 0; i < 4; ++i) {
+      Member(i).record.guard = c.guards[i];
+      Member(i).record.hp = c.hp[i];
+    }
+    for (int32_t seed = 1; seed <= 10; ++seed) {
+      Random().SetSeed(seed);
+      scenes::PartyMember* target = battle->ChoosePartyTarget();
+      EXPECT_EQ(target, &Member(static_cast<size_t>(c.targets[seed - 1]))) << seed;
+      EXPECT_EQ(Random().seed(), SeedAfter(seed, c.draws[seed - 1])) << seed;
+    }
+  }
+  // The boundary of the uniform share: 44 takes one more draw, 45 begins the elimination.
+  for (size_t i = 0; i < 4; ++i) Member(i).record.hp = 1;
+  int32_t seed = SeedWhere([] { return Below(100) == 44; });
+  (void)battle->ChoosePartyTarget();
+  EXPECT_EQ(Random().seed(), SeedAfter(seed, 2));
+  seed = SeedWhere([] { return Below(100) == 45; });
+  (void)battle->ChoosePartyTarget();
+  EXPECT_EQ(Random().seed(), SeedAfter(seed, 4));
+
+  // Over many draws the member of guard 1000 is hit only in the uniform share.
+  std::vector<int> hits(4);
+  for (int32_t seed = 1; seed <= 4000; ++seed) {
+    Random().SetSeed(seed);
+    scenes::PartyMember* target = battle->ChoosePartyTarget();
+    for (size_t i = 0; i < 4; ++i) hits[i] += target == &Member(i);
+  }
+  EXPECT_NEAR(hits[0], 4000 * 45 / 400, 80);
+}
+
+TEST_F(BattleTurnsTest, TheMemberAwaitingInputActsOnDecideOrInAutoMode) {
+  StartFight();
+  SetMemberSpeeds({1, 0, 0, 0});
+  MarkEnemiesActed();
+  battle->NextTurn();
+  ASSERT_EQ(CurrentMember(), 0);
+  // The cursor over the member while it waits.
+  battle->Draw();
+  const std::vector<test::QueuedQuad> arrows = QuadsOf("cursordown.png");
+  ASSERT_EQ(arrows.size(), 1u);
+  EXPECT_FLOAT_EQ((arrows[0].corners[0].x + arrows[0].corners[3].x) / 2.0f, 544.0f);
+  EXPECT_FLOAT_EQ((arrows[0].corners[0].y + arrows[0].corners[3].y) / 2.0f, 112.0f - 32.0f);
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(battle->state, BattleState::AwaitingInput);
+  EXPECT_EQ(Member(0).actionKind, ActionKind::None);
+  // Cancel turns auto mode on, which lets the member act as well.
+  Frame(kCancel);
+  EXPECT_EQ(battle->autoFlag, 1);
+  EXPECT_EQ(battle->state, BattleState::Turns);
+  EXPECT_NE(Member(0).actionKind, ActionKind::None);
+  // Cancel during the action turns it off again; auto mode draws no cursor.
+  Frame(kCancel);
+  EXPECT_EQ(battle->autoFlag, 0);
+  Frame(kCancel);
+  EXPECT_EQ(battle->autoFlag, 1);
+  battle->Draw();
+  EXPECT_TRUE(QuadsOf("cursordown.png").empty());
+}
+
+// Beaten monsters are counted, vanish and leave the fight; the battle is won once the vanishing
+// has ended, and the end is reported once.
+TEST_F(BattleTurnsTest, ABattleIsWonWhenEveryMonsterIsBeaten) {
+  StartFight();
+  ASSERT_EQ(ActiveNumbers(), (std::vector<int32_t>{3, 4, 3}));
+  for (scenes::Enemy* enemy : battle->activeEnemies) enemy->record.currentHp = 0;
+  EXPECT_EQ(Frame(), 0);
+  EXPECT_TRUE(battle->activeEnemies.empty());
+  EXPECT_EQ(battle->allEnemies.size(), 3u);
+  EXPECT_EQ(Game().killCounts, (std::map<int32_t, int32_t>{{3, 2}, {4, 1}}));
+  EXPECT_GT(interface::EffectManager::Instance()->ActiveCount(), 0u) << "vanishing";
+  int result = 0;
+  int frames = 0;
+  while (result == 0 && frames < 200) {
+    result = Frame();
+    ++frames;
+  }
+  EXPECT_EQ(result, scenes::kBattleOver);
+  EXPECT_EQ(interface::EffectManager::Instance()->PromoteQueuedAndCountActive(), 0);
+  EXPECT_EQ(Member(0).record.battlesFought, 1);
+  EXPECT_EQ(Game().killCounts.at(3), 2) << "counted once";
+}
+
+// The whole fight in auto mode on the sample monsters: the party wins.
+TEST_F(BattleTurnsTest, APartyInAutoModeFightsToTheWin) {
+  StartFight();
+  TurnOnAutoMode();
+  int result = 0;
+  int frames = 0;
+  while (result == 0 && frames < 20000) {
+    result = Frame();
+    ++frames;
+  }
+  EXPECT_EQ(result, scenes::kBattleOver) << frames;
+  int kills = 0;
+  for (const auto& [number, count] : Game().killCounts) kills += count;
+  EXPECT_EQ(kills, 3);
+  int64_t memberKills = 0;
+  for (size_t i = 0; i < 4; ++i) memberKills += Member(i).record.kills;
+  EXPECT_EQ(memberKills, 3);
+}
+
+// Against monsters that strike hard the party falls; the screen goes black over twenty frames,
+// the verdict shows, and only then does a key press end the battle with 1.
+TEST_F(BattleTurnsTest, ABeatenPartyReachesTheGameOverScreen) {
+  StartFight();
+  for (scenes::Enemy* enemy : battle->activeEnemies) {
+    enemy->record.attack = 1000000;
+    enemy->record.magic = 1000000;
+    enemy->record.hp = enemy->record.currentHp = 1000000000000;
+    enemy->patternWeights = {100, 0, 0, 0, 0};
+  }
+  for (size_t i = 0; i < 4; ++i) Member(i).record.guts = 0;
+  TurnOnAutoMode();
+  ASSERT_GT(RunUntil([this] { return battle->state == BattleState::GameOver; }, kNothing, 20000),
+            0);
+  EXPECT_EQ(TheClub().CountLiving(), 0);
+  float previous = 0.0f;
+  for (int frame = 1; frame <= 20; ++frame) {
+    SCOPED_TRACE(frame);
+    keys.Key(kKeyZ, frame % 2 == 1);  // presses before the end count for nothing
+    engine::InputDevice::Instance()->Poll();
+    ASSERT_EQ(battle->Update(), 0);
+    EXPECT_GT(battle->gameOverAlpha, previous);
+    previous = battle->gameOverAlpha;
+    bool black = false;
+    for (const test::QueuedQuad& quad : RenderQuads()) {
+      black = black || (quad.texture == nullptr && quad.corners[3].x == 640.0f &&
+                        quad.corners[3].y == 480.0f &&
+                        quad.color == static_cast<uint32_t>(battle->gameOverAlpha * 255.0f) << 24);
+    }
+    EXPECT_TRUE(black);
+  }
+  EXPECT_EQ(battle->gameOverAlpha, 1.0f);
+  keys.Key(kKeyZ, false);
+  engine::InputDevice::Instance()->Poll();
+  EXPECT_EQ(battle->Update(), 0);
+  const std::vector<test::QueuedQuad> verdict = QuadsOf(SJIS("アナタハ　シニマシタ.png"));
+  ASSERT_EQ(verdict.size(), 1u);
+  EXPECT_FLOAT_EQ((verdict[0].corners[0].x + verdict[0].corners[3].x) / 2.0f, 320.0f);
+  keys.Key(kKeyZ, true);
+  engine::InputDevice::Instance()->Poll();
+  EXPECT_EQ(battle->Update(), scenes::kBattleLost);
+  EXPECT_EQ(Member(0).record.hp, Member(0).record.maxHp) << "refilled for what follows";
+}
+
+// The party strikes first: the members run to the corners one after another, fire together, the
+// monsters vanish 76 frames after the last one arrived, and the battle is won once every volley
+// has ended, without a kill counted or a hit point lost.
+TEST_F(BattleTurnsTest, AnAmbushWinsWithoutAFight) {
+  SeedWhere([] { return Below(100) < 10; });
+  battle->StartNormalBattle(0);
+  ASSERT_EQ(battle->ambushFlag, 1);
+  RunIntro();
+  ASSERT_EQ(battle->state, BattleState::AwaitingInput);
+  ASSERT_GE(CurrentMember(), 0);
+  Frame();
+  EXPECT_EQ(battle->state, BattleState::AwaitingInput);
+  Frame(kDecide);
+  EXPECT_EQ(battle->state, BattleState::Ambush);
+  EXPECT_EQ(battle->currentActor, nullptr);
+  EXPECT_EQ(battle->ambushQueue.size(), 4u);
+
+  // One at a time: while member 0 runs, member 1 stands.
+  Frame();
+  EXPECT_NE(Member(0).position.x, 544.0f);
+  EXPECT_EQ(Member(1).position.x, 544.0f);
+  ASSERT_GT(RunUntil([this] { return battle->ambushQueue.size() == 3; }), 0);
+  EXPECT_EQ(Member(0).position.x, 32.0f);
+  EXPECT_EQ(Member(0).position.y, 32.0f);
+  ASSERT_GT(RunUntil([this] { return battle->ambushQueue.empty(); }), 0);
+  EXPECT_EQ(Member(3).position.x, 608.0f);
+  EXPECT_EQ(Member(3).position.y, 448.0f);
+  EXPECT_EQ(battle->frameCounter, 75);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(Member(i).actionKind, ActionKind::Gun) << i;
+  int frames = RunUntil([this] { return battle->activeEnemies.empty(); });
+  EXPECT_EQ(frames, 76);
+  for (const auto& enemy : battle->allEnemies) {
+    EXPECT_EQ(enemy->record.currentHp, enemy->record.hp);
+  }
+  int result = 0;
+  for (int n = 0; n < 1000 && result == 0; ++n) result = Frame();
+  EXPECT_EQ(result, scenes::kBattleOver);
+  EXPECT_TRUE(Game().killCounts.empty());
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(Member(i).position.x, Member(i).home.x) << i;
+    EXPECT_EQ(Member(i).position.y, Member(i).home.y) << i;
+  }
+}
+
+// Dungeon 2, stage 8: when one member is left against one monster, the story script plays with
+// that monster as its figure, then the battle ends without a winner.
+TEST_F(BattleTurnsTest, TheStoryBossPlaysItsScriptToTheEnd) {
+  ASSERT_TRUE(Floor().EnterDungeon(2, 7));
+  ASSERT_EQ(Floor().StageBossId(), 343);
+  battle->StartBossBattle(Floor().StageBossId());
+  RunIntro();
+  ASSERT_EQ(ActiveNumbers(), (std::vector<int32_t>{344}));
+  scenes::Enemy& boss = *battle->activeEnemies.front();
+  const engine::Vec2 start = boss.position;
+  for (size_t i = 1; i < 4; ++i) Member(i).record.hp = 0;
+  Frame();
+  ASSERT_EQ(battle->state, BattleState::StoryScript);
+  ASSERT_NE(battle->storyScript, nullptr);
+  auto* mover = battle->storyScript->FindObject(SJIS("フォロンメルゥ"));
+  ASSERT_NE(mover, nullptr);
+  ASSERT_NE(mover->AsMover(), nullptr);
+  EXPECT_EQ(mover->AsMover()->actor, boss.Figure());
+
+  size_t mostBoxes = 0;
+  int frames = 0;
+  int result = 0;
+  while (result == 0 && frames < 1000) {
+    clock.Advance(33);
+    result = Frame();
+    ++frames;
+    mostBoxes = std::max(mostBoxes, interface::MenuSystem::Instance()->OpenCount());
+  }
+  EXPECT_EQ(result, scenes::kBattleOver);
+  // Two lines of text, each pushing the message box once more; 300 + 1500 + 600 + 1500 + 1000 ms
+  // of waiting at 33 ms a frame; then a boss battle of this dungeon fades to white over twenty
+  // frames on its way back to the school.
+  EXPECT_EQ(mostBoxes, 2u);
+  EXPECT_GT(frames, 4900 / 33 + 20);
+  EXPECT_LT(frames, 4900 / 33 + 40 + 21);
+  EXPECT_EQ(interface::MenuSystem::Instance()->OpenCount(), 0u);
+  EXPECT_EQ(battle->storyScript, nullptr);
+  EXPECT_EQ(battle->state, BattleState::StageBossBeaten);
+  // Walked 95 % of the way to (-160, 160), and left standing there.
+  EXPECT_NEAR(boss.position.x, start.x + (-160.0f - start.x) * 0.95f, 0.01f);
+  EXPECT_NEAR(boss.position.y, start.y + (160.0f - start.y) * 0.95f, 0.01f);
+  EXPECT_EQ(boss.home.x, boss.position.x);
+  EXPECT_EQ(boss.home.y, boss.position.y);
+  EXPECT_TRUE(Game().beatenStageBosses.empty());
+  EXPECT_TRUE(Game().killCounts.empty());
+}
+
+// Elsewhere a lone member against a lone monster fights on.
+TEST_F(BattleTurnsTest, TheStoryBelongsToItsStageAlone) {
+  ASSERT_TRUE(Floor().EnterDungeon(2, 6));
+  battle->StartBossBattle(343);
+  RunIntro();
+  for (size_t i = 1; i < 4; ++i) Member(i).record.hp = 0;
+  Frame();
+  EXPECT_NE(battle->state, BattleState::StoryScript);
+  EXPECT_EQ(battle->storyScript, nullptr);
+}
+
+}  // namespace
