@@ -2,6 +2,8 @@
 // data, random bytes (every byte string is a stream), streams that reach into the zeroed window,
 // streams cut short and outputs smaller than the stream.
 
+#include "engine/files/LzssReference.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 
 #include "engine/files/Lzss.h"
 #include "engine/files/LzssCodec.h"
-#include "engine/files/LzssReference.h"
 
 namespace {
 
