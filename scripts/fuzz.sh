@@ -19,9 +19,11 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   exit 2
 fi
 
+started=$SECONDS
 ./scripts/setup.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
+echo "fuzz: built in $((SECONDS - started))s"
 
 # Absolute: the targets work in scratch folders of their own.
 root=$PWD
@@ -72,12 +74,14 @@ for target in "${targets[@]}"; do
     [ -n "$largest" ] && [ "$largest" -gt "$max_len" ] && max_len=$largest
   fi
   log="$scratch/$target.log"
+  target_started=$SECONDS
   if "$program" -max_total_time="$seconds" -rss_limit_mb=256 -malloc_limit_mb=256 -timeout=10 \
       -max_len="$max_len" -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$findings/" \
       "$corpus" "${seed_dirs[@]}" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     inputs=$(sed -n 's/.*DONE .* corp: \([0-9]*\)\/\([0-9a-zA-Z]*\).*/\1 inputs, \2/p' "$log")
-    printf 'fuzz: %-14s %9s runs in %ss, corpus %s\n' "$target" "$runs" "$seconds" "$inputs"
+    printf 'fuzz: %-14s %9s runs in %ss, corpus %s\n' "$target" "$runs" \
+      "$((SECONDS - target_started))" "$inputs"
   else
     echo "fuzz: $target FAILED; the input is in $findings/" >&2
     grep -v '^"' "$log" | tail -n 60 >&2
@@ -89,4 +93,4 @@ if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz: failed: ${failed[*]}" >&2
   exit 1
 fi
-echo "fuzz: ${#targets[@]} targets, no finding"
+echo "fuzz: ${#targets[@]} targets, no finding, $((SECONDS - started))s in all"
