@@ -1,5 +1,6 @@
 // Images inside texture packs: the header's size check, the decoder, and the texture the game
-// makes of the picture, cut into tiles when it is larger than the device allows.
+// makes of the picture, cut into tiles when it is larger than the device allows. Linked with the
+// checksum mutator and PngChecksums.cpp.
 
 #include <cstdint>
 #include <memory>

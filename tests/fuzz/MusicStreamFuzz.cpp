@@ -1,6 +1,6 @@
 // Music: an Ogg Vorbis file opened as a stream and decoded buffer by buffer from memory through
 // the end of the track and around its loop, as the stream's worker does. Linked with
-// OggMutator.cpp.
+// the checksum mutator and OggChecksums.cpp.
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,5 @@
 // Ogg Vorbis sound effects: decoded whole from memory, then the effect the game loads. Linked with
-// OggMutator.cpp.
+// the checksum mutator and OggChecksums.cpp.
 
 #include <cstdint>
 

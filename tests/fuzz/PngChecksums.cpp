@@ -1,6 +1,5 @@
-// The mutator of the image target: libFuzzer's own mutations, then every whole PNG chunk's
-// checksum set again, so that a changed chunk reaches the decoder instead of being refused as
-// damaged. BMP inputs keep their mutations as they are.
+// The checksums of the image target: every whole PNG chunk's, so that a changed chunk is not
+// refused as damaged. BMP inputs have none.
 
 #include <zlib.h>
 
@@ -8,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "ChecksumMutator.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ void PutBe32(uint8_t* p, uint32_t value) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
 }
 
-void FixPngChecksums(uint8_t* data, size_t size) {
+}  // namespace
+
+void fuzz::FixChecksums(uint8_t* data, size_t size) {
   if (size < kPngSignature.size() ||
       !std::equal(kPngSignature.begin(), kPngSignature.end(), data)) {
     return;
@@ -35,15 +38,4 @@ void FixPngChecksums(uint8_t* data, size_t size) {
     PutBe32(type + 4 + length, static_cast<uint32_t>(crc32(0, type, length + 4)));
     at += kChunkOverhead + length;
   }
-}
-
-}  // namespace
-
-extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
-
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize,
-                                          unsigned int /*seed*/) {
-  size = LLVMFuzzerMutate(data, size, maxSize);
-  FixPngChecksums(data, size);
-  return size;
 }

@@ -1,5 +1,5 @@
-// The mutator of the Ogg targets: libFuzzer's own mutations, then every whole page's checksum set
-// again, so that a changed page reaches the decoder instead of being skipped as damaged.
+// The checksums of the Ogg targets: every whole page's, so that a changed page is not skipped as
+// damaged.
 
 #include <ogg/ogg.h>
 
@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ChecksumMutator.h"
+
 namespace {
 
 constexpr size_t kPageHeader = 27;
 constexpr size_t kSegmentCountAt = 26;
 
-void FixOggChecksums(uint8_t* data, size_t size) {
+}  // namespace
+
+void fuzz::FixChecksums(uint8_t* data, size_t size) {
   for (size_t at = 0; at + kPageHeader <= size; ++at) {
     if (std::memcmp(data + at, "OggS", 4) != 0) continue;
     const size_t segments = data[at + kSegmentCountAt];
@@ -26,15 +30,4 @@ void FixOggChecksums(uint8_t* data, size_t size) {
     ogg_page_checksum_set(&page);
     at += headerSize + bodySize - 1;
   }
-}
-
-}  // namespace
-
-extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
-
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize,
-                                          unsigned int /*seed*/) {
-  size = LLVMFuzzerMutate(data, size, maxSize);
-  FixOggChecksums(data, size);
-  return size;
 }
