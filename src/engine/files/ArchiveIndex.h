@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ class ArchiveIndex : public Singleton<ArchiveIndex> {
   // stderr.
   void Build(const std::filesystem::path& folder);
 
+  // Every name asked for and found nowhere since the index was made, so a run can tell which data
+  // files its data set lacks.
+  const std::set<std::string>& NotFound() const { return notFound_; }
+
  private:
   friend class Singleton<ArchiveIndex>;
   ArchiveIndex();
@@ -44,6 +49,7 @@ class ArchiveIndex : public Singleton<ArchiveIndex> {
 
   std::vector<std::filesystem::path> archivePaths_;
   std::map<std::string, Location> index_;
+  std::set<std::string> notFound_;
 };
 
 }  // namespace engine

@@ -1,0 +1,163 @@
+#include "Player.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "GameRun.h"
+#include "Recorder.h"
+#include "TestSupport.h"
+#include "engine/files/ArchiveIndex.h"
+#include "engine/files/FileFixtures.h"
+#include "platform/Sjis.h"
+#include "replay/MainRoad.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Short runs of the real game from its title, each with saves of its own.
+class PlayerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* previous = std::getenv("XDG_DATA_HOME")) previousDataHome_ = previous;
+    setenv("XDG_DATA_HOME", dataHome_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (previousDataHome_) {
+      setenv("XDG_DATA_HOME", previousDataHome_->c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+  }
+
+  static replay::GameRunOptions Options(bool record) {
+    replay::GameRunOptions options;
+    options.seed = 77;
+    options.pushedEventsOnly = !record;
+    options.recordWindowEvents = record;
+    options.archiveFolder = fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path();
+    return options;
+  }
+
+  // From the title: its menu, then the end chosen, until the game has quit.
+  static replay::Replay RecordTheTitleToTheEnd() {
+    replay::GameRun run(Options(false));
+    std::string error;
+    EXPECT_TRUE(run.Start(error)) << error;
+    replay::Recorder recorder(run);
+    test::RoadScript road(recorder);
+    road.UntilScene("TITLE", 2);
+    road.Tap(SDL_SCANCODE_DOWN);
+    road.Tap(SDL_SCANCODE_Z);
+    road.Until([] { return false; }, 100, "the end");
+    EXPECT_TRUE(road.failure() && road.failure()->starts_with("the game quit"))
+        << road.failure().value_or("the game did not quit");
+    return recorder.Finish();
+  }
+
+  static replay::PlayResult PlayBack(const replay::Replay& recorded) {
+    replay::GameRun run(Options(false));
+    std::string error;
+    EXPECT_TRUE(run.Start(error)) << error;
+    return replay::Play(run, recorded);
+  }
+
+  test::TempDir dataHome_;
+  std::optional<std::string> previousDataHome_;
+  test::TempCurrentFolder folder_;
+};
+
+TEST_F(PlayerTest, ARecordedRunPlaysBackAndAChangedOneSaysWhereItParts) {
+  const replay::Replay recorded = RecordTheTitleToTheEnd();
+  ASSERT_GE(recorded.checkpoints.size(), 2u);
+  EXPECT_EQ(recorded.checkpoints.back().scene, "TITLE");
+  EXPECT_EQ(recorded.checkpoints.back().frame, recorded.frameCount - 1);
+
+  const replay::PlayResult same = PlayBack(recorded);
+  EXPECT_FALSE(same.divergence) << same.divergence->what;
+  EXPECT_EQ(same.framesRun, recorded.frameCount);
+  EXPECT_EQ(same.cost.max >= same.cost.p99 && same.cost.p99 > 0, true);
+  EXPECT_GT(same.peakMemoryKb, 0);
+  EXPECT_TRUE(same.notFound.empty());
+
+  // One frame late with the decide key: the fade starts later, and the first check after says so.
+  replay::Replay late = recorded;
+  for (replay::InputEvent& event : late.inputs) {
+    if (event.scancode == SDL_SCANCODE_Z) ++event.frame;
+  }
+  const replay::PlayResult parted = PlayBack(late);
+  ASSERT_TRUE(parted.divergence);
+  EXPECT_EQ(parted.divergence->frame, recorded.checkpoints.at(1).frame);
+  EXPECT_EQ(parted.divergence->what.substr(0, 12), "scene state:") << parted.divergence->what;
+
+  // A recording that runs on after the game quit.
+  replay::Replay longer = recorded;
+  longer.frameCount += 10;
+  const replay::PlayResult quit = PlayBack(longer);
+  ASSERT_TRUE(quit.divergence);
+  EXPECT_EQ(quit.divergence->frame, recorded.frameCount);
+  EXPECT_EQ(quit.divergence->what,
+            "the game quit; the recording ran " + std::to_string(longer.frameCount) + " frames");
+}
+
+// The window's own events: noted with the frame that takes them when recording, kept from the
+// game when playing back, where only what the replay gives counts.
+TEST_F(PlayerTest, TheWindowsOwnEventsAreNotedWhenRecordingAndKeptOutWhenPlaying) {
+  auto push = [](SDL_Scancode key, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.keysym.scancode = key;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    SDL_PushEvent(&event);
+  };
+  for (bool record : {true, false}) {
+    SCOPED_TRACE(record ? "recording" : "playing");
+    replay::GameRun run(Options(record));
+    std::string error;
+    ASSERT_TRUE(run.Start(error)) << error;
+    for (int i = 0; i < 25; ++i) run.RunFrame();
+    ASSERT_EQ(run.Check().state, 2) << "the title's menu";
+    run.TakeWindowEvents();
+    push(SDL_SCANCODE_Z, true);
+    run.RunFrame();
+    push(SDL_SCANCODE_Z, false);
+    run.RunFrame();
+    EXPECT_EQ(run.Check().state, record ? 3 : 2);
+    const std::vector<replay::InputEvent> noted = run.TakeWindowEvents();
+    if (record) {
+      ASSERT_EQ(noted.size(), 2u);
+      EXPECT_EQ(noted[0],
+                (replay::InputEvent{25, replay::InputKind::KeyDown, SDL_SCANCODE_Z, {}, 0}));
+      EXPECT_EQ(noted[1],
+                (replay::InputEvent{26, replay::InputKind::KeyUp, SDL_SCANCODE_Z, {}, 0}));
+    } else {
+      EXPECT_TRUE(noted.empty());
+    }
+  }
+}
+
+TEST(ArchiveIndexNotFoundTest, EveryNameFoundNowhereIsListedOnce) {
+  test::TempCurrentFolder folder;
+  engine::ArchiveIndex& index = *engine::ArchiveIndex::Instance();
+  index.Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+  EXPECT_TRUE(index.LoadFile("item.txt"));
+  {
+    std::ofstream loose("loose.txt");
+    loose << "x";
+  }
+  EXPECT_TRUE(index.LoadFile("loose.txt"));
+  EXPECT_FALSE(index.LoadFile(SJIS("無い.txt")));
+  EXPECT_FALSE(index.LoadTextFile("absent.txt"));
+  EXPECT_FALSE(index.LoadFile(SJIS("無い.txt")));
+  EXPECT_EQ(index.NotFound(), (std::set<std::string>{"absent.txt", SJIS("無い.txt")}));
+  engine::ArchiveIndex::DestroyInstance();
+}
+
+}  // namespace
