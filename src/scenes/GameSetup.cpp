@@ -17,10 +17,10 @@
 #include "interface/effects/SoundEvents.h"
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/TextImagePool.h"
-#include "scenes/PendingScene.h"
 #include "scenes/club/Club.h"
 #include "scenes/credit/CreditScene.h"
 #include "scenes/dungeon/DungeonFloor.h"
+#include "scenes/dungeon/DungeonScene.h"
 #include "scenes/joypad/JoypadConfigScene.h"
 #include "scenes/newgame/NewGameScene.h"
 #include "scenes/school/SchoolScene.h"
@@ -59,7 +59,7 @@ void RegisterGameScenes(engine::SceneManager& manager) {
   manager.RegisterScene("TITLE", std::make_unique<TitleScene>());
   manager.RegisterScene("NEWGAME", std::make_unique<NewGameScene>());
   manager.RegisterScene("SCHOOL", std::make_unique<SchoolScene>());
-  manager.RegisterScene("DUNGEON", std::make_unique<PendingScene>());
+  manager.RegisterScene("DUNGEON", std::make_unique<DungeonScene>());
   manager.RegisterScene("CREDIT", std::make_unique<CreditScene>());
   manager.RegisterScene("CONFIGJOYPAD", std::make_unique<JoypadConfigScene>());
 }

@@ -242,6 +242,73 @@ Image Bolt(uint32_t rgb) {
   return image;
 }
 
+// The marks a hit leaves on its target for a moment, 64 pixels across and centred on it.
+constexpr int kMarkSide = 64;
+
+// A curved slash from the top right down to the bottom left, thick in its middle.
+Image SwordTrail() {
+  Image image(kMarkSide, kMarkSide);
+  image.Each([](float x, float y) {
+    const float dx = x - 8.0f, dy = y - 8.0f;
+    const float r = std::hypot(dx, dy);
+    const float angle = std::atan2(dy, dx);  // 0 to a quarter turn over the arc
+    if (angle < 0.0f || angle > 1.5707964f) return kClear;
+    const float half = 1.0f + 5.0f * std::sin(angle * 2.0f);
+    const float d = std::fabs(r - 46.0f);
+    if (d <= half * 0.5f) return 0xFFFFFFFFu;
+    if (d <= half) return Argb(0.8f, 0xA0D8FF);
+    return kClear;
+  });
+  return image;
+}
+
+// A dark hole ringed by a yellow flash, with eight cracks running out of it.
+Image BulletMark() {
+  Image image(kMarkSide / 2, kMarkSide / 2);
+  image.Each([](float x, float y) {
+    const float dx = x - 16.0f, dy = y - 16.0f;
+    const float r = std::hypot(dx, dy);
+    if (r < 3.5f) return 0xFF181010u;
+    if (r < 7.0f) return 0xFFF8D040u;
+    const float turn = std::fmod(std::atan2(dy, dx) + 6.2831853f, 0.7853982f);
+    if (r < 15.0f && std::fabs(turn - 0.3926991f) * r < 1.0f) return Argb(0.9f, 0xF0E0A0);
+    return kClear;
+  });
+  return image;
+}
+
+// The spell sparks are white, so the beam's colour tints them: a four-pointed flash, a ring and a
+// burst of six rays.
+Image SparkFlash() {
+  Image image(32, 32);
+  image.Each([](float x, float y) {
+    const float dx = std::fabs(x - 16.0f), dy = std::fabs(y - 16.0f);
+    return dx * dy < 6.0f && dx + dy < 16.0f ? 0xFFFFFFFFu : kClear;
+  });
+  return image;
+}
+
+Image SparkRing() {
+  Image image(32, 32);
+  image.Each([](float x, float y) {
+    const float d = std::fabs(std::hypot(x - 16.0f, y - 16.0f) - 11.0f);
+    return d < 1.5f ? 0xFFFFFFFFu : d < 3.0f ? Argb(0.5f, 0xFFFFFF) : kClear;
+  });
+  return image;
+}
+
+Image SparkBurst() {
+  Image image(32, 32);
+  image.Each([](float x, float y) {
+    const float dx = x - 16.0f, dy = y - 16.0f;
+    const float r = std::hypot(dx, dy);
+    const float turn = std::fmod(std::atan2(dy, dx) + 6.2831853f, 1.0471976f);
+    const bool ray = std::fabs(turn - 0.5235988f) * r < 1.2f;
+    return r < 15.0f && (ray || r < 4.0f) ? 0xFFFFFFFFu : kClear;
+  });
+  return image;
+}
+
 // A pistol pointing left, its grip in the hand.
 Image Gun() {
   Image image(kWeaponWidth, kWeaponHeight);
@@ -364,6 +431,12 @@ std::vector<Output> AllImages() {
   out.push_back({"effects", "炎と共に登場.png", Flame()});
   out.push_back({"effects", "雷と共に登場.png", Bolt(0xF8E820)});
   out.push_back({"effects", "青い稲妻.png", Bolt(0x3070FF)});
+  // What the members' attacks leave on their targets.
+  out.push_back({"effects", "剣の軌跡.png", SwordTrail()});
+  out.push_back({"effects", "弾丸の跡.png", BulletMark()});
+  out.push_back({"effects", "魔法1.png", SparkFlash()});
+  out.push_back({"effects", "魔法２.png", SparkRing()});
+  out.push_back({"effects", "魔法3.png", SparkBurst()});
   out.push_back({"char", "剣のグラフィック.png", Sword()});
   out.push_back({"char", "銃のグラフィック.png", Gun()});
   out.push_back({"char", "弾丸.png", Bullet()});

@@ -69,4 +69,6 @@ void MenuSystem::OpenScriptWindow(const std::string& fileAndLabel) {
   OpenWindow(scriptWindow, fileAndLabel);
 }
 
+void MenuSystem::OpenDiaryList() { OpenWindow(diaryList, std::monostate{}); }
+
 }  // namespace interface

@@ -8,6 +8,7 @@
 #include "engine/Singleton.h"
 #include "interface/script/ScriptWindow.h"
 #include "interface/windows/ChoiceMenu.h"
+#include "interface/windows/DiaryWindows.h"
 #include "interface/windows/MonsterBookWindows.h"
 #include "interface/windows/TextBox.h"
 #include "interface/windows/Window.h"
@@ -55,6 +56,7 @@ class MenuSystem : public engine::Singleton<MenuSystem> {
   void OpenChoiceMenu(const std::deque<std::string>& labels);
   // fileAndLabel is "file,label" (CP932).
   void OpenScriptWindow(const std::string& fileAndLabel);
+  void OpenDiaryList();
 
   // Windows of the command menu, clubroom, pickers, status, monster book, diary and script take
   // their places among these members as they arrive, in this order: command menu, status pages 1
@@ -66,6 +68,8 @@ class MenuSystem : public engine::Singleton<MenuSystem> {
   MonsterRecordWindow monsterRecordWindow;
   MonsterDetailWindow monsterDetailWindow;
   DrumWindow drumWindow;
+  DiaryListWindow diaryList;
+  DiaryPageWindow diaryPage;
   ScriptWindow scriptWindow;
   ChoiceMenu choiceMenu;
   // The row of the last choice, read by the script player.

@@ -5,6 +5,7 @@
 #include "engine/files/TextReader.h"
 #include "engine/input/InputDevice.h"
 #include "interface/effects/SoundEvents.h"
+#include "interface/menus/MenuSystem.h"
 #include "interface/windows/WindowDrawing.h"
 #include "platform/Sjis.h"
 
@@ -54,6 +55,23 @@ engine::TextRun ListWindow::WhiteRun(const std::string& text, float x, float y) 
   return run;
 }
 
+void ListWindow::TypewriteRows() {
+  std::string text;
+  for (const std::string& row : rows) {
+    if (!text.empty()) text += "\r\n";
+    text += row;
+  }
+  if (content) content->Typewrite(text, engine::kTextFontHeight);
+  rect = engine::TextImage::MeasureTextBlock(text, engine::kTextFontHeight);
+  rect.right += kPointerColumn;
+}
+
+void ListWindow::ClampCursor() {
+  const int count = static_cast<int>(rows.size());
+  if (cursor >= count) cursor = count - 1;
+  if (cursor < 0) cursor = 0;
+}
+
 void ListWindow::Draw() {
   const engine::Vec2 at{x, y};
   const engine::IntRect framed{rect.left - 16, rect.top, rect.right, rect.bottom};
@@ -77,11 +95,17 @@ int ListWindow::Update() {
   const engine::InputState& pressed = engine::InputDevice::Instance()->pressedState;
   if (pressed.y < 0) MoveCursor(-1);
   else if (pressed.y > 0) MoveCursor(+1);
-  if (pressed.buttons[0]) {
+  // With no rows decide counts as not pressed.
+  if (pressed.buttons[0] && !rows.empty()) {
     PlaySoundEvent(DecideSoundEvent());
     return OnSelect();
   }
   if (pressed.buttons[1]) return OnCancel();
+  return 0;
+}
+
+int PopWindowOnCancel() {
+  MenuSystem::Instance()->PopWindow();
   return 0;
 }
 

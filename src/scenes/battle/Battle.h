@@ -10,11 +10,14 @@
 #include "engine/graphics/Geometry.h"
 #include "interface/effects/SpriteEffects.h"
 #include "interface/script/CharacterScriptPlayer.h"
+#include "interface/windows/MonsterBookWindows.h"
+#include "interface/windows/NegotiationMenu.h"
 #include "interface/windows/TextBox.h"
 #include "scenes/battle/Enemy.h"
 #include "scenes/battle/PartyMember.h"
 #include "scenes/windows/BattlePanels.h"
 #include "scenes/windows/LevelUpWindow.h"
+#include "scenes/windows/MemberPickers.h"
 
 namespace scenes {
 
@@ -125,6 +128,12 @@ class Battle {
   int TakeWonPath();
   // The states that carry the outcome out.
   int UpdateOutcome();
+  // 0 none, 1 opened, 2 the final boss beaten (no negotiation).
+  int StartNegotiation();
+  // 0 nothing, 1 an item (the reward item id set), 2 the dungeon's diary.
+  int RollSpoils();
+  // The first "%s" of text becomes the party leader's given name.
+  static void FormatWithLeaderName(std::string& out, const std::string& text);
 
   // A result window replaced while it still stands on the result stack leaves the stack first.
   template <class W>
@@ -155,14 +164,13 @@ class Battle {
   BattleActor* currentActor = nullptr;
   std::deque<BattleActor*> extraTurnQueue;
   std::unique_ptr<PartyStatusPanel> statusPanel;
-  // The outcome's windows; their own classes take these places as they arrive.
-  std::unique_ptr<interface::Window> negotiationMenu;
-  std::unique_ptr<interface::Window> negotiationPicker;
-  std::unique_ptr<interface::Window> itemReceiverPicker;
+  std::unique_ptr<interface::NegotiationMenu> negotiationMenu;
+  std::unique_ptr<NegotiationPicker> negotiationPicker;
+  std::unique_ptr<ItemReceiverPicker> itemReceiverPicker;
   std::unique_ptr<interface::MessageTextBox> messageBox;
   std::unique_ptr<interface::MessageTextBox> experienceBox;
   std::unique_ptr<LevelUpWindow> levelUpWindow;
-  std::unique_ptr<interface::Window> drumWindow;
+  std::unique_ptr<interface::DrumWindow> drumWindow;
   std::deque<interface::Window*> resultWindows;  // the top at the back
   float gameOverAlpha = 0.0f;
   int32_t decideLatch = 0;
@@ -186,6 +194,25 @@ class Battle {
   // The active enemy a member's turn hits, or null with none left.
   Enemy* RandomActiveEnemy();
   void DrawGameOver() const;
+
+  // The outcome's steps (BattleOutcome.cpp).
+  bool AfterStarFormation() const;
+  void PushResult(interface::Window& window);
+  // The first member with a level pending goes up; null when nobody has one.
+  PartyMember* RaiseNextLevel();
+  // Raises it and shows it in the level-up window (a new one when fresh), pushed on the result
+  // stack; false when nobody has a level pending.
+  bool ShowNextLevelUp(bool freshWindow);
+  void UpdateLevelUps();
+  void UpdateResultWindows();
+  void TakeResult(int result);
+  void OfferSpoils();
+  void TellFact();
+  void ShowMessage(const std::string& text);
+  void StartFinishingBlow(size_t memberIndex);
+  void UpdateFinishingBlow();
+  int EndBattle();
+  void ShowStarModeBanner();
   // Refills the party and counts the battle, once.
   void FinishBattle();
 

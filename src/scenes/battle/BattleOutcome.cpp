@@ -1,13 +1,426 @@
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "data/GameData.h"
+#include "data/StarRecord.h"
+#include "data/WrapArithmetic.h"
+#include "engine/RandomGenerator.h"
+#include "engine/app/SceneChangeRequest.h"
+#include "engine/input/InputDevice.h"
+#include "interface/effects/EffectManager.h"
+#include "interface/effects/ScreenFades.h"
+#include "interface/effects/SoundEvents.h"
+#include "interface/effects/SpriteEffects.h"
+#include "platform/Sjis.h"
 #include "scenes/battle/Battle.h"
+#include "scenes/club/Club.h"
+#include "scenes/dungeon/DungeonFloor.h"
 
 namespace scenes {
+namespace {
 
-// What a won fight leads to: the star battle, a stage boss, the negotiation with its rewards and
-// the level-ups belong here. Until they arrive a won battle simply ends.
-int Battle::TakeWonPath() { return kBattleOver; }
+// The codes the result windows' Update gives.
+constexpr int kWindowClosed = -1;
+constexpr int kLastReceiverCode = 5;  // "いらない" after a party of four
+constexpr int kSpoilsCode = interface::NegotiationMenu::kFirstCode;
+constexpr int kFactCode = kSpoilsCode + 1;
+constexpr int kFinishCode = kSpoilsCode + 2;
+constexpr int kSpareCode = kSpoilsCode + 3;
+constexpr int kFirstFinisherCode = MemberPicker::kFirstMemberCode;
+constexpr int kLastFinisherCode = kFirstFinisherCode + static_cast<int>(Club::kMaxPartySize) - 1;
 
-// The states of the negotiation, the rewards, the level-ups and the star modes. Until they arrive
-// only the end of the battle does anything: it reports the battle over.
-int Battle::UpdateOutcome() { return state == BattleState::End ? kBattleOver : kBattleGoesOn; }
+constexpr int32_t kLuckyStarOdds = 600;
+constexpr int32_t kLuckyStarDraw = 7;
+constexpr int32_t kBossDraw = 4;
+constexpr int32_t kFinalDungeon = 9;
+constexpr int32_t kLastSchoolDungeon = 7;
+constexpr int32_t kWinsBeforeDiary = 4;
+constexpr int32_t kSpoilsRange = 500;
+constexpr int32_t kNegotiatingArmour = PartyMember::kNegotiationArmour;
+constexpr int32_t kNegotiationOdds = 3;
+constexpr float kFinalFadeSpeed = 0.0125f;
+constexpr float kSchoolFadeSpeed = 0.05f;
+constexpr int kBannerSeconds = 2;
+constexpr engine::Vec2 kScreenCentre{320.0f, 240.0f};
+
+constexpr int32_t kNoStarMode = static_cast<int32_t>(data::StarMode::None);
+constexpr int32_t kStarRushMode = static_cast<int32_t>(data::StarMode::StarRush);
+constexpr int32_t kStarChanceMode = static_cast<int32_t>(data::StarMode::StarChance);
+constexpr data::StarRecord kStarRush{0, 20, kStarRushMode};
+constexpr data::StarRecord kStarChance{0, 10, kStarChanceMode};
+
+engine::RandomGenerator& Random() { return *engine::RandomGenerator::Instance(); }
+data::GameData& Game() { return *data::GameData::Instance(); }
+DungeonFloor& Floor() { return *DungeonFloor::Instance(); }
+
+// The formations that always negotiate: every twelfth from 36 to 96, and 105 to 118.
+bool AlwaysNegotiates(int32_t formation) {
+  if (formation >= 105 && formation <= 118) return true;
+  return formation >= 36 && formation <= 96 && formation % 12 == 0;
+}
+
+void AddWhiteFade(float speed) {
+  auto fade = std::make_unique<interface::LinearFade>(speed);
+  fade->layer = 0;
+  fade->alpha = 0.0f;
+  interface::EffectManager::Instance()->Add(std::move(fade));
+}
+
+bool NoEffectActive() {
+  return interface::EffectManager::Instance()->PromoteQueuedAndCountActive() == 0;
+}
+
+std::string PartyExperienceText(int32_t points) {
+  return SJIS("パーティは") + std::to_string(points) + SJIS("ポイントの経験値を獲得！");
+}
+
+std::string MemberExperienceText(const data::MemberRecord& member, int32_t points) {
+  return member.Surname() + " " + member.GivenName() + SJIS("は") + std::to_string(points) +
+         SJIS("ポイントの経験値を獲得！");
+}
+
+std::unique_ptr<interface::MessageTextBox> OpenedMessageBox(const std::string& text) {
+  auto box = std::make_unique<interface::MessageTextBox>();
+  box->Open(text);
+  return box;
+}
+
+}  // namespace
+
+bool Battle::AfterStarFormation() const {
+  return formation == kStarFormation || formation == kLightningFormation || luckyStarFlag != 0;
+}
+
+void Battle::PushResult(interface::Window& window) { resultWindows.push_back(&window); }
+
+PartyMember* Battle::RaiseNextLevel() {
+  PartyMember* member = Club::Instance()->FindPendingLevelUp();
+  if (member) member->LevelUp();
+  return member;
+}
+
+bool Battle::ShowNextLevelUp(bool freshWindow) {
+  PartyMember* member = RaiseNextLevel();
+  if (!member) return false;
+  if (freshWindow || !levelUpWindow) {
+    ReplaceResultWindow(levelUpWindow, std::make_unique<LevelUpWindow>());
+  }
+  levelUpWindow->Open(*member);
+  PushResult(*levelUpWindow);
+  return true;
+}
+
+int Battle::TakeWonPath() {
+  if (AfterStarFormation()) {
+    if (kind != BattleKind::Star) {
+      StartStarBattle();
+      return kBattleGoesOn;
+    }
+    const int32_t points = Floor().RollExperience(kStarExperience);
+    for (const auto& member : Club::Instance()->party()) {
+      if (member->GetHp() > 0) member->AddExperience(points);
+    }
+    ReplaceResultWindow(experienceBox, OpenedMessageBox(PartyExperienceText(points)));
+    PushResult(*experienceBox);
+    state = BattleState::StarExperience;
+    return kBattleGoesOn;
+  }
+  if (kind == BattleKind::Normal) {
+    if (Random().Next(kLuckyStarOdds) == kLuckyStarDraw) {
+      luckyStarFlag = 1;
+      threeStyleFlag = 0;
+      StartStarBattle();
+      return kBattleGoesOn;
+    }
+    DungeonFloor& floor = Floor();
+    if (Game().starRecord.mode == kNoStarMode && floor.IsStageBossPending() &&
+        Random().NextBelow(floor.BossOdds()) == kBossDraw) {
+      StartBossBattle(floor.StageBossId());
+      if (floor.dungeon == kFinalDungeon) Game().finalBossFlag = 1;
+      return kBattleGoesOn;
+    }
+  }
+  switch (StartNegotiation()) {
+    case 1:
+      state = BattleState::Negotiation;
+      return kBattleGoesOn;
+    case 2:
+      AddWhiteFade(kFinalFadeSpeed);
+      state = BattleState::FinalBossBeaten;
+      return kBattleGoesOn;
+    default:
+      if (!ShowNextLevelUp(true)) return kBattleOver;
+      state = BattleState::LevelUp;
+      return kBattleGoesOn;
+  }
+}
+
+int Battle::StartNegotiation() {
+  negotiationMonster = nullptr;
+  switch (kind) {
+    case BattleKind::Boss:
+      if (Floor().dungeon == kFinalDungeon) return 2;
+      Game().RecordStageBossBeaten(Floor().StageBossKey());
+      break;
+    case BattleKind::Normal:
+      if (threeStyleFlag != 0) return 0;
+      // The armour's draw is made only while someone wears it.
+      if (!AlwaysNegotiates(formation) &&
+          !(Club::Instance()->IsItemEquipped(kNegotiatingArmour) != 0 &&
+            Random().NextBelow(kNegotiationOdds) == 0)) {
+        return 0;
+      }
+      break;
+    case BattleKind::Star:
+      return 0;
+  }
+  const int32_t pick = Random().NextBelow(static_cast<int32_t>(allEnemies.size()));
+  if (allEnemies.empty()) {
+    std::fputs("Battle: no monster is left to negotiate; the menu opens all the same\n", stderr);
+  } else {
+    negotiationMonster = allEnemies.at(static_cast<size_t>(pick)).get();
+    negotiationMonster->Revive();
+  }
+  ReplaceResultWindow(negotiationMenu, std::make_unique<interface::NegotiationMenu>());
+  negotiationMenu->Open(std::string(interface::NegotiationMenu::kLayoutFileName));
+  ReplaceResultWindow(itemReceiverPicker, std::make_unique<ItemReceiverPicker>());
+  ReplaceResultWindow(negotiationPicker, std::make_unique<NegotiationPicker>());
+  ReplaceResultWindow(levelUpWindow, std::make_unique<LevelUpWindow>());
+  PushResult(*negotiationMenu);
+  return 1;
+}
+
+int Battle::RollSpoils() {
+  rewardItemId = -1;
+  const int32_t dungeon = Floor().dungeon;
+  if (Game().winCounter > kWinsBeforeDiary && Game().IsDiaryFound(dungeon) == 0) return 2;
+  const int32_t r = Random().NextBelow(kSpoilsRange);
+  int32_t rarity = 0;
+  if (r == 6) {
+    rarity = 1;
+  } else if (r >= 400) {
+    rarity = 3;
+  } else if (r >= 100 && r <= 149) {
+    rarity = 2;
+  } else {
+    return 0;
+  }
+  rewardItemId = Floor().PickTreasureItem(rarity);
+  return 1;
+}
+
+void Battle::FormatWithLeaderName(std::string& out, const std::string& text) {
+  static const std::string kMark = "%s";
+  const size_t at = text.find(kMark);
+  if (at == std::string::npos) {
+    out = text;
+    return;
+  }
+  const Club::PartyList& party = Club::Instance()->party();
+  const std::string leader = party.empty() ? std::string() : party.front()->record.GivenName();
+  out = text.substr(0, at) + leader + text.substr(at + kMark.size());
+}
+
+int Battle::UpdateOutcome() {
+  switch (state) {
+    case BattleState::Negotiation:
+      UpdateResultWindows();
+      return kBattleGoesOn;
+    case BattleState::FinishingBlow:
+      UpdateFinishingBlow();
+      return kBattleGoesOn;
+    case BattleState::StarExperience:
+      if (engine::InputDevice::Instance()->AnyNewPress() == 0) return kBattleGoesOn;
+      resultWindows.clear();
+      state = ShowNextLevelUp(true) ? BattleState::LevelUp : BattleState::End;
+      return kBattleGoesOn;
+    case BattleState::LevelUp:
+      UpdateLevelUps();
+      return kBattleGoesOn;
+    case BattleState::End:
+      return EndBattle();
+    case BattleState::StarModeBanner:
+      ShowStarModeBanner();
+      state = BattleState::BannerWait;
+      return kBattleGoesOn;
+    case BattleState::FinalBossBeaten:
+    case BattleState::BannerWait:
+      return NoEffectActive() ? kBattleOver : kBattleGoesOn;
+    case BattleState::StageBossBeaten:
+      if (!NoEffectActive()) return kBattleGoesOn;
+      engine::RequestDungeonSceneChange("SCHOOL");
+      return kBattleOver;
+    default:
+      return kBattleGoesOn;
+  }
+}
+
+void Battle::UpdateLevelUps() {
+  if (!levelUpWindow || levelUpWindow->Update() == 0) return;
+  // The next member's gains in the same window, still on top.
+  PartyMember* member = RaiseNextLevel();
+  if (member) {
+    levelUpWindow->Open(*member);
+  } else {
+    state = BattleState::End;
+  }
+}
+
+void Battle::UpdateResultWindows() {
+  if (resultWindows.empty()) {
+    state = BattleState::End;
+    return;
+  }
+  TakeResult(resultWindows.back()->Update());
+}
+
+void Battle::TakeResult(int result) {
+  Club& club = *Club::Instance();
+  if (result == kWindowClosed) {
+    state = BattleState::End;
+  } else if (result >= 1 && result <= kLastReceiverCode) {
+    // A code past the party is "いらない", whatever the party's size.
+    const int32_t receiver = ItemReceiverPicker::ReceiverOf(result, club.PartySize());
+    if (receiver >= 0) club.PartyMemberAt(static_cast<size_t>(receiver)).SetEquipment(rewardItemId);
+    state = BattleState::End;
+  } else if (result == kSpoilsCode) {
+    OfferSpoils();
+  } else if (result == kFactCode) {
+    TellFact();
+  } else if (result == kFinishCode) {
+    negotiationPicker->Open(SJIS("誰が止めを刺しますか？"));
+    if (negotiationPicker->ids.empty()) {
+      // Nobody could ever decide in it, and the menu cannot be cancelled.
+      std::fputs("Battle: nobody is alive to deal the finishing blow; the battle ends\n", stderr);
+      state = BattleState::End;
+      return;
+    }
+    PushResult(*negotiationPicker);
+  } else if (result == kSpareCode) {
+    if (kind == BattleKind::Boss) {
+      Game().AddBossAlly(Floor().StageBossId());
+    } else {
+      Game().winCounter = data::WrapAdd<int32_t>(Game().winCounter, 1);
+    }
+    state = BattleState::End;
+  } else if (result >= kFirstFinisherCode && result <= kLastFinisherCode) {
+    StartFinishingBlow(static_cast<size_t>(result - kFirstFinisherCode));
+  }
+}
+
+void Battle::OfferSpoils() {
+  if (kind == BattleKind::Boss) {
+    rewardItemId = Floor().PickTreasureItem(1);
+  } else {
+    switch (RollSpoils()) {
+      case 1:
+        break;
+      case 2:
+        Game().MarkDiaryFound(Floor().dungeon);
+        ShowMessage(SJIS("モンスターは日記を差し出した"));
+        return;
+      default: {
+        data::MessageList& messages = Game().randomMessages();
+        // An empty list still takes its draw and shows an empty box.
+        const int32_t n = Random().NextBelow(static_cast<int32_t>(messages.size()));
+        const char* message = messages.Get(static_cast<size_t>(n));
+        std::string text;
+        FormatWithLeaderName(text, message ? std::string(message) : std::string());
+        ShowMessage(text);
+        return;
+      }
+    }
+  }
+  itemReceiverPicker->Open(rewardItemId);
+  PushResult(*itemReceiverPicker);
+}
+
+void Battle::TellFact() {
+  if (kind == BattleKind::Boss) {
+    std::string hints;
+    Club::Instance()->BuildStatHints(hints);
+    ShowMessage(hints);
+    return;
+  }
+  const int32_t dungeon = Floor().dungeon;
+  std::string text;
+  int32_t previous = 0;
+  int32_t monster = -1;
+  if (Club::Instance()->IsItemEquipped(kNegotiatingArmour) != 0) {
+    monster = Game().RevealMonsterFact(text, dungeon, 1, previous);
+  }
+  if (monster < 0) monster = Game().RevealMonsterFact(text, dungeon, 0, previous);
+  if (!interface::DrumWindow::ShowsMonster(monster)) {
+    // Nothing left to tell: a box that closes on the first press stands in for the drum.
+    ShowMessage(std::string());
+    return;
+  }
+  ReplaceResultWindow(drumWindow, std::make_unique<interface::DrumWindow>());
+  drumWindow->Setup(text, monster, previous);
+  PushResult(*drumWindow);
+}
+
+void Battle::ShowMessage(const std::string& text) {
+  ReplaceResultWindow(messageBox, OpenedMessageBox(text));
+  PushResult(*messageBox);
+}
+
+void Battle::StartFinishingBlow(size_t memberIndex) {
+  PartyMember& member = Club::Instance()->PartyMemberAt(memberIndex);
+  state = BattleState::FinishingBlow;
+  const int32_t points = Floor().RollExperience(static_cast<int32_t>(kind));
+  ReplaceResultWindow(experienceBox, OpenedMessageBox(MemberExperienceText(member.record, points)));
+  member.AddExperience(points);
+  currentActor = &member;
+  member.FinishingStrike(negotiationMonster);
+}
+
+void Battle::UpdateFinishingBlow() {
+  if (currentActor) {
+    if (currentActor->UpdateActions() != 0) {
+      currentActor = nullptr;
+      if (experienceBox) PushResult(*experienceBox);
+    }
+    return;
+  }
+  if (!resultWindows.empty()) {
+    if (!experienceBox || experienceBox->Update() != 0) resultWindows.clear();
+    return;
+  }
+  state = ShowNextLevelUp(false) ? BattleState::LevelUp : BattleState::End;
+}
+
+int Battle::EndBattle() {
+  const int32_t dungeon = Floor().dungeon;
+  if (kind == BattleKind::Boss && dungeon >= 1 && dungeon <= kLastSchoolDungeon) {
+    AddWhiteFade(kSchoolFadeSpeed);
+    state = BattleState::StageBossBeaten;
+    return kBattleGoesOn;
+  }
+  if (kind != BattleKind::Star || !AfterStarFormation()) return kBattleOver;
+  data::StarRecord& star = Game().starRecord;
+  if (bigStarFlag != 0 || smallStarFlag != 0 || luckyStarFlag != 0) {
+    if (star.mode == kStarRushMode) return kBattleOver;
+    star = kStarRush;
+  } else {
+    const bool chanceOn = star.mode == kStarChanceMode;
+    // A running star chance is armed again, without a banner.
+    star = kStarChance;
+    if (chanceOn) return kBattleOver;
+  }
+  state = BattleState::StarModeBanner;
+  return kBattleGoesOn;
+}
+
+void Battle::ShowStarModeBanner() {
+  const bool rush = bigStarFlag != 0 || smallStarFlag != 0;
+  const std::string& name = rush ? SJIS("スターラッシュ突入") : SJIS("スターチャンス突入");
+  auto banner = std::make_unique<interface::ScaledTimedSpriteEffect>();
+  banner->Setup("effects2.qvt", name + ".png", 0xFFFFFFu, 1.0f, kBannerSeconds, &kScreenCentre);
+  interface::EffectManager::Instance()->Add(std::move(banner));
+  interface::PlaySoundEvent(name);
+}
 
 }  // namespace scenes

@@ -276,7 +276,7 @@ void DungeonFloor::Draw(const engine::Vec2& scroll) const {
                                                               : tint_;
   if (tileMap_) tileMap_->Draw(scroll.x, scroll.y, walls);
   DrawPeople(scroll);
-  floorLabel_->Draw();
+  if (!floorLabelHidden_) floorLabel_->Draw();
 }
 
 void DungeonFloor::PlayDungeonBgm() {
@@ -299,6 +299,7 @@ void DungeonFloor::ShowFloorLabel() {
                                ? data::GameData::Instance()->DungeonDisplayName(stageRecord_->name)
                                : std::string();
   floorLabel_->Open(FloorLabelText(name, depth));
+  floorLabelHidden_ = false;
   floorLabel_->x = kLabelAt.x;
   floorLabel_->y = kLabelAt.y;
 }

@@ -76,6 +76,9 @@ class DungeonFloor : public engine::Singleton<DungeonFloor> {
   void ResumeFloorBgm() const;
   void PlaceTreasureBox(int32_t layout);
   void ShowFloorLabel();
+  // Keeps the label from being drawn until the next ShowFloorLabel.
+  void HideFloorLabel() { floorLabelHidden_ = true; }
+  bool floorLabelHidden() const { return floorLabelHidden_; }
 
   // A monster record index of the current block.
   int32_t RandomMonsterId() const;
@@ -144,6 +147,7 @@ class DungeonFloor : public engine::Singleton<DungeonFloor> {
   std::map<FloorEventKey, engine::Vec2> events_;
   data::FloorBlock currentBlock_;
   std::unique_ptr<interface::TextBox> floorLabel_;
+  bool floorLabelHidden_ = false;
   std::deque<std::unique_ptr<SchoolCharacter>> people_;
 };
 

@@ -8,7 +8,18 @@
 namespace scenes {
 
 void FieldWindows::OpenCommandMenu(int escapeAllowed) {
-  NotYetThere(FieldWindow::CommandMenu, escapeAllowed, "command menu");
+  if (Hooked(FieldWindow::CommandMenu, escapeAllowed)) return;
+  interface::MenuSystem::Instance()->OpenWindow(commandMenu, escapeAllowed);
+}
+
+void FieldWindows::OpenStatusSelector() {
+  if (Hooked(FieldWindow::StatusSelector, 0)) return;
+  interface::MenuSystem::Instance()->OpenWindow(statusSelector, std::monostate{});
+}
+
+void FieldWindows::OpenEquipTargetPicker(int itemId) {
+  if (Hooked(FieldWindow::EquipTargetPicker, itemId)) return;
+  interface::MenuSystem::Instance()->OpenWindow(equipTargetPicker, itemId);
 }
 
 void FieldWindows::OpenClubroomMenu() {
@@ -17,7 +28,14 @@ void FieldWindows::OpenClubroomMenu() {
 }
 
 void FieldWindows::OpenDungeonSelectMenu() {
-  NotYetThere(FieldWindow::DungeonSelectMenu, 0, "dungeon selection");
+  if (Hooked(FieldWindow::DungeonSelectMenu, 0)) return;
+  interface::MenuSystem::Instance()->OpenWindow(dungeonSelect, std::monostate{});
+}
+
+bool FieldWindows::Hooked(FieldWindow window, int argument) {
+  if (!openerHook_) return false;
+  openerHook_(window, argument);
+  return true;
 }
 
 void FieldWindows::NotYetThere(FieldWindow window, int argument, const char* what) {

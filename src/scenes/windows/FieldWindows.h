@@ -5,25 +5,38 @@
 
 #include "engine/Singleton.h"
 #include "scenes/windows/ClubroomMenu.h"
+#include "scenes/windows/CommandMenu.h"
 #include "scenes/windows/DismissWindows.h"
+#include "scenes/windows/DungeonMenus.h"
+#include "scenes/windows/MemberPickers.h"
 #include "scenes/windows/MemberStatusPages.h"
 #include "scenes/windows/PartyFormationWindow.h"
 #include "scenes/windows/RecruitWindow.h"
+#include "scenes/windows/StatusMemberSelector.h"
 
 namespace scenes {
 
 // The windows of the school and dungeon that need the club, party members, character creation or
 // the dungeon floor. They share the menu system's one stack; this singleton owns them.
-enum class FieldWindow { CommandMenu, ClubroomMenu, DungeonSelectMenu };
+enum class FieldWindow {
+  CommandMenu,
+  ClubroomMenu,
+  DungeonSelectMenu,
+  StatusSelector,
+  EquipTargetPicker,
+};
 
 class FieldWindows : public engine::Singleton<FieldWindows> {
  public:
-  // Told of every call of an opener (tests, the game's log).
+  // Scene tests that check only which opener a scene calls set one: the openers then tell it
+  // instead of opening. The clubroom menu opens and then tells it.
   using OpenerHook = std::function<void(FieldWindow window, int argument)>;
 
   // Each opens its window (Open with its argument, then pushed on the menu system's stack).
   // escapeAllowed: 1 in a dungeon, 0 in the school.
   void OpenCommandMenu(int escapeAllowed);
+  void OpenStatusSelector();
+  void OpenEquipTargetPicker(int itemId);
   // With the layout "clubroomwnd.txt".
   void OpenClubroomMenu();
   void OpenDungeonSelectMenu();
@@ -34,19 +47,26 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
   // menu, status pages 1 and 2, status member selector, equip target picker, clubroom menu,
   // recruit window, party formation window, dismiss selector and confirmation, floor and dungeon
   // select menus.
+  CommandMenu commandMenu;
   MemberStatusPage1 statusPage1;
   MemberStatusPage2 statusPage2;
+  StatusMemberSelector statusSelector;
+  EquipTargetPicker equipTargetPicker;
   ClubroomMenu clubroomMenu;
   RecruitWindow recruitWindow;
   PartyFormationWindow partyFormationWindow;
   DismissSelector dismissSelector;
   DismissConfirm dismissConfirm;
+  FloorSelectMenu floorSelect;
+  DungeonSelectMenu dungeonSelect;
 
  private:
   friend class engine::Singleton<FieldWindows>;
   FieldWindows() = default;
   ~FieldWindows() = default;
 
+  // True when a hook took the call.
+  bool Hooked(FieldWindow window, int argument);
   void NotYetThere(FieldWindow window, int argument, const char* what);
   void TellOpenerHook(FieldWindow window, int argument);
 

@@ -114,6 +114,25 @@ TEST_F(ListWindowTest, AMissingLayoutGivesAnEmptyListWhosePointerStaysOnRowZero)
   }
 }
 
+TEST_F(ListWindowTest, AListWithNoRowsIgnoresDecideButStillCancels) {
+  testing::internal::CaptureStderr();
+  list.Open(std::string("missing.txt"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Frame(kDecide), 0);
+  EXPECT_EQ(Frame(kDown | kDecide), 0);
+  EXPECT_TRUE(list.selected.empty());
+  EXPECT_TRUE(sounds.empty()) << "nothing was chosen, so nothing sounds";
+  EXPECT_EQ(list.cursor, 0);
+  // Decide counts as not pressed, so a cancel of the same frame is seen.
+  EXPECT_EQ(Frame(kDecide | kCancel), 3);
+  EXPECT_EQ(list.cancels, 1);
+
+  // Rows again: decide is back.
+  OpenRows(2);
+  EXPECT_EQ(Frame(kDecide), 7);
+  EXPECT_EQ(list.selected, std::vector<int>{0});
+}
+
 TEST_F(ListWindowTest, ChoiceMenuRowsSelectionAndNoCancel) {
   interface::ChoiceMenu& menu = Menus().choiceMenu;
   EXPECT_EQ(menu.x, 32);

@@ -500,13 +500,14 @@ TEST_F(BattleTurnsTest, TheStoryBossPlaysItsScriptToTheEnd) {
   }
   EXPECT_EQ(result, scenes::kBattleOver);
   // Two lines of text, each pushing the message box once more; 300 + 1500 + 600 + 1500 + 1000 ms
-  // of waiting at 33 ms a frame.
+  // of waiting at 33 ms a frame; then a boss battle of this dungeon fades to white over twenty
+  // frames on its way back to the school.
   EXPECT_EQ(mostBoxes, 2u);
-  EXPECT_GT(frames, 4900 / 33);
-  EXPECT_LT(frames, 4900 / 33 + 40);
+  EXPECT_GT(frames, 4900 / 33 + 20);
+  EXPECT_LT(frames, 4900 / 33 + 40 + 21);
   EXPECT_EQ(interface::MenuSystem::Instance()->OpenCount(), 0u);
   EXPECT_EQ(battle->storyScript, nullptr);
-  EXPECT_EQ(battle->state, BattleState::End);
+  EXPECT_EQ(battle->state, BattleState::StageBossBeaten);
   // Walked 95 % of the way to (-160, 160), and left standing there.
   EXPECT_NEAR(boss.position.x, start.x + (-160.0f - start.x) * 0.95f, 0.01f);
   EXPECT_NEAR(boss.position.y, start.y + (160.0f - start.y) * 0.95f, 0.01f);

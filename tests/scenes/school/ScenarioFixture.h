@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/app/FrameTimer.h"
@@ -33,6 +35,40 @@ inline int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>
   }
   return count;
 }
+
+// A frame against the same frame without what a test looks for: each rectangle accounted for
+// counts its differing pixels, and Elsewhere counts those outside every accounted rectangle.
+class FrameAccount {
+ public:
+  FrameAccount(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& bare)
+      : shown_(shown), bare_(bare), accounted_(shown.size(), false) {}
+
+  // Clipped to the screen.
+  int Account(int left, int top, int right, int bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, engine::kClientWidth);
+    bottom = std::min(bottom, engine::kClientHeight);
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        accounted_.at(static_cast<size_t>(y) * engine::kClientWidth + x) = true;
+      }
+    }
+    return right > left && bottom > top ? Differing(shown_, bare_, left, top, right, bottom) : 0;
+  }
+  int Elsewhere() const {
+    int count = 0;
+    for (size_t i = 0; i < shown_.size(); ++i) {
+      count += !accounted_[i] && (shown_[i] & 0xFFFFFF) != (bare_.at(i) & 0xFFFFFF);
+    }
+    return count;
+  }
+
+ private:
+  const std::vector<uint32_t>& shown_;
+  const std::vector<uint32_t>& bare_;
+  std::vector<bool> accounted_;
+};
 
 // The whole game in this process on the sample data: the real shell, window, device and SDL event
 // queue, frames paced by the manual clock, keys and typed text pushed as SDL events.
@@ -88,6 +124,24 @@ class GameScenarioTest : public testing::Test {
     RunFrame();
   }
   void Tap(SDL_Scancode key) { Hold(key, 1); }
+  // Frames until done says so; false past the limit or once the game has quit.
+  bool RunUntil(const std::function<bool()>& done, int limit) {
+    for (int n = 0; n < limit; ++n) {
+      if (done()) return true;
+      if (!RunFrame()) return false;
+    }
+    return done();
+  }
+  // Keeps exactly these keys down from the next frame on: presses and releases only what changed.
+  void HoldOnly(const std::set<SDL_Scancode>& keys) {
+    for (SDL_Scancode key : held_) {
+      if (!keys.contains(key)) PushKey(key, false);
+    }
+    for (SDL_Scancode key : keys) {
+      if (!held_.contains(key)) PushKey(key, true);
+    }
+    held_ = keys;
+  }
 
   // Queues what draw draws and reads the frame back from the real device, without presenting it.
   static std::vector<uint32_t> Snapshot(const std::function<void()>& draw) {
@@ -106,6 +160,7 @@ class GameScenarioTest : public testing::Test {
   platform::ManualClock clock_{1000};
   std::unique_ptr<engine::Shell> shell_;
   bool quit_ = false;
+  std::set<SDL_Scancode> held_;
 };
 
 }  // namespace test

@@ -108,16 +108,10 @@ TEST_F(SchoolScenarioTest, ThePartyWalksTalksMeetsAWallAndReachesTheDoor) {
   std::cout << "school walk: " << shots_ / "school-walk.png"
             << "\n";
   // The box with its frame, and every figure's cell; nothing else may differ from the bare map.
-  std::vector<bool> accounted(shown.size(), false);
-  auto account = [&](int left, int top, int right, int bottom) {
-    for (int y = top; y < bottom; ++y) {
-      for (int x = left; x < right; ++x) accounted.at(static_cast<size_t>(y) * kWidth + x) = true;
-    }
-    return Differing(shown, bare, left, top, right, bottom);
-  };
-  EXPECT_GT(account(48, 304, 592, 464), 4000) << "the message box with its text";
+  test::FrameAccount frame(shown, bare);
+  EXPECT_GT(frame.Account(48, 304, 592, 464), 4000) << "the message box with its text";
   auto figure = [&](int col, int row, const char* who) {
-    EXPECT_GT(account(col * 32 + 4, row * 32, col * 32 + 28, row * 32 + 32), 80)
+    EXPECT_GT(frame.Account(col * 32 + 4, row * 32, col * 32 + 28, row * 32 + 32), 80)
         << who << " on " << col << "," << row;
   };
   figure(11, 6, "the leader");
@@ -127,10 +121,7 @@ TEST_F(SchoolScenarioTest, ThePartyWalksTalksMeetsAWallAndReachesTheDoor) {
   for (const auto& other : school_->people) {
     figure(static_cast<int>(other->cellX), static_cast<int>(other->cellY), "a person");
   }
-  int elsewhere = 0;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    elsewhere += !accounted[i] && (shown[i] & 0xFFFFFF) != (bare[i] & 0xFFFFFF);
-  }
+  const int elsewhere = frame.Elsewhere();
   EXPECT_EQ(elsewhere, 0) << "nothing else covers the school";
 
   Tap(SDL_SCANCODE_Z);

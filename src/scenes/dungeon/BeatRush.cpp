@@ -1,0 +1,354 @@
+#include "scenes/dungeon/BeatRush.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+#include "data/GameData.h"
+#include "engine/RandomGenerator.h"
+#include "engine/input/InputDevice.h"
+#include "interface/effects/EffectManager.h"
+#include "interface/effects/SoundEvents.h"
+#include "interface/windows/WindowDrawing.h"
+#include "platform/Clock.h"
+#include "platform/Sjis.h"
+#include "scenes/club/Club.h"
+#include "scenes/dungeon/DungeonFloor.h"
+
+namespace scenes {
+namespace {
+
+constexpr int kArrowDown = 3;
+constexpr engine::Vec2 kScreenCentre{320, 240};
+constexpr engine::Vec2 kNoticePlace{320, 200};
+
+// Where each style's share of the 100 ends, styles 0 to 3; the rest is style 4.
+using StyleBounds = std::array<int32_t, 4>;
+constexpr StyleBounds kLongRush = {5, 15, 35, 60};
+constexpr StyleBounds kShortRush = {50, 75, 85, 93};
+constexpr StyleBounds kMiddleRush = {20, 40, 60, 80};
+
+engine::RandomGenerator& Random() { return *engine::RandomGenerator::Instance(); }
+
+interface::EffectManager& Effects() {
+  return *interface::EffectManager::Instance();
+}
+
+data::StarRecord& Stars() { return data::GameData::Instance()->starRecord; }
+
+int32_t RushDungeon() {
+  // The scene makes its floor before any rush; without one there is nothing to meet.
+  return DungeonFloor::Exists() ? DungeonFloor::Instance()->dungeon : 0;
+}
+
+// The block's monster numbers from lowest to highest; none when they are the wrong way round.
+uint64_t BlockSize(const data::FloorBlock& block) {
+  const int64_t span = int64_t{block.highestMonster} - block.lowestMonster;
+  return span < 0 ? 0 : static_cast<uint64_t>(span) + 1;
+}
+
+// "1.png" to "9.png" by the dungeon, and the three backdrops of the special battles.
+std::string BackdropImage(int32_t code) {
+  if (code >= 1 && code <= 9) return std::to_string(code) + ".png";
+  if (code == 100) return "boss.png";
+  if (code == 200) return "star.png";
+  if (code == 300) return "rusanchiman.png";
+  return {};
+}
+
+// Centred on x 320: the window's left edge by its content's width, in whole pixels.
+void PlaceCentred(interface::Window& window, const engine::IntRect& rect, float y) {
+  const int32_t left = 320 - (rect.right - rect.left) / 2;
+  window.x = static_cast<float>(left);
+  window.y = y;
+}
+
+}  // namespace
+
+EntranceStyle RushEntranceStyle(int32_t beats, int32_t r) {
+  const StyleBounds& bounds = beats >= BonusBeatRush::kStarRushFrom    ? kLongRush
+                              : beats < BonusBeatRush::kStarChanceFrom ? kShortRush
+                                                                       : kMiddleRush;
+  int32_t style = 0;
+  while (style < static_cast<int32_t>(bounds.size()) && r >= bounds[static_cast<size_t>(style)])
+    ++style;
+  return static_cast<EntranceStyle>(style);
+}
+
+RushCandidates::RushCandidates(int32_t dungeon)
+    : stages_(data::GameData::Instance()->dungeonTable().GetStages(dungeon)) {
+  if (!stages_) return;
+  for (const data::DungeonStage& stage : *stages_) {
+    for (const data::FloorBlock& block : stage.blocks) count_ += BlockSize(block);
+  }
+}
+
+int64_t RushCandidates::At(uint64_t k) const {
+  if (stages_) {
+    for (const data::DungeonStage& stage : *stages_) {
+      for (const data::FloorBlock& block : stage.blocks) {
+        const uint64_t size = BlockSize(block);
+        if (k < size) return block.lowestMonster + static_cast<int64_t>(k);
+        k -= size;
+      }
+    }
+  }
+  return 0;
+}
+
+BeatRush::BeatRush(PartyMember* member)
+    : BeatRush(Setup{member, kBeats, RushEntranceStyle(kBeats, Random().NextBelow(100)),
+                     kResultDelayMs}) {}
+
+BeatRush::BeatRush(const Setup& setup)
+    : dungeon(RushDungeon()),
+      beatTarget(setup.beats),
+      resultDelay(setup.delayMs),
+      actor(setup.actor),
+      entranceStyle(setup.style) {}
+
+BeatRush::~BeatRush() = default;
+
+void BeatRush::Start() {
+  attackFlag = 0;
+  autoFlag = 0;
+  statusPanel = std::make_unique<MemberStatusPanel>(actor);
+  statusPanel->Open(std::monostate{});
+  beatBox = std::make_unique<interface::TextBox>();
+  awakeWindow = std::make_unique<interface::AwakeWindow>();
+  awakeWindow->Open(std::monostate{});
+  PlaceCentred(*awakeWindow, awakeWindow->rect, kAwakeWindowY);
+  OpenBeatBox();
+  PlaceCentred(*beatBox, beatBox->rect, kBeatBoxY);
+  PlaceActor();
+  SpawnMonster();
+  MakeBackground();
+}
+
+void BeatRush::PlaceActor() {
+  if (!actor) return;
+  actor->position = {kActorX, kActorY};
+  actor->home = actor->position;
+  actor->walkCounter = 0;
+  actor->facing = 0;
+}
+
+void BeatRush::MakeBackground() {
+  background = std::make_unique<interface::FadeInEffect>();
+  // White, so the backdrop shows in its own colours as it fades in.
+  background->Setup("bg.qvt", BackdropImage(dungeon), &kScreenCentre, 0, 0xFFFFFFFFu);
+}
+
+void BeatRush::OpenBeatBox() {
+  char text[24];
+  std::snprintf(text, sizeof text, "BEAT %4d", beatCount);
+  beatBox->Open(std::string(text));
+}
+
+void BeatRush::SpawnMonster() {
+  monster.reset();
+  currentMonster = nullptr;
+  spawningMonster = nullptr;
+  const RushCandidates candidates(dungeon);
+  if (candidates.count() == 0) {
+    if (!reportedNoMonsters_) {
+      std::fprintf(stderr, "BeatRush: dungeon %d has no monsters; the beats pass without any\n",
+                   dungeon);
+      reportedNoMonsters_ = true;
+    }
+    return;
+  }
+  // The raw draw modulo the count, as NextBelow gives for every count it can take.
+  const uint64_t k = uint64_t{Random().NextRaw()} % candidates.count();
+  const int64_t index = candidates.At(k) - 1;
+  constexpr int64_t kLow = std::numeric_limits<int32_t>::min();
+  constexpr int64_t kHigh = std::numeric_limits<int32_t>::max();
+  auto made = std::make_unique<Enemy>();
+  const int32_t extraDelay = entranceStyle == EntranceStyle::FromAbove ? kFromAboveExtraDelay : 0;
+  made->Spawn(static_cast<int32_t>(std::clamp(index, kLow, kHigh)), kMonsterX, kMonsterY,
+              entranceStyle, 0, 0, extraDelay);
+  made->countsAsCombatant = 0;
+  made->record.currentHp = 0;
+  monster = std::move(made);
+  spawningMonster = monster.get();
+}
+
+int BeatRush::Update() {
+  Effects().UpdateAll();
+  if (background) (void)background->Update();
+  engine::InputDevice& input = *engine::InputDevice::Instance();
+  switch (state) {
+    case BeatRushState::AwaitingMonster:
+      UpdateAwaitingMonster();
+      break;
+    case BeatRushState::AwaitingAttack:
+      UpdateAwaitingAttack();
+      break;
+    case BeatRushState::Attacking:
+      UpdateAttacking();
+      break;
+    case BeatRushState::ResultDelay:
+      // Unsigned, so the clock's wrap changes nothing.
+      if (platform::TimeGetTime() - lastBeatTime > resultDelay) ShowResult();
+      break;
+    case BeatRushState::ShowingResult:
+      if (input.AnyNewPress() != 0) Continue();
+      break;
+    case BeatRushState::ShowingBanner:
+      if (input.AnyNewPress() != 0 || Effects().PromoteQueuedAndCountActive() == 0) {
+        state = BeatRushState::Finished;
+        Effects().Clear();
+        return 1;
+      }
+      break;
+    case BeatRushState::Finished:
+      return 1;
+  }
+  return 0;
+}
+
+void BeatRush::UpdateAwaitingMonster() {
+  if (spawningMonster) {
+    if (spawningMonster->UpdateEntrance() != 0) {
+      currentMonster = spawningMonster;
+      spawningMonster = nullptr;
+    }
+    return;
+  }
+  attacker = actor;
+  state = BeatRushState::AwaitingAttack;
+}
+
+void BeatRush::UpdateAwaitingAttack() {
+  const engine::InputState& pressed = engine::InputDevice::Instance()->pressedState;
+  if (pressed.buttons[0]) attackFlag = 1;
+  if (pressed.buttons[1]) autoFlag = autoFlag != 0 ? 0 : 1;
+  if (attackFlag == 0 && autoFlag == 0) return;
+  if (attacker) {
+    attacker->ChooseRandomAction();
+    // Without a monster the beat passes unstruck.
+    if (currentMonster) attacker->PerformBeatAction(currentMonster);
+  }
+  state = BeatRushState::Attacking;
+}
+
+void BeatRush::UpdateAttacking() {
+  if (attacker) {
+    if (engine::InputDevice::Instance()->pressedState.buttons[1]) autoFlag = autoFlag != 0 ? 0 : 1;
+    if (attacker->UpdateActions() != 0) attacker = nullptr;
+    return;
+  }
+  if (NextBeat() == 0) return;
+  // Set before the spawn, so a monster the data cannot make leaves a rush that goes on.
+  state = BeatRushState::AwaitingMonster;
+  attackFlag = 0;
+  SpawnMonster();
+}
+
+int BeatRush::NextBeat() {
+  if (currentMonster && currentMonster->GetHp() <= 0) {
+    currentMonster->Vanish(0);
+    currentMonster = nullptr;
+  }
+  ++beatCount;
+  OpenBeatBox();
+  interface::PlaySoundEvent(SJIS("ドラム停止音"));
+  if (beatCount < beatTarget) return 1;
+  lastBeatTime = platform::TimeGetTime();
+  state = BeatRushState::ResultDelay;
+  return 0;
+}
+
+void BeatRush::AddNotice(const std::string& image) {
+  auto notice = std::make_unique<interface::TimedSpriteEffect>();
+  notice->Setup("awake.qvt", image, &kNoticePlace, kNoticeFrames, kNoticeColour);
+  Effects().Add(std::move(notice));
+}
+
+void BeatRush::AddStarBanner(const std::string& image) {
+  auto banner = std::make_unique<interface::ScaledTimedSpriteEffect>();
+  banner->Setup("effects2.qvt", image, 0xFFFFFFu, 1.0f, kBannerSeconds, &kScreenCentre);
+  Effects().Add(std::move(banner));
+}
+
+void BeatRush::ShowResult() {
+  resultBox = std::make_unique<interface::TextBox>();
+  const std::string name = actor ? actor->record.Surname() + actor->record.GivenName() : "";
+  resultBox->Open(name + SJIS("の能力が開花した！！！"));
+  PlaceCentred(*resultBox, resultBox->rect, kResultBoxY);
+  AddNotice("awake.png");
+  AwakenActor();
+  state = BeatRushState::ShowingResult;
+}
+
+void BeatRush::AwakenActor() {
+  if (!actor) return;
+  const data::TitleTable& titles = data::GameData::Instance()->titles();
+  // A title the table lacks leaves the member as it was rather than failing every frame.
+  if (actor->record.TitleIndex() >= titles.size()) {
+    std::fprintf(stderr, "BeatRush: title %u is not in the title table; no awakening\n",
+                 actor->record.TitleIndex());
+    return;
+  }
+  actor->Awaken(titles);
+}
+
+void BeatRush::Continue() {
+  Effects().Clear();
+  AddStarBanner(SJIS("スターラッシュ突入.png"));
+  Stars() = {0, kStarRushLimit, static_cast<int32_t>(data::StarMode::StarRush)};
+  interface::PlaySoundEvent(SJIS("スターラッシュ突入"));
+  state = BeatRushState::ShowingBanner;
+}
+
+void BeatRush::Draw() {
+  Effects().DrawAll();
+  if (background) background->Draw();
+  if (spawningMonster) spawningMonster->DrawFitted(1);
+  if (currentMonster) {
+    currentMonster->DrawFitted(1);
+    currentMonster->DrawNameLabel();
+  }
+  if (actor) actor->Draw();
+  if (statusPanel) statusPanel->Draw();
+  if (beatBox) beatBox->Draw();
+  if (awakeWindow) awakeWindow->Draw();
+  if (resultBox) resultBox->Draw();
+  if (autoFlag == 0 && attackFlag == 0 && attacker) {
+    const engine::Vec2 above{attacker->position.x, attacker->position.y - kCursorRise};
+    interface::DrawCursorArrow(kArrowDown, &above);
+  }
+}
+
+BonusBeatRush::BonusBeatRush() : BeatRush(RollSetup()) {}
+
+BeatRush::Setup BonusBeatRush::RollSetup() {
+  Setup setup;
+  setup.beats = 1 + Random().NextBelow(kBeatRange);
+  setup.actor = Club::Instance()->RandomPartyMember();
+  setup.style = RushEntranceStyle(setup.beats, Random().NextBelow(100));
+  setup.delayMs = kResultDelayMs;
+  return setup;
+}
+
+void BonusBeatRush::ShowResult() {
+  if (beatTarget < kStarChanceFrom) {
+    AddNotice("nobonus.png");
+  } else if (beatTarget < kStarRushFrom) {
+    Stars() = {0, beatTarget, static_cast<int32_t>(data::StarMode::StarChance)};
+    AddStarBanner(SJIS("スターチャンス突入.png"));
+    interface::PlaySoundEvent(SJIS("スターチャンス突入"));
+  } else {
+    Effects().Clear();
+    Stars() = {0, kStarRushLimit, static_cast<int32_t>(data::StarMode::StarRush)};
+    AddStarBanner(SJIS("スターラッシュ突入.png"));
+    interface::PlaySoundEvent(SJIS("スターラッシュ突入"));
+  }
+  state = BeatRushState::ShowingBanner;
+}
+
+void BonusBeatRush::Continue() { state = BeatRushState::ShowingBanner; }
+
+}  // namespace scenes
