@@ -57,10 +57,23 @@ void RoadScript::Fail(const std::string& what) {
 bool RoadScript::Step() {
   if (failure_) return false;
   if (!recorder_.RunFrame()) {
-    failure_ = "the game quit at frame " + std::to_string(recorder_.run().frame());
+    failure_ = "the game quit at frame " + std::to_string(recorder_.run().frame() - 1);
+    quit_ = true;
     return false;
   }
   return true;
+}
+
+void RoadScript::Restart(int32_t seed) {
+  if (failure_ && !quit_) return;
+  if (!recorder_.run().quit()) {
+    Fail("quit before the restart");
+    return;
+  }
+  failure_.reset();
+  quit_ = false;
+  std::string error;
+  if (!recorder_.Restart(seed, error)) failure_ = "no restart: " + error;
 }
 
 void RoadScript::Frames(int n) {

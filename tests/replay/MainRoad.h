@@ -32,6 +32,8 @@ class RoadScript {
   void Until(const std::function<bool()>& done, int limit, const std::string& what);
   void UntilScene(const std::string& scene, int state = -1, int limit = 600);
   void Picture(const std::string& name) { recorder_.MarkPicture(name); }
+  // The game, which has quit, started again: the next session of the player.
+  void Restart(int32_t seed);
   // Stops the script: what was looked for is not there.
   void Fail(const std::string& what);
 
@@ -42,6 +44,7 @@ class RoadScript {
 
   replay::Recorder& recorder_;
   std::optional<std::string> failure_;
+  bool quit_ = false;  // the failure is only that the game quit
 };
 
 // The road from the title through a new game to the clubroom and a save.

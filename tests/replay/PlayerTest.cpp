@@ -78,7 +78,8 @@ TEST_F(PlayerTest, ARecordedRunPlaysBackAndAChangedOneSaysWhereItParts) {
   const replay::Replay recorded = RecordTheTitleToTheEnd();
   ASSERT_GE(recorded.checkpoints.size(), 2u);
   EXPECT_EQ(recorded.checkpoints.back().scene, "TITLE");
-  EXPECT_EQ(recorded.checkpoints.back().frame, recorded.frameCount - 1);
+  // The last frame is the one in which the game quit: it has no tick and no check.
+  EXPECT_EQ(recorded.checkpoints.back().frame, recorded.frameCount - 2);
 
   const replay::PlayResult same = PlayBack(recorded);
   EXPECT_FALSE(same.divergence) << same.divergence->what;
@@ -103,8 +104,44 @@ TEST_F(PlayerTest, ARecordedRunPlaysBackAndAChangedOneSaysWhereItParts) {
   const replay::PlayResult quit = PlayBack(longer);
   ASSERT_TRUE(quit.divergence);
   EXPECT_EQ(quit.divergence->frame, recorded.frameCount);
-  EXPECT_EQ(quit.divergence->what,
-            "the game quit; the recording ran " + std::to_string(longer.frameCount) + " frames");
+  EXPECT_EQ(quit.divergence->what, "the game quit in frame " +
+                                       std::to_string(recorded.frameCount - 1) +
+                                       "; the recording runs on to frame " +
+                                       std::to_string(longer.frameCount));
+}
+
+// A later session: the game that quit starts again on the same saves, with a seed of its own.
+TEST_F(PlayerTest, AGameThatQuitStartsAgainAndPlaysBack) {
+  replay::GameRun run(Options(false));
+  std::string error;
+  ASSERT_TRUE(run.Start(error)) << error;
+  EXPECT_FALSE(run.Restart(5, error)) << "not while it runs";
+  EXPECT_EQ(error, "the game is still running");
+  replay::Recorder recorder(run);
+  test::RoadScript road(recorder);
+  road.UntilScene("TITLE", 2);
+  road.Tap(SDL_SCANCODE_DOWN);
+  road.Hold(SDL_SCANCODE_Z, 100);  // still held when the game quits
+  ASSERT_TRUE(run.quit());
+  const int32_t quitFrame = run.frame() - 1;
+  road.Restart(31);
+  road.UntilScene("TITLE", 2);
+  EXPECT_EQ(run.Check().random, 31) << "the title draws nothing";
+  EXPECT_EQ(run.Check().frame, quitFrame + 20) << "the new title's fade";
+  const replay::Replay recorded = recorder.Finish();
+  ASSERT_EQ(recorded.restarts, (std::vector<replay::Restart>{{quitFrame + 1, 31}}));
+
+  const replay::PlayResult same = PlayBack(recorded);
+  EXPECT_FALSE(same.divergence) << same.divergence->what;
+  EXPECT_EQ(same.framesRun, recorded.frameCount);
+
+  replay::Replay early = recorded;
+  --early.restarts.front().frame;
+  const replay::PlayResult parted = PlayBack(early);
+  ASSERT_TRUE(parted.divergence);
+  EXPECT_EQ(parted.divergence->frame, quitFrame);
+  EXPECT_EQ(parted.divergence->what,
+            "the recording starts the game again here, but the game is still running");
 }
 
 // The window's own events: noted with the frame that takes them when recording, kept from the

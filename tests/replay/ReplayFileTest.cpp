@@ -24,7 +24,8 @@ Replay Sample() {
               {4, InputKind::KeyRepeat, SDL_SCANCODE_Z, {}, 0},
               {5, InputKind::KeyUp, SDL_SCANCODE_LSHIFT, {}, 0},
               {5, InputKind::KeyDown, SDL_SCANCODE_1, {}, 0},
-              {9, InputKind::Close, 0, {}, 0}};
+              {8, InputKind::Close, 0, {}, 0}};
+  r.restarts = {{6, 99}};
   r.checkpoints = {{4, "SCHOOL", 2, {6, 1, 3, 4}, 288.5f, -96.25f, 3, 754775542},
                    {8, "TITLE", 1, {}, 0, 0, 0, 0}};
   r.pictures = {{4, "school-2"}};
@@ -44,8 +45,9 @@ TEST(ReplayFileTest, AReplayReadsBackAsItWasWritten) {
             "4 picture school-2\n"
             "5 up Left Shift\n"
             "5 down 1\n"
+            "6 restart 99\n"
+            "8 close\n"
             "8 check TITLE 1 - 0 0 0 0\n"
-            "9 close\n"
             "9 end\n");
   std::string error;
   const auto back = ParseReplay(text, error);
@@ -103,6 +105,10 @@ TEST(ReplayFileTest, DamagedFilesAreRefusedWithTheirLine) {
       {head + "1 picture ../x\n4 end\n", "line 2: a picture name"},
       {head + "4 picture a\n4 end\n", "a picture at frame 4 lies past the end"},
       {head + "4 end\n5 down Z\n", "line 3: nothing may follow the end"},
+      {head + "4 down Z\n4 end\n", "an event at frame 4 lies past the end"},
+      {head + "0 restart 5\n4 end\n", "line 2: a restart is"},
+      {head + "2 restart five\n4 end\n", "line 2: a restart is"},
+      {head + "4 restart 5\n4 end\n", "a restart at frame 4 lies past the end"},
       {head + "1 down " + std::string(600, 'Z') + "\n4 end\n", "line 2: longer than 512 bytes"},
   };
   for (const auto& c : cases) {

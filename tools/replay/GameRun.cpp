@@ -11,6 +11,7 @@
 #include "data/GameData.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/FrameTimer.h"
+#include "engine/app/SceneChangeRequest.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/input/InputDevice.h"
@@ -129,6 +130,7 @@ bool GameRun::Start(std::string& error) {
                                       notFoundAtShutdown_ = NotFound();
                                       shutDown_ = true;
                                     }});
+  shutDown_ = false;
   shell_ = std::make_unique<engine::Shell>(std::move(config));
   if (shell_->InitInstance() != 1) {
     error = "the game did not start (no window or no graphics device)";
@@ -136,6 +138,24 @@ bool GameRun::Start(std::string& error) {
   }
   startNs_ = WallNs();
   return true;
+}
+
+bool GameRun::Restart(int32_t seed, std::string& error) {
+  if (!quit_ || closedByUser_) {
+    error = quit_ ? "the player stopped the run" : "the game is still running";
+    return false;
+  }
+  shell_.reset();
+  scenes_.reset();
+  timed_.clear();
+  // What a new process would not have: keys still down, typed characters, scene requests.
+  platform::ClearKeyboardState();
+  engine::WmCharQueue.clear();
+  engine::g_schoolSceneRequest = {};
+  engine::g_dungeonSceneRequest = {};
+  options_.seed = seed;
+  quit_ = false;
+  return Start(error);
 }
 
 void GameRun::RegisterScenes(engine::SceneManager& manager,
@@ -156,6 +176,7 @@ void GameRun::RegisterScenes(engine::SceneManager& manager,
     if (manager.RegisterScene(name, std::move(timed)) != 1) timed_.pop_back();
   }
   // Hooked before the title enters and the window shows, so no event of the window slips by.
+  if (hooked_) return;
   if (options_.pushedEventsOnly) SDL_SetEventFilter(&GameRun::FilterEvent, this);
   if (options_.recordWindowEvents) SDL_AddEventWatch(&GameRun::WatchEvent, this);
   hooked_ = options_.pushedEventsOnly || options_.recordWindowEvents;
@@ -259,6 +280,7 @@ bool GameRun::RunFrame() {
   dispatchFrame_ = frame_ + 1;
   if (!running) {
     quit_ = true;
+    ++frame_;
     return false;
   }
   clock_.Set(engine::FrameTimer::Instance()->value);
@@ -267,11 +289,6 @@ bool GameRun::RunFrame() {
   frameCosts_.push_back(frameCost_);
   ++frame_;
   return true;
-}
-
-void GameRun::DispatchOnly() {
-  dispatchFrame_ = frame_;
-  if (!quit_ && !shell_->DispatchWaiting()) quit_ = true;
 }
 
 Checkpoint GameRun::Check() const {
@@ -305,9 +322,12 @@ std::vector<uint32_t> GameRun::ReadFrame() const {
 }
 
 std::set<std::string> GameRun::NotFound() const {
-  if (shutDown_) return notFoundAtShutdown_;
-  return engine::ArchiveIndex::Exists() ? engine::ArchiveIndex::Instance()->NotFound()
-                                        : std::set<std::string>();
+  std::set<std::string> names = notFoundAtShutdown_;
+  if (!shutDown_ && engine::ArchiveIndex::Exists()) {
+    const std::set<std::string>& now = engine::ArchiveIndex::Instance()->NotFound();
+    names.insert(now.begin(), now.end());
+  }
+  return names;
 }
 
 CostSummary Summarise(std::vector<int64_t> costs) {

@@ -48,16 +48,18 @@ class GameRun {
 
   // Opens the window and enters the title; false with the reason in error.
   [[nodiscard]] bool Start(std::string& error);
+  // After the game has quit: starts it again with this seed, as a later session of the same
+  // player would, on the same saves; false with the reason in error.
+  [[nodiscard]] bool Restart(int32_t seed, std::string& error);
 
   // Puts an event into the window's queue, for the next frame to take.
   void Push(const InputEvent& event);
-  // One frame: the waiting events, then the tick. False, with no tick, once the game has quit.
+  // One frame: the waiting events, then the tick. False when the game quit in this frame's
+  // events (a frame, but no tick) or had quit before (no frame at all).
   bool RunFrame();
-  // The waiting events only, as the loop takes them after the last frame.
-  void DispatchOnly();
 
   int32_t seed() const { return options_.seed; }
-  // Frames run so far.
+  // Frames run so far, restarts included.
   int32_t frame() const { return frame_; }
   bool quit() const { return quit_; }
   bool closedByUser() const { return closedByUser_; }
@@ -86,7 +88,7 @@ class GameRun {
   std::unique_ptr<engine::SceneManager> scenes_;  // owns the game's scenes
   std::vector<std::pair<std::string, TimedScene*>> timed_;
   std::unique_ptr<engine::Shell> shell_;
-  std::set<std::string> notFoundAtShutdown_;
+  std::set<std::string> notFoundAtShutdown_;  // of every session that has shut down
   bool shutDown_ = false;
   std::vector<int64_t> frameCosts_;
   int64_t frameCost_ = 0;

@@ -13,52 +13,75 @@ std::string Milliseconds(int64_t ns) {
   return buffer;
 }
 
+// The first way in which the frame just run parts from the recording, or nothing.
+std::optional<std::string> CompareChecks(GameRun& run, const Replay& replay, int32_t frame,
+                                         size_t& check) {
+  std::optional<std::string> what;
+  for (; check < replay.checkpoints.size() && replay.checkpoints[check].frame == frame; ++check) {
+    if (what) continue;
+    if (run.quit()) {
+      what = "the game quit here; the recording has it in " + replay.checkpoints[check].scene;
+      continue;
+    }
+    const std::string difference = FirstDifference(replay.checkpoints[check], run.Check());
+    if (!difference.empty()) what = difference;
+  }
+  return what;
+}
+
 }  // namespace
 
 PlayResult Play(GameRun& run, const Replay& replay, const PictureSink& pictures) {
   PlayResult result;
+  size_t restart = 0;
   size_t input = 0;
   size_t check = 0;
   size_t picture = 0;
-  for (int32_t frame = 0;; ++frame) {
-    for (; input < replay.inputs.size() && replay.inputs[input].frame == frame; ++input) {
-      run.Push(replay.inputs[input]);
-    }
-    if (frame == replay.frameCount) {
-      // What came after the last frame (a close on the way out) is still taken.
-      run.DispatchOnly();
-      break;
-    }
-    if (!run.RunFrame()) break;
-    for (; check < replay.checkpoints.size() && replay.checkpoints[check].frame == frame; ++check) {
-      const std::string what = FirstDifference(replay.checkpoints[check], run.Check());
-      if (!what.empty()) {
-        result.divergence = Divergence{frame, what};
+  auto part = [&result](int32_t frame, std::string what) {
+    result.divergence = Divergence{frame, std::move(what)};
+  };
+  for (int32_t frame = 0; frame < replay.frameCount && !result.divergence; ++frame) {
+    for (; restart < replay.restarts.size() && replay.restarts[restart].frame == frame;
+         ++restart) {
+      std::string error;
+      if (!run.Restart(replay.restarts[restart].seed, error)) {
+        part(frame, "the recording starts the game again here, but " + error);
         break;
       }
     }
     if (result.divergence) break;
-    for (; picture < replay.pictures.size() && replay.pictures[picture].frame == frame; ++picture) {
-      if (pictures) pictures(replay.pictures[picture], run.ReadFrame());
+    if (run.quit()) {
+      part(frame, run.closedByUser() ? "stopped by the player"
+                                     : "the game quit in frame " + std::to_string(frame - 1) +
+                                           "; the recording runs on to frame " +
+                                           std::to_string(replay.frameCount));
+      break;
+    }
+    for (; input < replay.inputs.size() && replay.inputs[input].frame == frame; ++input) {
+      run.Push(replay.inputs[input]);
+    }
+    run.RunFrame();
+    if (auto what = CompareChecks(run, replay, frame, check)) {
+      part(frame, *what);
+      break;
+    }
+    for (; picture < replay.pictures.size() && replay.pictures[picture].frame == frame;
+         ++picture) {
+      if (pictures && !run.quit()) pictures(replay.pictures[picture], run.ReadFrame());
     }
   }
   result.framesRun = run.frame();
-  if (!result.divergence && result.framesRun != replay.frameCount) {
-    result.divergence = Divergence{
-        result.framesRun, run.closedByUser() ? "stopped by the player"
-                                             : "the game quit; the recording ran " +
-                                                   std::to_string(replay.frameCount) + " frames"};
-  }
-  for (const std::string& name : run.NotFound())
+  for (const std::string& name : run.NotFound()) {
     result.notFound.push_back(platform::Cp932ToUtf8(name));
+  }
   result.cost = Summarise(run.frameCosts());
   result.peakMemoryKb = PeakMemoryKb();
   return result;
 }
 
 std::string Report(const PlayResult& result, int32_t frameCount) {
-  std::string out =
-      "frames: " + std::to_string(result.framesRun) + " of " + std::to_string(frameCount) + "\n";
+  std::string out = "frames: " + std::to_string(result.framesRun) + " of " +
+                    std::to_string(frameCount) + "\n";
   out += "update and queue CPU per frame: max " + Milliseconds(result.cost.max) + ", p99 " +
          Milliseconds(result.cost.p99) + "\n";
   out += "peak memory: " + std::to_string(result.peakMemoryKb / 1024) + " MB (" +

@@ -24,6 +24,12 @@ bool Recorder::RunFrame() {
   return true;
 }
 
+bool Recorder::Restart(int32_t seed, std::string& error) {
+  if (!run_.Restart(seed, error)) return false;
+  replay_.restarts.push_back({run_.frame(), seed});
+  return true;
+}
+
 void Recorder::MarkPicture(const std::string& name) {
   if (run_.frame() > 0) replay_.pictures.push_back({run_.frame() - 1, name});
 }
@@ -32,6 +38,8 @@ Replay Recorder::Finish() {
   TakeWindowEvents();
   Replay out = replay_;
   out.frameCount = run_.frame();
+  // What arrived after the game had quit for good was never taken.
+  std::erase_if(out.inputs, [&out](const InputEvent& e) { return e.frame >= out.frameCount; });
   if (out.frameCount > 0 &&
       (out.checkpoints.empty() || out.checkpoints.back().frame != last_.frame)) {
     out.checkpoints.push_back(last_);

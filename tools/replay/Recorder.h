@@ -19,6 +19,8 @@ class Recorder {
   void Push(const InputEvent& event);
   // One frame of the run; false once the game has quit.
   bool RunFrame();
+  // Starts the game again after it quit; false with the reason in error.
+  [[nodiscard]] bool Restart(int32_t seed, std::string& error);
   // Marks the frame just run for a golden picture.
   void MarkPicture(const std::string& name);
   // The replay of everything run so far.

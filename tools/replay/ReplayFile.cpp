@@ -135,6 +135,13 @@ bool ParseEntry(int32_t frame, std::string_view rest, Replay& replay, bool& ende
     replay.inputs.push_back({frame, InputKind::Focus, 0, {}, rest == "1" ? 1 : 0});
   } else if (word == "close" && rest.empty()) {
     replay.inputs.push_back({frame, InputKind::Close, 0, {}, 0});
+  } else if (word == "restart") {
+    Restart restart{frame, 0};
+    if (frame == 0 || !ParseNumber(rest, restart.seed)) {
+      reason = "a restart is: restart <seed>, after the first frame";
+      return false;
+    }
+    replay.restarts.push_back(restart);
   } else if (word == "check") {
     Checkpoint check;
     check.frame = frame;
@@ -265,18 +272,19 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string& error) {
     error = "no end line: the file is cut short";
     return std::nullopt;
   }
-  // A check or picture is taken after its frame ran, so none may lie past the end.
-  for (const Checkpoint& c : replay.checkpoints) {
-    if (c.frame >= replay.frameCount) {
-      error = "a check at frame " + std::to_string(c.frame) + " lies past the end";
-      return std::nullopt;
+  // Everything belongs to a frame that ran, so nothing may lie at or past the end.
+  auto pastTheEnd = [&](const auto& entries, const char* what) {
+    for (const auto& entry : entries) {
+      if (entry.frame >= replay.frameCount) {
+        error = std::string(what) + " at frame " + std::to_string(entry.frame) + " lies past the end";
+        return true;
+      }
     }
-  }
-  for (const Picture& p : replay.pictures) {
-    if (p.frame >= replay.frameCount) {
-      error = "a picture at frame " + std::to_string(p.frame) + " lies past the end";
-      return std::nullopt;
-    }
+    return false;
+  };
+  if (pastTheEnd(replay.inputs, "an event") || pastTheEnd(replay.restarts, "a restart") ||
+      pastTheEnd(replay.checkpoints, "a check") || pastTheEnd(replay.pictures, "a picture")) {
+    return std::nullopt;
   }
   return replay;
 }
@@ -310,10 +318,16 @@ std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error
 std::string FormatReplay(const Replay& replay) {
   std::string out = std::string(kMagic) + " " + std::to_string(kFormatVersion) + " seed " +
                     std::to_string(replay.seed) + "\n";
+  size_t restart = 0;
   size_t input = 0;
   size_t check = 0;
   size_t picture = 0;
   for (int32_t frame = 0; frame < replay.frameCount; ++frame) {
+    for (; restart < replay.restarts.size() && replay.restarts[restart].frame == frame;
+         ++restart) {
+      out += std::to_string(frame) + " restart " + std::to_string(replay.restarts[restart].seed) +
+             "\n";
+    }
     for (; input < replay.inputs.size() && replay.inputs[input].frame == frame; ++input) {
       AppendInput(out, replay.inputs[input]);
     }
@@ -324,8 +338,6 @@ std::string FormatReplay(const Replay& replay) {
       out += std::to_string(frame) + " picture " + replay.pictures[picture].name + "\n";
     }
   }
-  // Input that came after the last frame ran (a close on the way out) still belongs to the run.
-  for (; input < replay.inputs.size(); ++input) AppendInput(out, replay.inputs[input]);
   out += std::to_string(replay.frameCount) + " end\n";
   return out;
 }

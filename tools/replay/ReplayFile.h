@@ -15,12 +15,16 @@ namespace replay {
 //   <frame> text <characters>               typed text, the rest of the line
 //   <frame> focus 0|1                       the window lost or gained the focus
 //   <frame> close                           the window was closed
+//   <frame> restart <seed>                  the game, which quit in the frame before, is
+//                                           started again with this seed (a later session)
 //   <frame> check <scene> <state> <party> <x> <y> <facing> <random>
 //                                           what the game was after the frame
 //   <frame> picture <name>                  the frame to compare with a golden picture
 //   <frame> end                             the number of frames, the last line
-// Frames count from 0 and never go down. Events of a frame reach the game before that frame's
-// tick; checks and pictures are taken after it. Lines starting with '#' are comments.
+// Frames count from 0 and never go down; a frame is one pass of the game's loop: the waiting
+// events, then the tick (none in the pass in which the game quits). Events of a frame reach the
+// game before that frame's tick; checks and pictures are taken after it. Lines starting with '#'
+// are comments.
 
 inline constexpr int kFormatVersion = 1;
 inline constexpr const char* kMagic = "tolvarine-replay";
@@ -65,8 +69,16 @@ struct Picture {
   bool operator==(const Picture&) const = default;
 };
 
+struct Restart {
+  int32_t frame = 0;
+  int32_t seed = 0;
+
+  bool operator==(const Restart&) const = default;
+};
+
 struct Replay {
   int32_t seed = 0;
+  std::vector<Restart> restarts;
   std::vector<InputEvent> inputs;
   std::vector<Checkpoint> checkpoints;
   std::vector<Picture> pictures;
@@ -80,7 +92,8 @@ struct Replay {
 // Reads and parses a file of at most kMaxFileBytes.
 [[nodiscard]] std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error);
 
-// The text of a replay, lines in frame order (inputs, then checks, then pictures of a frame).
+// The text of a replay, lines in frame order (restarts, inputs, checks, then pictures of a
+// frame).
 std::string FormatReplay(const Replay& replay);
 // Writes it through a temporary file renamed over path; false with the reason in error.
 [[nodiscard]] bool WriteReplayFile(const std::string& path, const Replay& replay,
