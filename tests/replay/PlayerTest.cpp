@@ -15,8 +15,10 @@
 #include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
+#include "platform/Folders.h"
 #include "platform/Sjis.h"
 #include "replay/MainRoad.h"
+#include "scenes/title/TitleScene.h"
 
 namespace {
 
@@ -104,10 +106,9 @@ TEST_F(PlayerTest, ARecordedRunPlaysBackAndAChangedOneSaysWhereItParts) {
   const replay::PlayResult quit = PlayBack(longer);
   ASSERT_TRUE(quit.divergence);
   EXPECT_EQ(quit.divergence->frame, recorded.frameCount);
-  EXPECT_EQ(quit.divergence->what, "the game quit in frame " +
-                                       std::to_string(recorded.frameCount - 1) +
-                                       "; the recording runs on to frame " +
-                                       std::to_string(longer.frameCount));
+  EXPECT_EQ(quit.divergence->what,
+            "the game quit in frame " + std::to_string(recorded.frameCount - 1) +
+                "; the recording runs on to frame " + std::to_string(longer.frameCount));
 }
 
 // A later session: the game that quit starts again on the same saves, with a seed of its own.
@@ -142,6 +143,27 @@ TEST_F(PlayerTest, AGameThatQuitStartsAgainAndPlaysBack) {
   EXPECT_EQ(parted.divergence->frame, quitFrame);
   EXPECT_EQ(parted.divergence->what,
             "the recording starts the game again here, but the game is still running");
+}
+
+// A run that starts from a save finds it in place when the title first looks.
+TEST_F(PlayerTest, AStartSaveIsInPlaceBeforeTheTitleEnters) {
+  std::vector<uint8_t> saved;
+  {
+    replay::GameRun first(Options(false));
+    std::string error;
+    ASSERT_TRUE(first.Start(error)) << error;
+    saved = test::SaveALateGame();
+    ASSERT_FALSE(saved.empty());
+  }
+  fs::remove(platform::SaveFolder() / "game.dat");
+  replay::GameRunOptions options = Options(false);
+  options.startSave = saved;
+  replay::GameRun run(options);
+  std::string error;
+  ASSERT_TRUE(run.Start(error)) << error;
+  const auto& title = *static_cast<scenes::TitleScene*>(run.GameScene("TITLE"));
+  EXPECT_EQ(title.menu.size(), 3u) << "start, continue, end";
+  EXPECT_EQ(title.cursor, 1) << "on continue";
 }
 
 // The window's own events: noted with the frame that takes them when recording, kept from the

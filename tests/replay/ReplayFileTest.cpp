@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "TestSupport.h"
@@ -78,6 +80,12 @@ TEST(ReplayFileTest, DamagedFilesAreRefusedWithTheirLine) {
       {"tolvarine-replay 1 seed x\n1 end\n", "line 1: the header is"},
       {"tolvarine-replay 1 seed 99999999999\n1 end\n", "line 1: the header is"},
       {"replay 1 seed 1\n", "line 1: not a replay file"},
+      {"tolvarine-replay 1 seed 1 save\n1 end\n", "line 1: a start save is a plain file name"},
+      {"tolvarine-replay 1 seed 1 save ../game.dat\n1 end\n",
+       "line 1: a start save is a plain file name"},
+      {"tolvarine-replay 1 seed 1 save .dat\n1 end\n", "line 1: a start save is a plain file name"},
+      {"tolvarine-replay 1 seed 1 save a b\n1 end\n", "line 1: a start save is a plain file name"},
+      {"tolvarine-replay 1 seed 1 load a\n1 end\n", "line 1: a start save is a plain file name"},
       {head + "3 down Z\n", "no end line"},
       {head + "3 down Z\n2 up Z\n4 end\n", "line 3: the frames go down"},
       {head + "-1 down Z\n4 end\n", "line 2: a line starts with its frame"},
@@ -116,6 +124,31 @@ TEST(ReplayFileTest, DamagedFilesAreRefusedWithTheirLine) {
     EXPECT_FALSE(ParseReplay(c.text, error)) << c.text;
     EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.text << "\ngave: " << error;
   }
+}
+
+TEST(ReplayFileTest, AStartSaveIsNamedInTheHeaderAndReadFromBesideTheReplay) {
+  Replay r = Sample();
+  r.startSave = "late-game.start.game.dat";
+  const std::string text = replay::FormatReplay(r);
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "tolvarine-replay 1 seed -42 save late-game.start.game.dat");
+  std::string error;
+  const auto back = ParseReplay(text, error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(*back, r);
+
+  test::TempDir dir;
+  const std::string path = (dir.path() / "run.replay").string();
+  EXPECT_FALSE(replay::ReadStartSave(path, r, error)) << "not there yet";
+  {
+    std::ofstream save(dir.path() / r.startSave, std::ios::binary);
+    save << "saved";
+  }
+  const auto bytes = replay::ReadStartSave(path, r, error);
+  ASSERT_TRUE(bytes) << error;
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "saved");
+  std::filesystem::resize_file(dir.path() / r.startSave, replay::kMaxSaveBytes + 1);
+  EXPECT_FALSE(replay::ReadStartSave(path, r, error)) << "larger than a save can be";
 }
 
 TEST(ReplayFileTest, AFileIsReadThroughATemporaryOneAndRefusedWhenNotThere) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <thread>
 
 #include "data/GameData.h"
@@ -15,6 +16,7 @@
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/input/InputDevice.h"
+#include "platform/Folders.h"
 #include "platform/GlDevice.h"
 #include "platform/InputSource.h"
 #include "platform/Keyboard.h"
@@ -69,6 +71,18 @@ bool IsCloseEvent(const SDL_Event& event) {
          (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
 }
 
+// The run's first save, put where the game looks for it.
+bool WriteStartSave(const std::vector<uint8_t>& bytes, std::string& error) {
+  const std::filesystem::path folder = platform::SaveFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::ofstream out(folder / "game.dat", std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) error = (folder / "game.dat").string() + ": the start save cannot be written";
+  return static_cast<bool>(out);
+}
+
 }  // namespace
 
 // One of the game's scenes, driven through the scene manager as the game drives it, timing what
@@ -114,6 +128,8 @@ GameRun::~GameRun() {
 
 bool GameRun::Start(std::string& error) {
   platform::SetClock(&clock_);
+  if (options_.startSave && !WriteStartSave(*options_.startSave, error)) return false;
+  options_.startSave.reset();
   if (options_.archiveFolder) engine::ArchiveIndex::Instance()->Build(*options_.archiveFolder);
   engine::ShellConfig config = scenes::GameShellConfig();
   config.registerScenes = [this,
@@ -273,7 +289,7 @@ void GameRun::Pace() {
 }
 
 bool GameRun::RunFrame() {
-  if (quit_) return false;
+  if (quit_ || !shell_) return false;
   Pace();
   dispatchFrame_ = frame_;
   const bool running = shell_->DispatchWaiting() && !shell_->tornDown() && !closedByUser_;
@@ -295,7 +311,7 @@ Checkpoint GameRun::Check() const {
   Checkpoint check;
   check.frame = frame_ - 1;
   check.scene = "-";
-  if (shutDown_ || shell_->tornDown() || !shell_->sceneManager()) return check;
+  if (shutDown_ || !shell_ || shell_->tornDown() || !shell_->sceneManager()) return check;
   const engine::Scene* current = shell_->sceneManager()->current();
   for (const auto& [name, timed] : timed_) {
     if (timed == current) {

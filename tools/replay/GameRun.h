@@ -33,6 +33,8 @@ struct GameRunOptions {
   bool pushedEventsOnly = false;
   // Where the archives are, when not beside the program.
   std::optional<std::filesystem::path> archiveFolder;
+  // The "game.dat" put into the save folder before the game first starts.
+  std::optional<std::vector<uint8_t>> startSave;
 };
 
 // The whole game in this process, as the game's own shell config builds it, on a clock that moves
@@ -75,6 +77,10 @@ class GameRun {
   std::vector<InputEvent> TakeWindowEvents();
 
   engine::Shell& shell() { return *shell_; }
+  // The game's own scene registered under the name, or null.
+  engine::Scene* GameScene(const std::string& name) const {
+    return scenes_ ? scenes_->FindScene(name) : nullptr;
+  }
 
  private:
   static int FilterEvent(void* self, SDL_Event* event);

@@ -95,10 +95,12 @@ bool ParseCheck(std::string_view rest, Checkpoint& check) {
          ParseNumber(NextWord(rest), check.random) && rest.empty();
 }
 
-bool IsPictureName(std::string_view name) {
-  if (name.empty() || name.size() > 64) return false;
+// Lower-case letters, digits and '-' (and '.' where allowed, never leading): no path.
+bool IsPlainName(std::string_view name, bool dots) {
+  if (name.empty() || name.size() > 64 || name.front() == '.') return false;
   for (char c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || (dots && c == '.');
     if (!plain) return false;
   }
   return true;
@@ -151,7 +153,7 @@ bool ParseEntry(int32_t frame, std::string_view rest, Replay& replay, bool& ende
     }
     replay.checkpoints.push_back(std::move(check));
   } else if (word == "picture") {
-    if (!IsPictureName(rest)) {
+    if (!IsPlainName(rest, false)) {
       reason = "a picture name is 1 to 64 of a-z, 0-9 and '-'";
       return false;
     }
@@ -176,10 +178,16 @@ bool ParseHeader(std::string_view line, Replay& replay, std::string& reason) {
     reason = "only version 1 is read";
     return false;
   }
-  if (NextWord(line) != "seed" || !ParseNumber(NextWord(line), replay.seed) || !line.empty()) {
-    reason = "the header is: tolvarine-replay 1 seed <number>";
+  if (NextWord(line) != "seed" || !ParseNumber(NextWord(line), replay.seed)) {
+    reason = "the header is: tolvarine-replay 1 seed <number> [save <file>]";
     return false;
   }
+  if (line.empty()) return true;
+  if (NextWord(line) != "save" || !IsPlainName(line, true)) {
+    reason = "a start save is a plain file name of a-z, 0-9, '-' and '.'";
+    return false;
+  }
+  replay.startSave = std::string(line);
   return true;
 }
 
@@ -315,9 +323,33 @@ std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error
   return replay;
 }
 
+std::optional<std::vector<uint8_t>> ReadStartSave(const std::string& replayPath,
+                                                  const Replay& replay, std::string& error) {
+  const std::filesystem::path path =
+      std::filesystem::path(replayPath).parent_path() / replay.startSave;
+  std::error_code ec;
+  const bool regular = std::filesystem::is_regular_file(path, ec);
+  const uintmax_t size = regular ? std::filesystem::file_size(path, ec) : 0;
+  if (!regular || ec || size > kMaxSaveBytes) {
+    error = path.string() + ": not a save of at most 1 MB";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (in.bad()) {
+    error = path.string() + ": cannot be read";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 std::string FormatReplay(const Replay& replay) {
   std::string out = std::string(kMagic) + " " + std::to_string(kFormatVersion) + " seed " +
-                    std::to_string(replay.seed) + "\n";
+                    std::to_string(replay.seed);
+  if (!replay.startSave.empty()) out += " save " + replay.startSave;
+  out += "\n";
   size_t restart = 0;
   size_t input = 0;
   size_t check = 0;

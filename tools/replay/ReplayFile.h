@@ -10,7 +10,10 @@
 namespace replay {
 
 // A recorded run as text, one line each, UTF-8:
-//   tolvarine-replay 1 seed <seed>         the header: format version and the random seed
+//   tolvarine-replay 1 seed <seed> [save <file>]
+//                                           the header: format version, the random seed and
+//                                           the "game.dat" the run starts with, a file beside
+//                                           the replay (none: an empty save folder)
 //   <frame> down|up|repeat <key>            a key event (an SDL scancode name, or #<number>)
 //   <frame> text <characters>               typed text, the rest of the line
 //   <frame> focus 0|1                       the window lost or gained the focus
@@ -78,6 +81,7 @@ struct Restart {
 
 struct Replay {
   int32_t seed = 0;
+  std::string startSave;  // a plain file name beside the replay, or empty
   std::vector<Restart> restarts;
   std::vector<InputEvent> inputs;
   std::vector<Checkpoint> checkpoints;
@@ -91,6 +95,11 @@ struct Replay {
 [[nodiscard]] std::optional<Replay> ParseReplay(std::string_view text, std::string& error);
 // Reads and parses a file of at most kMaxFileBytes.
 [[nodiscard]] std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error);
+// The start save a replay file names, read from beside it; at most kMaxSaveBytes.
+inline constexpr size_t kMaxSaveBytes = size_t{1} << 20;
+[[nodiscard]] std::optional<std::vector<uint8_t>> ReadStartSave(const std::string& replayPath,
+                                                                const Replay& replay,
+                                                                std::string& error);
 
 // The text of a replay, lines in frame order (restarts, inputs, checks, then pictures of a
 // frame).

@@ -115,6 +115,13 @@ int PlayBack(const fs::path& file, bool fast, const std::optional<fs::path>& dat
   options.seed = recorded->seed;
   options.realTime = !fast;
   options.pushedEventsOnly = true;
+  if (!recorded->startSave.empty()) {
+    options.startSave = replay::ReadStartSave(file.string(), *recorded, error);
+    if (!options.startSave) {
+      std::fprintf(stderr, "tolvarine-replay: %s\n", error.c_str());
+      return 2;
+    }
+  }
   replay::GameRun run(options);
   if (!run.Start(error)) {
     std::fprintf(stderr, "tolvarine-replay: %s\n", error.c_str());
