@@ -56,7 +56,8 @@ const std::vector<uint8_t>& MinuteTrack() {
     for (size_t f = 0; f < pcm.size() / 2; ++f) {
       const double t = static_cast<double>(f) / kRate;
       const double hz = 220.0 * std::pow(2.0, std::floor(std::fmod(t, 8.0)) / 12.0);
-      pcm[f * 2] = static_cast<float>(0.3 * std::sin(2 * M_PI * hz * t) + 0.1 * std::sin(2 * M_PI * 3 * hz * t));
+      pcm[f * 2] = static_cast<float>(0.3 * std::sin(2 * M_PI * hz * t) +
+                                      0.1 * std::sin(2 * M_PI * 3 * hz * t));
       pcm[f * 2 + 1] = static_cast<float>(0.3 * std::sin(2 * M_PI * hz * 1.5 * t));
     }
     return soundsynth::EncodeOgg(pcm, 2, kRate, 0.4f);
@@ -69,7 +70,8 @@ void BM_BgmStreamDecodeMinute(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   {
     std::ofstream out(dir / "minute.ogg", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(MinuteTrack().data()), static_cast<std::streamsize>(MinuteTrack().size()));
+    out.write(reinterpret_cast<const char*>(MinuteTrack().data()),
+              static_cast<std::streamsize>(MinuteTrack().size()));
   }
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir);
@@ -84,7 +86,8 @@ void BM_BgmStreamDecodeMinute(benchmark::State& state) {
       while (BgmStreamDriver::DecodeAndQueue(stream) == 1) {
       }
     }
-    state.counters["frames/pass"] = static_cast<double>(sink->samples) / 2 / static_cast<double>(state.iterations());
+    state.counters["frames/pass"] =
+        static_cast<double>(sink->samples) / 2 / static_cast<double>(state.iterations());
   }
   stream.Close();
   std::filesystem::current_path(previous);

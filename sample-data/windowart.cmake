@@ -14,8 +14,8 @@ endforeach()
 add_custom_command(OUTPUT ${windowart_packs}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${windowart_folder}
   COMMAND $<TARGET_FILE:tolvarine-windowart> ${windowart_folder}
-  COMMAND $<TARGET_FILE:tolvarine-textart> ${windowart_words} ${windowart_folder}/effects
   COMMAND ${CMAKE_COMMAND} -E copy ${windowart_committed} ${windowart_folder}/wnd
+  COMMAND $<TARGET_FILE:tolvarine-textart> ${windowart_words} ${windowart_folder}/effects
   COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/wnd.qvt ${windowart_folder}/wnd
   COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/cursor.qvt ${windowart_folder}/cursor
   COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/number.qvt ${windowart_folder}/number
@@ -23,7 +23,7 @@ add_custom_command(OUTPUT ${windowart_packs}
   COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/effects.qvt ${windowart_folder}/effects
   COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/bg.qvt ${windowart_folder}/bg
   DEPENDS tolvarine-windowart tolvarine-textart tolvarine-archive ${windowart_words}
-          ${windowart_committed}
+    ${windowart_committed}
   COMMENT "Drawing the sample window and effect pieces"
   VERBATIM)
 set_property(GLOBAL APPEND PROPERTY TOLVARINE_SAMPLE_GENERATED ${windowart_packs})

@@ -3,12 +3,12 @@
 //   startup             starts the engine as the game does, presents the first frame and prints
 //                       a line.
 
-#include <memory>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "BenchSupport.h"

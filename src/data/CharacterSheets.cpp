@@ -65,7 +65,9 @@ std::string CharsetFileName(int graphicId, int variant) {
   return {};
 }
 
-bool IsPortraitId(int graphicId) { return graphicId >= kFirstPortrait && graphicId <= kLastPortrait; }
+bool IsPortraitId(int graphicId) {
+  return graphicId >= kFirstPortrait && graphicId <= kLastPortrait;
+}
 
 std::string MapSheetFileName(int graphicId, int variant) {
   if (IsVol15(graphicId)) return "vol15.png";

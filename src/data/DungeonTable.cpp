@@ -58,8 +58,10 @@ void DungeonTable::ParseStages(const std::vector<std::string_view>& lines) {
     DungeonStage stage;
     stage.name = std::string(fields[0]);
     size_t at = 1;
-    for (; at + kBlockFields <= fields.size(); at += kBlockFields) stage.blocks.push_back(ReadBlock(fields, at));
-    if (at < fields.size()) ReportDataRow(kFileName, row + 1, "a floor block short of its seven fields is left out");
+    for (; at + kBlockFields <= fields.size(); at += kBlockFields)
+      stage.blocks.push_back(ReadBlock(fields, at));
+    if (at < fields.size())
+      ReportDataRow(kFileName, row + 1, "a floor block short of its seven fields is left out");
     stageName = stage.name;
     stageList.push_back(std::move(stage));
   }

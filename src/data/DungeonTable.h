@@ -10,12 +10,12 @@ namespace data {
 
 // A run of floors of a stage that share their monsters and boss odds.
 struct FloorBlock {
-  std::string text;      // read, not used
-  int32_t firstValue = 0;  // read, not used
-  int32_t lastDepth = 0;   // deepest floor of the block; negative: no end
-  int32_t bossOdds = 0;    // at the block's first floor
-  int32_t bossOddsStep = 0;  // added on every further floor
-  int32_t lowestMonster = 0;   // monster numbers, from 1
+  std::string text;           // read, not used
+  int32_t firstValue = 0;     // read, not used
+  int32_t lastDepth = 0;      // deepest floor of the block; negative: no end
+  int32_t bossOdds = 0;       // at the block's first floor
+  int32_t bossOddsStep = 0;   // added on every further floor
+  int32_t lowestMonster = 0;  // monster numbers, from 1
   int32_t highestMonster = 0;
 
   bool operator==(const FloorBlock&) const = default;

@@ -21,7 +21,12 @@ struct RematchRule {
   int32_t stages;  // 0: no stage needs to be beaten
 };
 constexpr std::array<RematchRule, 6> kRematchRules = {{
-    {1, 4, 8}, {2, 5, 7}, {3, 6, 8}, {4, 7, 8}, {5, 8, 8}, {6, 8, 0},
+    {1, 4, 8},
+    {2, 5, 7},
+    {3, 6, 8},
+    {4, 7, 8},
+    {5, 8, 8},
+    {6, 8, 0},
 }};
 
 int32_t DungeonOf(int32_t key) { return key & 0xFFFF; }
@@ -113,7 +118,9 @@ int32_t GameData::PickBossAlly(int32_t& recordIndex, BossAllyValues& values) {
   return 1;
 }
 
-const engine::Vec2* GameData::FindPosition(const std::string& name) const { return positions_->Find(name); }
+const engine::Vec2* GameData::FindPosition(const std::string& name) const {
+  return positions_->Find(name);
+}
 
 std::string GameData::DungeonDisplayName(const std::string& stageName) const {
   return dungeonTable_->DisplayName(stageName);

@@ -94,11 +94,11 @@ class GameData : public engine::Singleton<GameData> {
   StarRecord starRecord;
   int32_t treasureChance = 1;  // 1 while the next floor rolls on the treasure-chance table
   std::map<int32_t, MonsterKnowledge> monsterKnowledge;  // by monster record index
-  std::map<int32_t, int32_t> killCounts;  // by monster number
-  int32_t diaryBits = 0;  // bit n-1: diary n found
-  std::set<int32_t> beatenStageBosses;  // stage << 16 | dungeon
-  std::map<int32_t, BossAllyValues> bossAllies;  // by monster record index
-  uint8_t savedByte = 0;  // kept by the save file only
+  std::map<int32_t, int32_t> killCounts;                 // by monster number
+  int32_t diaryBits = 0;                                 // bit n-1: diary n found
+  std::set<int32_t> beatenStageBosses;                   // stage << 16 | dungeon
+  std::map<int32_t, BossAllyValues> bossAllies;          // by monster record index
+  uint8_t savedByte = 0;                                 // kept by the save file only
   int32_t bossBits = 0;  // bit d-1: a stage boss of dungeon d beaten
   int32_t talkCounter = 0;
   int32_t depthBits = 0;  // dungeon 8 in bits 0-4, dungeon 9 in bits 16-20
@@ -106,9 +106,9 @@ class GameData : public engine::Singleton<GameData> {
   SeList seList;
   int32_t joypadDecide = 0;
   int32_t joypadCancel = 1;
-  int32_t finalBossFlag = 0;  // 1 during the battle with the last boss of dungeon 9
+  int32_t finalBossFlag = 0;       // 1 during the battle with the last boss of dungeon 9
   int32_t firstStarCountdown = 0;  // encounter rolls before the first star battle
-  int32_t winCounter = 0;  // negotiation wins of this dungeon visit
+  int32_t winCounter = 0;          // negotiation wins of this dungeon visit
 
  private:
   friend class engine::Singleton<GameData>;

@@ -37,19 +37,23 @@ int32_t GameData::HasUnrevealedMonsterFact(int32_t dungeon, int32_t filter) {
       FactCandidates(LoadFactRanges(dungeon), RecordCount(), filter ? &monsterKnowledge : nullptr);
   if (candidates.empty()) return 0;
   const auto count = static_cast<int32_t>(candidates.size());
-  const int32_t candidate = candidates[static_cast<size_t>(engine::RandomGenerator::Instance()->NextBelow(count))];
+  const int32_t candidate =
+      candidates[static_cast<size_t>(engine::RandomGenerator::Instance()->NextBelow(count))];
   return TellableFacts(monsterKnowledge, candidate, filter != 0).empty() ? 0 : 1;
 }
 
-int32_t GameData::RevealMonsterFact(std::string& text, int32_t dungeon, int32_t filter, int32_t& previous) {
+int32_t GameData::RevealMonsterFact(std::string& text, int32_t dungeon, int32_t filter,
+                                    int32_t& previous) {
   const std::vector<int32_t> candidates =
       FactCandidates(LoadFactRanges(dungeon), RecordCount(), filter ? &monsterKnowledge : nullptr);
   if (candidates.empty()) return -1;
   engine::RandomGenerator& random = *engine::RandomGenerator::Instance();
   const int32_t candidate =
       candidates[static_cast<size_t>(random.NextBelow(static_cast<int32_t>(candidates.size())))];
-  const std::vector<MonsterKnowledge> facts = TellableFacts(monsterKnowledge, candidate, filter != 0);
-  const MonsterKnowledge fact = facts.at(static_cast<size_t>(random.NextBelow(static_cast<int32_t>(facts.size()))));
+  const std::vector<MonsterKnowledge> facts =
+      TellableFacts(monsterKnowledge, candidate, filter != 0);
+  const MonsterKnowledge fact =
+      facts.at(static_cast<size_t>(random.NextBelow(static_cast<int32_t>(facts.size()))));
   previous = AddMonsterKnowledge(candidate, fact | knowledge::kRegistered);
   MonsterRecord record;
   MonsterDatabase::Instance()->CopyRecord(record, candidate);

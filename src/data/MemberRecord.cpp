@@ -82,7 +82,8 @@ class FieldCodec {
     } else {
       if (offset > bytes_.size() || sizeof(T) > bytes_.size() - offset) return;
       auto bits = static_cast<std::make_unsigned_t<T>>(value);
-      for (size_t i = 0; i < sizeof(T); ++i) bytes_[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
+      for (size_t i = 0; i < sizeof(T); ++i)
+        bytes_[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
     }
   }
 
@@ -94,7 +95,8 @@ class FieldCodec {
     } else {
       if (offset > input_.size() || sizeof(T) > input_.size() - offset) return;
       std::make_unsigned_t<T> bits = 0;
-      for (size_t i = sizeof(T); i-- > 0;) bits = static_cast<decltype(bits)>(bits << 8 | input_[offset + i]);
+      for (size_t i = sizeof(T); i-- > 0;)
+        bits = static_cast<decltype(bits)>(bits << 8 | input_[offset + i]);
       value = static_cast<T>(bits);
     }
   }
@@ -126,7 +128,8 @@ std::array<uint8_t, kMemberRecordSize> EncodeMemberRecord(const MemberRecord& re
   return bytes;
 }
 
-std::optional<MemberRecord> DecodeMemberRecord(std::span<const uint8_t> bytes, MemberRecordForm form) {
+std::optional<MemberRecord> DecodeMemberRecord(std::span<const uint8_t> bytes,
+                                               MemberRecordForm form) {
   const size_t size = MemberRecordSize(form);
   if (bytes.size() < size) return std::nullopt;
   const FieldCodec codec{bytes.first(size)};

@@ -95,9 +95,9 @@ inline constexpr size_t kShortMemberRecordSize = 560;  // older saves: no flags,
 
 // How a save version stores its member records.
 enum class MemberRecordForm {
-  Current,        // 568 bytes, title index in flags bits 8 to 31
-  TitleInLowBits, // 568 bytes of the version before, title index in flags bits 0 to 3
-  Short,          // 560 bytes: not awakened, title 0
+  Current,         // 568 bytes, title index in flags bits 8 to 31
+  TitleInLowBits,  // 568 bytes of the version before, title index in flags bits 0 to 3
+  Short,           // 560 bytes: not awakened, title 0
 };
 
 constexpr size_t MemberRecordSize(MemberRecordForm form) {

@@ -33,7 +33,9 @@ std::vector<std::string_view> BookColumns(std::string_view line) {
 }
 
 MonsterRecord ReadBookLine(const std::vector<std::string_view>& columns) {
-  auto column = [&columns](size_t i) { return i < columns.size() ? columns[i] : std::string_view(); };
+  auto column = [&columns](size_t i) {
+    return i < columns.size() ? columns[i] : std::string_view();
+  };
   MonsterRecord record;
   record.number = engine::Atoi(column(0));
   record.name = CutSjis(column(1), MonsterRecord::kTextCapacity);
@@ -79,7 +81,8 @@ void ReadSection(LineCursor& lines, const std::string& header, std::vector<Row>&
   const int32_t count = fields.size() > 1 ? engine::Atoi(fields[1]) : 0;
   for (int32_t i = 0; i < count && !lines.AtEnd(); ++i) {
     const std::vector<std::string_view> numbers = engine::CutFields(lines.Take(), ",");
-    if (numbers.size() < Count) ReportDataRow(SJIS("モンスターデータ.txt"), lines.row(), "missing numbers read as 0");
+    if (numbers.size() < Count)
+      ReportDataRow(SJIS("モンスターデータ.txt"), lines.row(), "missing numbers read as 0");
     std::array<int32_t, Count> values{};
     for (size_t k = 0; k < Count && k < numbers.size(); ++k) values[k] = engine::Atoi(numbers[k]);
     rows.push_back(fill(values));
@@ -107,7 +110,8 @@ void MonsterDatabase::LoadBook() {
   for (size_t row = 0; row < lines.size(); ++row) {
     const std::vector<std::string_view> columns = BookColumns(lines[row]);
     // Kept all the same, so that the records after keep their numbers.
-    if (columns.size() < kBookColumns) ReportDataRow(SJIS("モンスター図鑑.txt"), row + 1, "missing columns read as 0");
+    if (columns.size() < kBookColumns)
+      ReportDataRow(SJIS("モンスター図鑑.txt"), row + 1, "missing columns read as 0");
     records_.push_back(ReadBookLine(columns));
   }
 }
@@ -121,10 +125,12 @@ void MonsterDatabase::LoadTables() {
   LineCursor cursor(std::move(lines));
   ReadSection<5>(cursor, SJIS("攻撃パターン"), attackPatterns_,
                  [](const std::array<int32_t, 5>& v) { return AttackPattern{v}; });
-  ReadSection<2>(cursor, SJIS("防御力"), defenceRates_,
-                 [](const std::array<int32_t, 2>& v) { return DefenceRates{v[0], v[1]}; });
-  ReadSection<3>(cursor, SJIS("魔法耐性"), magicAffinities_,
-                 [](const std::array<int32_t, 3>& v) { return MagicAffinity{v[0], v[1], v[2]}; });
+  ReadSection<2>(cursor, SJIS("防御力"), defenceRates_, [](const std::array<int32_t, 2>& v) {
+    return DefenceRates{v[0], v[1]};
+  });
+  ReadSection<3>(cursor, SJIS("魔法耐性"), magicAffinities_, [](const std::array<int32_t, 3>& v) {
+    return MagicAffinity{v[0], v[1], v[2]};
+  });
 }
 
 void MonsterDatabase::CopyRecord(MonsterRecord& out, int32_t index) const {

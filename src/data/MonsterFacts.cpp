@@ -63,18 +63,21 @@ std::vector<int32_t> FactCandidates(const std::vector<FactRange>& ranges, int32_
                                     const std::map<int32_t, MonsterKnowledge>* knowledge) {
   std::vector<int32_t> candidates;
   for (const FactRange& range : ranges) {
-    // Clipped to the book, so a stray number neither reaches past the records nor makes a huge list.
+    // Clipped to the book, so a stray number neither reaches past the records nor makes a huge
+    // list.
     const int32_t first = std::max(range.first, 1);
     const int32_t last = std::min(range.last, recordCount);
     if (range.first <= range.last && (first != range.first || last != range.last)) {
-      std::fprintf(stderr, "tolvarine: %s: monsters %d to %d lie partly outside the book of %d; left out\n",
+      std::fprintf(stderr,
+                   "tolvarine: %s: monsters %d to %d lie partly outside the book of %d; left out\n",
                    kFactRangesFileName, range.first, range.last, recordCount);
     }
     for (int32_t number = first; number <= last; ++number) {
       const int32_t index = number - 1;
       if (knowledge) {
         const auto known = knowledge->find(index);
-        if (known != knowledge->end() && (known->second & knowledge::kAllFacts) == knowledge::kAllFacts) {
+        if (known != knowledge->end() &&
+            (known->second & knowledge::kAllFacts) == knowledge::kAllFacts) {
           continue;
         }
       }
@@ -100,15 +103,24 @@ std::vector<MonsterKnowledge> TellableFacts(const std::map<int32_t, MonsterKnowl
 
 std::string FactSentence(const MonsterRecord& scaled, MonsterKnowledge fact) {
   switch (fact) {
-    case knowledge::kLevel: return scaled.name + SJIS("のレベルは") + Low32(scaled.level);
-    case knowledge::kHp: return scaled.name + SJIS("のＨＰは") + Low32(scaled.hp);
-    case knowledge::kAttack: return scaled.name + SJIS("の攻撃力は") + Low32(scaled.attack);
-    case knowledge::kMagic: return scaled.name + SJIS("の魔力は") + Low32(scaled.magic);
-    case knowledge::kSpeed: return scaled.name + SJIS("の素早さは") + Low32(scaled.speed);
-    case knowledge::kText1: return scaled.name + SJIS("は") + scaled.texts[0];
-    case knowledge::kText2: return scaled.name + SJIS("は") + scaled.texts[1];
-    case knowledge::kText3: return scaled.name + SJIS("は") + scaled.texts[2];
-    default: return {};
+    case knowledge::kLevel:
+      return scaled.name + SJIS("のレベルは") + Low32(scaled.level);
+    case knowledge::kHp:
+      return scaled.name + SJIS("のＨＰは") + Low32(scaled.hp);
+    case knowledge::kAttack:
+      return scaled.name + SJIS("の攻撃力は") + Low32(scaled.attack);
+    case knowledge::kMagic:
+      return scaled.name + SJIS("の魔力は") + Low32(scaled.magic);
+    case knowledge::kSpeed:
+      return scaled.name + SJIS("の素早さは") + Low32(scaled.speed);
+    case knowledge::kText1:
+      return scaled.name + SJIS("は") + scaled.texts[0];
+    case knowledge::kText2:
+      return scaled.name + SJIS("は") + scaled.texts[1];
+    case knowledge::kText3:
+      return scaled.name + SJIS("は") + scaled.texts[2];
+    default:
+      return {};
   }
 }
 

@@ -18,7 +18,7 @@ struct MonsterRecord {
   int64_t attack = 0;
   int64_t magic = 0;
   int64_t speed = 0;
-  int64_t defenceRow = 0;   // 1-based rows of the tables of "モンスターデータ.txt"
+  int64_t defenceRow = 0;  // 1-based rows of the tables of "モンスターデータ.txt"
   int64_t affinityRow = 0;
   int32_t patternRow = 0;
   float spare = 0.0f;  // read, not used

@@ -8,7 +8,8 @@ namespace data {
 namespace {
 
 size_t CharLength(std::string_view text, size_t at) {
-  return platform::IsSjisLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+  return platform::IsSjisLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2
+                                                                                                : 1;
 }
 
 }  // namespace
@@ -31,7 +32,8 @@ std::string CutSjis(std::string_view text, size_t maxBytes) {
 }
 
 void ReportDataRow(const std::string& cp932Name, size_t row, const char* what) {
-  std::fprintf(stderr, "tolvarine: %s, row %zu: %s\n", platform::Cp932ToUtf8(cp932Name).c_str(), row, what);
+  std::fprintf(stderr, "tolvarine: %s, row %zu: %s\n", platform::Cp932ToUtf8(cp932Name).c_str(),
+               row, what);
 }
 
 }  // namespace data

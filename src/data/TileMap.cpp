@@ -33,8 +33,12 @@ int32_t ClampCells(float n, int32_t cells) {
 
 // The first cell in view from pixel, and the one after the last cell in view up to pixel (one
 // more for a cell partly shown), both kept on the map so a far scroll can't overflow.
-int32_t FirstCell(float pixel, int32_t cells) { return ClampCells(std::trunc(pixel / kMapCellSize), cells); }
-int32_t EndCell(float pixel, int32_t cells) { return ClampCells(std::trunc(pixel / kMapCellSize) + 1, cells); }
+int32_t FirstCell(float pixel, int32_t cells) {
+  return ClampCells(std::trunc(pixel / kMapCellSize), cells);
+}
+int32_t EndCell(float pixel, int32_t cells) {
+  return ClampCells(std::trunc(pixel / kMapCellSize) + 1, cells);
+}
 
 }  // namespace
 
@@ -53,15 +57,21 @@ void TileMap::Load(const std::string& name, const TrailPoint* start) {
     scrollY = start->y - kStartOffsetY;
   }
   Clear();
-  const auto file = engine::ArchiveIndex::Instance()->LoadFile(name);
+  engine::ArchiveIndex& index = *engine::ArchiveIndex::Instance();
+  const auto file = index.LoadFile(name);
   if (!file) {
-    std::fprintf(stderr, "tile map %s: not found\n", platform::Cp932ToUtf8(name).c_str());
+    // A damaged entry was told of by the index.
+    if (!index.Knows(name)) {
+      std::fprintf(stderr, "tolvarine: tile map %s: not found\n",
+                   platform::Cp932ToUtf8(name).c_str());
+    }
     return;
   }
   std::string error;
   auto map = ParseTileMap(*file, &error);
   if (!map) {
-    std::fprintf(stderr, "tile map %s: %s\n", platform::Cp932ToUtf8(name).c_str(), error.c_str());
+    std::fprintf(stderr, "tolvarine: tile map %s: %s\n", platform::Cp932ToUtf8(name).c_str(),
+                 error.c_str());
     return;
   }
   width_ = map->width;
@@ -85,7 +95,8 @@ const std::string& TileMap::UpperName(int32_t index) const {
 const TileCell* TileMap::CellAt(float x, float y) const {
   // Left of or above the map is outside it too, though truncation would give cell 0.
   if (!(x >= 0.0f && y >= 0.0f)) return nullptr;
-  if (!(x < static_cast<float>(width_) * kMapCellSize && y < static_cast<float>(height_) * kMapCellSize)) {
+  if (!(x < static_cast<float>(width_) * kMapCellSize &&
+        y < static_cast<float>(height_) * kMapCellSize)) {
     return nullptr;
   }
   const auto col = std::min(static_cast<int32_t>(x / kMapCellSize), width_ - 1);
@@ -103,7 +114,8 @@ TrailPoint TileMap::FindStairs() const {
     for (int32_t col = 0; col < width_; ++col) {
       const TileCell& cell = cells_[static_cast<size_t>(row) * width_ + col];
       if (GroundName(cell.ground) == SJIS("階段.png")) {
-        return {static_cast<float>(col * kMapCellSize), static_cast<float>(row * kMapCellSize), 0.0f};
+        return {static_cast<float>(col * kMapCellSize), static_cast<float>(row * kMapCellSize),
+                0.0f};
       }
     }
   }
@@ -124,12 +136,14 @@ std::pair<float, float> TileMap::PickRandomGround() const {
   // A map without plain ground still takes its one draw, from the walkable cells, so the party
   // is never put inside a wall.
   const auto& candidates = ground.empty() ? walkable : ground;
-  const int32_t pick = engine::RandomGenerator::Instance()->NextBelow(static_cast<int32_t>(candidates.size()));
+  const int32_t pick =
+      engine::RandomGenerator::Instance()->NextBelow(static_cast<int32_t>(candidates.size()));
   if (candidates.empty()) {
-    std::fprintf(stderr, "tile map: no cell to stand on; using cell (0, 0)\n");
+    std::fprintf(stderr, "tolvarine: tile map: no cell to stand on; using cell (0, 0)\n");
     return {0.0f, 0.0f};
   }
-  if (ground.empty()) std::fprintf(stderr, "tile map: no plain ground; using a walkable cell\n");
+  if (ground.empty())
+    std::fprintf(stderr, "tolvarine: tile map: no plain ground; using a walkable cell\n");
   return candidates.at(static_cast<size_t>(pick));
 }
 
@@ -146,12 +160,14 @@ void TileMap::Draw(float scrollX, float scrollY, uint32_t wallColour) const {
                                  static_cast<float>(row * kMapCellSize) - scrollY};
       const std::string& upper = UpperName(cell.upper);
       if (!upper.empty() && upperLayer == 1) {
-        pack->DrawSpriteEx(upper, kUpperLayer, kUpperOrder, kWhite, nullptr, &topLeft, nullptr, nullptr);
+        pack->DrawSpriteEx(upper, kUpperLayer, kUpperOrder, kWhite, nullptr, &topLeft, nullptr,
+                           nullptr);
       }
       const std::string& ground = GroundName(cell.ground);
       if (!ground.empty()) {
         const uint32_t colour = ground == SJIS("壁.png") ? wallColour : kWhite;
-        pack->DrawSpriteEx(ground, kGroundLayer, kGroundOrder, colour, nullptr, &topLeft, nullptr, nullptr);
+        pack->DrawSpriteEx(ground, kGroundLayer, kGroundOrder, colour, nullptr, &topLeft, nullptr,
+                           nullptr);
       }
     }
   }

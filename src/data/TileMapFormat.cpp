@@ -54,7 +54,8 @@ std::optional<size_t> TileMapFileSize(int64_t width, int64_t height) {
 std::optional<TileMapData> ParseTileMap(std::span<const uint8_t> file, std::string* error) {
   const engine::ByteReader reader(file);
   const auto signature = reader.Bytes(0, kTileMapSignature.size());
-  if (!signature || std::memcmp(signature->data(), kTileMapSignature.data(), kTileMapSignature.size()) != 0) {
+  if (!signature ||
+      std::memcmp(signature->data(), kTileMapSignature.data(), kTileMapSignature.size()) != 0) {
     return engine::Fail(error, "no tile-map signature");
   }
   const auto width = reader.U32(kTileMapHeaderSize);

@@ -2,8 +2,8 @@
 
 namespace engine {
 
-// A shared service created on first use and deleted explicitly at shutdown. No lock: main thread only.
-// A class T derives from Singleton<T> and befriends it so that only Instance builds it.
+// A shared service created on first use and deleted explicitly at shutdown. No lock: main thread
+// only. A class T derives from Singleton<T> and befriends it so that only Instance builds it.
 template <class T>
 class Singleton {
  public:

@@ -74,8 +74,8 @@ class AudioMixer {
     int rate = kMixRate;
     std::function<void()> onBufferDone;
     std::deque<std::vector<int16_t>> queue;
-    size_t offset = 0;       // samples of the front buffer already played
-    double fraction = 0.0;   // source frames owed by the resampler
+    size_t offset = 0;      // samples of the front buffer already played
+    double fraction = 0.0;  // source frames owed by the resampler
     uint64_t playedBytes = 0;
   };
 

@@ -23,8 +23,8 @@ struct Event {
 
 constexpr uint32_t kKeyRepeatFlag = 0x40000000;
 
-// The window's message queue over SDL's event queue: SDL events translated into the few messages the
-// game handles, in arrival order. Events the game does not handle are consumed silently.
+// The window's message queue over SDL's event queue: SDL events translated into the few messages
+// the game handles, in arrival order. Events the game does not handle are consumed silently.
 class EventPump {
  public:
   // True when a message is waiting.

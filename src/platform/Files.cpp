@@ -65,12 +65,14 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
   ok = ok && (::fchmod(fd.get(), 0644) == 0 || Fail(error, "cannot set the mode of " + pattern));
   ok = ok && (::fsync(fd.get()) == 0 || Fail(error, "cannot flush " + pattern));
   ok = ok && (fd.Close() || Fail(error, "cannot close " + pattern));
-  ok = ok && (::rename(pattern.c_str(), path.c_str()) == 0 || Fail(error, "cannot replace " + path.string()));
+  ok = ok && (::rename(pattern.c_str(), path.c_str()) == 0 ||
+              Fail(error, "cannot replace " + path.string()));
   if (!ok) ::unlink(pattern.c_str());
   return ok;
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path, size_t maxSize) {
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path,
+                                                  size_t maxSize) {
   // Non-blocking, so a FIFO or device under a data file's name is refused instead of waited on;
   // regular files read the same either way.
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));

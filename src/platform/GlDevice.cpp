@@ -22,7 +22,7 @@ struct GlShared {
 namespace {
 
 // A frame of some hundred sprites fits the first storage.
-constexpr size_t kFirstVertexBytes = 256 * 1024;
+constexpr size_t kFirstVertexBytes = size_t{256} * 1024;
 
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec4 inPosition;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -17,10 +18,11 @@ struct DecodedImage {
   std::vector<uint32_t> pixels;
 };
 
-// Decodes a PNG or BMP held in memory; nothing when the bytes are no such image or a side exceeds
-// maxSide. Reads only the bytes given.
+// Decodes a PNG or BMP held in memory; nothing (with the reason in *error) when the bytes are no
+// such image, a PNG chunk fails its checksum or a side exceeds maxSide. Reads only the bytes given.
 [[nodiscard]] std::optional<DecodedImage> DecodeImage(ImageFormat format, const uint8_t* data,
-                                                      size_t size, int maxSide);
+                                                      size_t size, int maxSide,
+                                                      std::string* error = nullptr);
 
 // Writes 0xAARRGGBB rows as a PNG file; false when it cannot.
 bool WritePng(const std::filesystem::path& path, const uint32_t* pixels, int width, int height);

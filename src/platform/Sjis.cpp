@@ -7,7 +7,8 @@
 namespace platform {
 namespace {
 
-// Length of the UTF-8 sequence that starts with c (1 for a stray byte, so scanning always advances).
+// Length of the UTF-8 sequence that starts with c (1 for a stray byte, so scanning always
+// advances).
 size_t Utf8SequenceLength(unsigned char c) {
   if (c >= 0xF0 && c <= 0xF4) return 4;
   if (c >= 0xE0) return 3;

@@ -19,8 +19,8 @@ constexpr bool IsSjisLeadByte(unsigned char c) {
 }  // namespace platform
 
 // A game text literal: written in UTF-8 in the source, converted to CP932 once per use site.
-#define SJIS(utf8_literal)                                                          \
-  ([]() -> const std::string& {                                                     \
-    static const std::string converted = ::platform::Utf8ToCp932(utf8_literal);     \
-    return converted;                                                               \
+#define SJIS(utf8_literal)                                                      \
+  ([]() -> const std::string& {                                                 \
+    static const std::string converted = ::platform::Utf8ToCp932(utf8_literal); \
+    return converted;                                                           \
   }())

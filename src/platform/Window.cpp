@@ -81,6 +81,8 @@ void Window::Show() { SDL_ShowWindow(window_); }
 
 bool Window::visible() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
 
-void Window::ClientSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+void Window::ClientSize(int& width, int& height) const {
+  SDL_GetWindowSize(window_, &width, &height);
+}
 
 }  // namespace platform

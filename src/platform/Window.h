@@ -27,9 +27,9 @@ class Window {
   SDL_Window* window_;
 };
 
-// Initialises SDL's event and video subsystems once; SIGINT and SIGTERM then arrive as close requests.
-// They stay up until the process ends: unloading Mesa's driver strands what it allocated, and the
-// exit frees everything anyway.
+// Initialises SDL's event and video subsystems once; SIGINT and SIGTERM then arrive as close
+// requests. They stay up until the process ends: unloading Mesa's driver strands what it allocated,
+// and the exit frees everything anyway.
 bool InitVideo();
 
 }  // namespace platform

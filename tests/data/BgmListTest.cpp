@@ -1,7 +1,8 @@
+#include "data/BgmList.h"
+
 #include <gtest/gtest.h>
 
 #include "SoundWriters.h"
-#include "data/BgmList.h"
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundTestSupport.h"
@@ -17,10 +18,11 @@ class SoundListTest : public testing::Test {
     folder_.Write("title.ogg", track);
     folder_.Write("battle.ogg", track);
     folder_.Write("decide.wav", soundsynth::EncodeWav(std::vector<int16_t>(2000, 1000), 1, 22050));
-    folder_.WriteText("bgmlist.txt", platform::Utf8ToCp932(
-                                         "タイトル,old.ogg\r\n\r\n戦闘,battle.ogg\r\n無音\r\n"
-                                         "タイトル,title.ogg\r\n//\r\n後,battle.ogg\r\n"));
-    folder_.WriteText("selist.txt", platform::Utf8ToCp932("決定ボタンを押した時,decide.wav\n空,,\n"));
+    folder_.WriteText("bgmlist.txt",
+                      platform::Utf8ToCp932("タイトル,old.ogg\r\n\r\n戦闘,battle.ogg\r\n無音\r\n"
+                                            "タイトル,title.ogg\r\n//\r\n後,battle.ogg\r\n"));
+    folder_.WriteText("selist.txt",
+                      platform::Utf8ToCp932("決定ボタンを押した時,decide.wav\n空,,\n"));
     ASSERT_EQ(engine::SoundSystem::Instance()->Init(nullptr, 1), 0);
   }
   void TearDown() override {

@@ -1,10 +1,11 @@
+#include "data/CharacterSheets.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <limits>
 
-#include "data/CharacterSheets.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/PackFixtures.h"

@@ -1,3 +1,5 @@
+#include "data/DungeonTable.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -5,7 +7,6 @@
 #include <set>
 #include <stdexcept>
 
-#include "data/DungeonTable.h"
 #include "data/MonsterDatabase.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/sound/SoundTestSupport.h"
@@ -19,7 +20,9 @@ namespace fs = std::filesystem;
 class DungeonTableTest : public testing::Test {
  protected:
   void SetUp() override { engine::ArchiveIndex::Instance()->Build(folder_.path()); }
-  void Write(const char* name, const std::string& utf8) const { folder_.WriteText(name, platform::Utf8ToCp932(utf8)); }
+  void Write(const char* name, const std::string& utf8) const {
+    folder_.WriteText(name, platform::Utf8ToCp932(utf8));
+  }
   test::DataFolder folder_;
   DungeonTable table_;
 };
@@ -44,9 +47,9 @@ TEST_F(DungeonTableTest, AStageHoldsItsBlocksInFileOrder) {
 
 TEST_F(DungeonTableTest, SectionsByTheirNumbers) {
   Write("dungeon.txt",
-        "迷子,a,0,1,1,1,1,1\r\n"             // before any dungeon line
+        "迷子,a,0,1,1,1,1,1\r\n"  // before any dungeon line
         "＜3\r\n古い3,a,0,1,1,1,1,1\r\n"
-        "＜4\r\n"                              // followed by another dungeon line: nothing kept
+        "＜4\r\n"  // followed by another dungeon line: nothing kept
         "＜3 二度目\r\n新しい3,a,0,1,1,1,1,1\r\n新しい3b,a,0,2,1,1,1,1\r\n"
         "＜12abc\r\n十二,a,0,1,1,1,1,1\r\n"
         "//\r\n"

@@ -33,7 +33,8 @@ class GameDataTest : public testing::Test {
     engine::InputDevice::DestroyInstance();
   }
   void BeatStages(int32_t dungeon, int32_t first, int32_t last) {
-    for (int32_t stage = first; stage <= last; ++stage) game().RecordStageBossBeaten(Key(stage, dungeon));
+    for (int32_t stage = first; stage <= last; ++stage)
+      game().RecordStageBossBeaten(Key(stage, dungeon));
   }
   GameData& game() { return *GameData::Instance(); }
   engine::RandomGenerator& random() { return *engine::RandomGenerator::Instance(); }
@@ -81,9 +82,9 @@ TEST_F(GameDataTest, OnlyTheDeepMilestonesOfDungeonsEightAndNineCount) {
     int32_t dungeon, depth, bits;
   };
   const Case cases[] = {
-      {8, 100, 1 << 0}, {8, 200, 1 << 1}, {8, 300, 1 << 2}, {8, 400, 1 << 3}, {8, 499, 1 << 4},
-      {9, 100, 1 << 16}, {9, 499, 1 << 20}, {8, 500, 0},    {7, 100, 0},      {9, 150, 0},
-      {1, 499, 0},       {8, 0, 0},
+      {8, 100, 1 << 0}, {8, 200, 1 << 1},  {8, 300, 1 << 2},  {8, 400, 1 << 3},
+      {8, 499, 1 << 4}, {9, 100, 1 << 16}, {9, 499, 1 << 20}, {8, 500, 0},
+      {7, 100, 0},      {9, 150, 0},       {1, 499, 0},       {8, 0, 0},
   };
   for (const Case& c : cases) {
     game().depthBits = 0;
@@ -107,7 +108,7 @@ TEST_F(GameDataTest, RematchesOpenOnceTheLaterBossAndEveryStageFall) {
   BeatStages(2, 1, 7);
   EXPECT_EQ(game().AreBossRematchesOpen(2), 0);  // dungeon 5's boss still stands
   game().RecordStageBossBeaten(Key(1, 5));
-  EXPECT_EQ(game().AreBossRematchesOpen(2), 1);  // stage 8 is not needed
+  EXPECT_EQ(game().AreBossRematchesOpen(2), 1);          // stage 8 is not needed
   EXPECT_EQ(game().AreBossRematchesOpen(Key(4, 2)), 1);  // the stage bits of the key are ignored
 
   BeatStages(1, 1, 7);

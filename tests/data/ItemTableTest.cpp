@@ -1,8 +1,9 @@
+#include "data/ItemTable.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "data/ItemTable.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/sound/SoundTestSupport.h"
 #include "platform/Sjis.h"
@@ -16,7 +17,9 @@ class ItemTableTest : public testing::Test {
  protected:
   void SetUp() override { engine::ArchiveIndex::Instance()->Build(folder_.path()); }
   void TearDown() override { ItemTable::DestroyInstance(); }
-  void WriteItems(const std::string& utf8) const { folder_.WriteText("item.txt", platform::Utf8ToCp932(utf8)); }
+  void WriteItems(const std::string& utf8) const {
+    folder_.WriteText("item.txt", platform::Utf8ToCp932(utf8));
+  }
   test::DataFolder folder_;
 };
 

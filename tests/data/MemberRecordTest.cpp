@@ -1,3 +1,5 @@
+#include "data/MemberRecord.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,7 +11,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "data/MemberRecord.h"
 #include "platform/Sjis.h"
 
 namespace data {
@@ -212,13 +213,16 @@ TEST(MemberRecord, ShortFormLoadsNotAwakenedWithTitleZero) {
   EXPECT_EQ(record->TitleIndex(), 0u);
   const auto saved = EncodeMemberRecord(*record);
   EXPECT_TRUE(std::equal(shortForm.begin(), shortForm.end(), saved.begin()));
-  EXPECT_EQ(std::vector<uint8_t>(saved.begin() + kShortMemberRecordSize, saved.end()), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(std::vector<uint8_t>(saved.begin() + kShortMemberRecordSize, saved.end()),
+            std::vector<uint8_t>(8, 0));
 }
 
 TEST(MemberRecord, TooFewBytesLoadNothing) {
   EXPECT_FALSE(DecodeMemberRecord(PatternBytes(kMemberRecordSize - 1), MemberRecordForm::Current));
-  EXPECT_FALSE(DecodeMemberRecord(PatternBytes(kMemberRecordSize - 1), MemberRecordForm::TitleInLowBits));
-  EXPECT_FALSE(DecodeMemberRecord(PatternBytes(kShortMemberRecordSize - 1), MemberRecordForm::Short));
+  EXPECT_FALSE(
+      DecodeMemberRecord(PatternBytes(kMemberRecordSize - 1), MemberRecordForm::TitleInLowBits));
+  EXPECT_FALSE(
+      DecodeMemberRecord(PatternBytes(kShortMemberRecordSize - 1), MemberRecordForm::Short));
   EXPECT_TRUE(DecodeMemberRecord(PatternBytes(kMemberRecordSize + 3), MemberRecordForm::Current));
 }
 
@@ -228,11 +232,10 @@ TEST(MemberRecord, PreviousVersionFlagsMoveTheTitleUp) {
     bool awakened;
     uint32_t title;
   } cases[] = {
-      {0x13, 0x310, true, 3},      // awakened: only the flag and the title stay
-      {0x05, 0x505, false, 5},     // not awakened: the old bits stay where they were
-      {0x00, 0x000, false, 0},
-      {0x1F, 0xF10, true, 15},
-      {0xE3, 0x3E3, false, 3},     // bits 5 to 7 kept, bit 4 clear
+      {0x13, 0x310, true, 3},   // awakened: only the flag and the title stay
+      {0x05, 0x505, false, 5},  // not awakened: the old bits stay where they were
+      {0x00, 0x000, false, 0}, {0x1F, 0xF10, true, 15},
+      {0xE3, 0x3E3, false, 3},  // bits 5 to 7 kept, bit 4 clear
       {0xF0, 0x010, true, 0},
   };
   for (const auto& c : cases) {
@@ -287,9 +290,9 @@ TEST(MemberRecord, ChargeTakesEveryDrawTheFirstSixWeightsLeave) {
     int32_t draw;
     ActionKind kind;
   } cases[] = {
-      {0, ActionKind::Sword},  {9, ActionKind::Sword},    {10, ActionKind::Gun},
-      {29, ActionKind::Fire},  {30, ActionKind::Ice},     {45, ActionKind::Thunder},
-      {59, ActionKind::Guard}, {60, ActionKind::Charge},  {99, ActionKind::Charge},
+      {0, ActionKind::Sword},    {9, ActionKind::Sword},   {10, ActionKind::Gun},
+      {29, ActionKind::Fire},    {30, ActionKind::Ice},    {45, ActionKind::Thunder},
+      {59, ActionKind::Guard},   {60, ActionKind::Charge}, {99, ActionKind::Charge},
       {149, ActionKind::Charge},
   };
   for (const auto& c : cases) EXPECT_EQ(ActionKindForDraw(record, c.draw), c.kind) << c.draw;

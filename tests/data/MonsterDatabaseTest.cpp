@@ -1,10 +1,11 @@
+#include "data/MonsterDatabase.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
 
-#include "data/MonsterDatabase.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/sound/SoundTestSupport.h"
 #include "platform/Sjis.h"
@@ -21,7 +22,9 @@ class MonsterDatabaseTest : public testing::Test {
  protected:
   void SetUp() override { engine::ArchiveIndex::Instance()->Build(folder_.path()); }
   void TearDown() override { MonsterDatabase::DestroyInstance(); }
-  void Write(const char* name, const std::string& utf8) const { folder_.WriteText(name, platform::Utf8ToCp932(utf8)); }
+  void Write(const char* name, const std::string& utf8) const {
+    folder_.WriteText(name, platform::Utf8ToCp932(utf8));
+  }
   MonsterDatabase& Database() const { return *MonsterDatabase::Instance(); }
   test::DataFolder folder_;
 };
@@ -71,7 +74,8 @@ TEST_F(MonsterDatabaseTest, ShortRowsAndLongTextsStayInTheirFields) {
   for (int i = 0; i < 200; ++i) text += "影";
   Write(kBook,
         "1,短い,001,5\r\n"
-        "2," + text + ",002,1,1,1,1,1,1,1,0,1,x" + text + "\r\n");
+        "2," +
+            text + ",002,1,1,1,1,1,1,1,0,1,x" + text + "\r\n");
   const auto& records = Database().records();
   ASSERT_EQ(records.size(), 2u);  // a short row keeps its place, so numbers stay in order
   EXPECT_EQ(records[0].hp, 5);
@@ -138,7 +142,8 @@ TEST_F(MonsterDatabaseTest, EmptyFilesLeaveEverythingEmpty) {
 
 TEST_F(MonsterDatabaseTest, RecordsAndRowsOutsideTheDataThrow) {
   Write(kBook, "1,a,001,1,1,1,1,1,1,1,0,1\r\n2,b,002,1,1,1,1,1,1,1,0,1\r\n");
-  Write(kTables, "攻撃パターン,1\r\n1,2,3,4,5\r\n防御力,2\r\n10,11\r\n20,21\r\n魔法耐性,1\r\n1,2,3\r\n");
+  Write(kTables,
+        "攻撃パターン,1\r\n1,2,3,4,5\r\n防御力,2\r\n10,11\r\n20,21\r\n魔法耐性,1\r\n1,2,3\r\n");
   MonsterRecord out;
   Database().CopyRecord(out, 1);
   EXPECT_EQ(out.name, "b");
@@ -197,8 +202,9 @@ TEST(MonsterScaling, ByLevel) {
 }
 
 TEST_F(MonsterDatabaseTest, CopiesAreScaledAndTheStoredRecordIsNot) {
-  Write(kBook, "1,a,001,1,1,1,1,1,1,1,0,1\r\n2,b,002,1,1,1,1,1,1,1,0,1\r\n3,c,003,1,1,1,1,1,1,1,0,1\r\n"
-               "4,d,004,1,1,1,1,1,1,1,0,1\r\n5,e,005,30,10,4,6,1,1,1,0,2\r\n");
+  Write(kBook,
+        "1,a,001,1,1,1,1,1,1,1,0,1\r\n2,b,002,1,1,1,1,1,1,1,0,1\r\n3,c,003,1,1,1,1,1,1,1,0,1\r\n"
+        "4,d,004,1,1,1,1,1,1,1,0,1\r\n5,e,005,30,10,4,6,1,1,1,0,2\r\n");
   MonsterRecord copy;
   Database().CopyRecord(copy, 4);
   EXPECT_EQ(copy.number, 5);

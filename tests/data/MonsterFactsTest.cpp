@@ -60,7 +60,8 @@ TEST(FactRanges, TellableFactsAreTheMissingOnesWhenFiltering) {
 }
 
 // Record n's row of a small monster book: HP 30, attack 10, magic 4, speed 6, the given level.
-std::string BookRow(int number, const std::string& name, int level = 2, const std::string& texts = "") {
+std::string BookRow(int number, const std::string& name, int level = 2,
+                    const std::string& texts = "") {
   return std::to_string(number) + "," + name + ",img,30,10,4,6,1,1,1,0," + std::to_string(level) +
          (texts.empty() ? "" : "," + texts) + "\r\n";
 }
@@ -91,7 +92,9 @@ class MonsterKnowledgeTest : public testing::Test {
   }
   GameData& game() { return *GameData::Instance(); }
   engine::RandomGenerator& random() { return *engine::RandomGenerator::Instance(); }
-  const MonsterRecord& record(size_t index) { return MonsterDatabase::Instance()->records().at(index); }
+  const MonsterRecord& record(size_t index) {
+    return MonsterDatabase::Instance()->records().at(index);
+  }
 
   test::DataFolder folder_;
 };
@@ -162,10 +165,10 @@ TEST_F(MonsterKnowledgeTest, TheOnlyMissingFactIsTheOneRevealed) {
   };
   // HP 30, attack 10, magic 4 and speed 6 at level 2: the level itself is not scaled.
   const Case cases[] = {
-      {knowledge::kLevel, "ぷるりんのレベルは2"},   {knowledge::kHp, "ぷるりんのＨＰは60"},
-      {knowledge::kAttack, "ぷるりんの攻撃力は2"},  {knowledge::kMagic, "ぷるりんの魔力は0"},
-      {knowledge::kSpeed, "ぷるりんの素早さは1"},   {knowledge::kText1, "ぷるりんは甘い"},
-      {knowledge::kText2, "ぷるりんは丸い"},        {knowledge::kText3, "ぷるりんは跳ねる"},
+      {knowledge::kLevel, "ぷるりんのレベルは2"},  {knowledge::kHp, "ぷるりんのＨＰは60"},
+      {knowledge::kAttack, "ぷるりんの攻撃力は2"}, {knowledge::kMagic, "ぷるりんの魔力は0"},
+      {knowledge::kSpeed, "ぷるりんの素早さは1"},  {knowledge::kText1, "ぷるりんは甘い"},
+      {knowledge::kText2, "ぷるりんは丸い"},       {knowledge::kText3, "ぷるりんは跳ねる"},
   };
   for (const Case& c : cases) {
     const MonsterKnowledge before = 0x1FF & ~c.fact;
@@ -227,7 +230,8 @@ TEST_F(MonsterKnowledgeTest, ADungeonWithoutALineIsADataError) {
   EXPECT_EQ(game().HasUnrevealedMonsterFact(2, 1), 1);  // the empty line does not count
   for (int32_t dungeon : {0, 3, -1}) {
     EXPECT_THROW(game().HasUnrevealedMonsterFact(dungeon, 1), std::out_of_range) << dungeon;
-    EXPECT_THROW(game().RevealMonsterFact(text, dungeon, 1, previous), std::out_of_range) << dungeon;
+    EXPECT_THROW(game().RevealMonsterFact(text, dungeon, 1, previous), std::out_of_range)
+        << dungeon;
   }
 }
 

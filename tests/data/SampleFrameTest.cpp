@@ -42,7 +42,8 @@ TEST_F(SampleFrameTest, FiguresAndTextShareAFrame) {
   const engine::Vec2 captionAt{200, 120};
   caption.Draw(3, nullptr, &captionAt, 1.0f);
   for (int i = 0; i < 4; ++i) {
-    data::DrawCharacterSprite(i * 8, i % 4, 240.0f + i * 48, 200.0f, 1.0f + i, static_cast<float>(i % 3));
+    data::DrawCharacterSprite(i * 8, i % 4, 240.0f + i * 48, 200.0f, 1.0f + i,
+                              static_cast<float>(i % 3));
   }
   Draw();
   EXPECT_TRUE(FrameMatchesGolden("sample-frame"));

@@ -42,12 +42,13 @@ TEST_F(SampleMapsTest, SchoolHasItsDoorsPeopleAndStart) {
   EXPECT_EQ(school.width(), 20);
   EXPECT_EQ(school.height(), 15);
   const std::pair<int, int> cells[] = {
-      {9, 4},                                            // the party's start
-      {9, 3},   {2, 14}, {3, 14},                        // the clubroom door and the way down
-      {2, 4},   {1, 12}, {11, 7}, {17, 3}, {16, 12},     // the five people
-      {9, 5},   {2, 13}, {3, 13},                        // the ways to reach the doors
+      {9, 4},                                       // the party's start
+      {9, 3}, {2, 14}, {3, 14},                     // the clubroom door and the way down
+      {2, 4}, {1, 12}, {11, 7}, {17, 3}, {16, 12},  // the five people
+      {9, 5}, {2, 13}, {3, 13},                     // the ways to reach the doors
   };
-  for (const auto& [col, row] : cells) EXPECT_TRUE(WalkableCell(school, col, row)) << col << ", " << row;
+  for (const auto& [col, row] : cells)
+    EXPECT_TRUE(WalkableCell(school, col, row)) << col << ", " << row;
   EXPECT_FALSE(WalkableCell(school, 8, 3));
   EXPECT_FALSE(WalkableCell(school, 0, 0));
 }
@@ -57,7 +58,7 @@ TEST_F(SampleMapsTest, DungeonLayoutsHaveTheirStartBoxAndStairs) {
     const char* name;
     int startCol, startRow, boxCol, boxRow;
   } layouts[] = {
-      {"ダンジョンＡ.scm", 32, 7, 17, 3},  {"ダンジョンＢ.scm", 2, 4, 24, 7},
+      {"ダンジョンＡ.scm", 32, 7, 17, 3},   {"ダンジョンＢ.scm", 2, 4, 24, 7},
       {"ダンジョンＣ.scm", 20, 41, 20, 26}, {"ダンジョンＤ.scm", 30, 2, 27, 31},
       {"ダンジョンＥ.scm", 20, 41, 20, 26}, {"ダンジョンＦ.scm", 30, 2, 27, 31},
       {"ダンジョンＧ.scm", 20, 41, 20, 26}, {"ダンジョンＨ.scm", 9, 2, 2, 8},
@@ -66,7 +67,8 @@ TEST_F(SampleMapsTest, DungeonLayoutsHaveTheirStartBoxAndStairs) {
     const data::TileMap map = Load(l.name);
     EXPECT_TRUE(WalkableCell(map, l.startCol, l.startRow)) << l.name;
     EXPECT_TRUE(WalkableCell(map, l.boxCol, l.boxRow)) << l.name;
-    const data::TileCell& box = map.cells().at(static_cast<size_t>(l.boxRow * map.width() + l.boxCol));
+    const data::TileCell& box =
+        map.cells().at(static_cast<size_t>(l.boxRow * map.width() + l.boxCol));
     EXPECT_EQ(map.UpperName(box.upper), Cp932("宝箱.png")) << l.name;
     const data::TrailPoint stairs = map.FindStairs();
     EXPECT_GE(stairs.x, 0) << l.name;
@@ -76,7 +78,8 @@ TEST_F(SampleMapsTest, DungeonLayoutsHaveTheirStartBoxAndStairs) {
 
 TEST_F(SampleMapsTest, BottomFloorsHaveGroundForTheirPeopleAndNoStairs) {
   const data::TileMap eight = Load("８面最下層.scm");
-  for (const auto& [col, row] : {std::pair{14, 2}, {4, 2}, {5, 1}, {11, 12}, {4, 5}, {4, 4}, {3, 3}})
+  for (const auto& [col, row] :
+       {std::pair{14, 2}, {4, 2}, {5, 1}, {11, 12}, {4, 5}, {4, 4}, {3, 3}})
     EXPECT_TRUE(WalkableCell(eight, col, row)) << col << ", " << row;
   EXPECT_LT(eight.FindStairs().x, 0);
   const data::TileMap last = Load("ダンジョンＩ.scm");
@@ -94,9 +97,10 @@ TEST_F(SampleMapsTest, EveryTileTheMapsNameIsASpriteOfTheTilePack) {
   ASSERT_TRUE(pack.has_value()) << error;
   std::set<std::string> sprites;
   for (const engine::SpriteDef& def : pack->spriteDefs) sprites.insert(def.name);
-  for (const char* name : {"学校.scm", "ダンジョンＡ.scm", "ダンジョンＢ.scm", "ダンジョンＣ.scm",
-                           "ダンジョンＤ.scm", "ダンジョンＥ.scm", "ダンジョンＦ.scm", "ダンジョンＧ.scm",
-                           "ダンジョンＨ.scm", "ダンジョンＩ.scm", "８面最下層.scm"}) {
+  for (const char* name :
+       {"学校.scm", "ダンジョンＡ.scm", "ダンジョンＢ.scm", "ダンジョンＣ.scm", "ダンジョンＤ.scm",
+        "ダンジョンＥ.scm", "ダンジョンＦ.scm", "ダンジョンＧ.scm", "ダンジョンＨ.scm",
+        "ダンジョンＩ.scm", "８面最下層.scm"}) {
     const data::TileMap map = Load(name);
     for (const data::TileCell& cell : map.cells()) {
       if (cell.ground) {

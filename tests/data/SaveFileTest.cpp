@@ -1,9 +1,10 @@
+#include "data/SaveFile.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 
-#include "data/SaveFile.h"
 #include "data/SaveFixtures.h"
 #include "engine/RandomGenerator.h"
 #include "engine/files/FileFixtures.h"

@@ -52,8 +52,8 @@ TEST_F(TextTablesTest, IdTextsKeepTheirCommasUnderTheLow16BitsOfTheId) {
   const struct {
     int32_t id;
     const char* text;
-  } cases[] = {{3, "a,b"},   {5, "五番目"},  {65541, "五番目"}, {8, "(none)"},
-               {9, "(none)"}, {1, "二度目\\\\改行"}, {65535, "負"},   {-1, "負"},
+  } cases[] = {{3, "a,b"},    {5, "五番目"},         {65541, "五番目"}, {8, "(none)"},
+               {9, "(none)"}, {1, "二度目\\\\改行"}, {65535, "負"},     {-1, "負"},
                {2, "(none)"}, {4, "(none)"}};
   for (const auto& c : cases) EXPECT_EQ(TextOr(table.Get(c.id)), c.text) << c.id;
 }
@@ -118,8 +118,11 @@ TEST_F(TextTablesTest, PositionsAreTruncatedToTheirLow16Bits) {
   const struct {
     const char* name;
     float x, y;
-  } cases[] = {{"fight!.png", 65535.0f, 12.0f}, {"far", 0.0f, 4464.0f}, {"name only", 0.0f, 0.0f},
-               {"rest", 5.0f, 7.0f},            {"twice", 2.0f, 3.0f}};
+  } cases[] = {{"fight!.png", 65535.0f, 12.0f},
+               {"far", 0.0f, 4464.0f},
+               {"name only", 0.0f, 0.0f},
+               {"rest", 5.0f, 7.0f},
+               {"twice", 2.0f, 3.0f}};
   for (const auto& c : cases) {
     const engine::Vec2* at = table.Find(c.name);
     ASSERT_NE(at, nullptr) << c.name;

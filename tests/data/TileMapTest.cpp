@@ -1,3 +1,5 @@
+#include "data/TileMap.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "data/TileMap.h"
 #include "engine/RandomGenerator.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
@@ -67,7 +68,8 @@ void ExpectEmpty(const data::TileMap& map, const std::string& why) {
   EXPECT_TRUE(map.cells().empty()) << why;
   EXPECT_EQ(map.IsWalkable({0, 0, 0}), 0) << why;
   const data::TrailPoint stairs = map.FindStairs();
-  EXPECT_EQ((std::array{stairs.x, stairs.y, stairs.facing}), (std::array{-1.0f, -1.0f, -1.0f})) << why;
+  EXPECT_EQ((std::array{stairs.x, stairs.y, stairs.facing}), (std::array{-1.0f, -1.0f, -1.0f}))
+      << why;
 }
 
 TEST_F(TileMapTest, ReadsCellsAndTablesAsWritten) {
@@ -151,7 +153,8 @@ TEST_F(TileMapTest, DamagedFilesLoadAsAnEmptyMap) {
       {"width grown past the bytes", patched(256, 5)},
       {"negative width", patched(256, 0xFFFFFFFF)},
       {"huge width and height", patched(260, 0x7FFFFFFF)},
-      {"width and height at their limit", [&] {
+      {"width and height at their limit",
+       [&] {
          test::Bytes bytes = patched(256, 0x7FFFFFFF);
          test::PatchU32(bytes, 260, 0x7FFFFFFF);
          return bytes;
@@ -211,7 +214,7 @@ TEST_F(TileMapTest, WalkableByTheCellUnderThePosition) {
     float x, y;
     int32_t walkable;
   } cases[] = {
-      {63.9f, 31.9f, 1}, {64, 0, 0},   {0, 32, 0},    {95.9f, 63.9f, 1}, {96, 0, 0},
+      {63.9f, 31.9f, 1}, {64, 0, 0},    {0, 32, 0},   {95.9f, 63.9f, 1}, {96, 0, 0},
       {0, 64, 0},        {-0.5f, 0, 0}, {0, -31, 0},  {-32, 0, 0},       {nan, 0, 0},
       {0, nan, 0},       {inf, 0, 0},   {-inf, 0, 0}, {1e30f, 1e30f, 0}, {0, 0, 1},
   };
@@ -243,14 +246,16 @@ TEST_F(TileMapTest, RandomGroundTakesOneDrawOverThePlainGroundCells) {
   std::vector<std::pair<float, float>> ground;
   for (int row = 1; row < 3; ++row) {
     for (int col = 0; col < 4; ++col) {
-      if (!(row == 2 && col == 2)) ground.emplace_back(static_cast<float>(col), static_cast<float>(row));
+      if (!(row == 2 && col == 2))
+        ground.emplace_back(static_cast<float>(col), static_cast<float>(row));
     }
   }
   engine::RandomGenerator* random = engine::RandomGenerator::Instance();
   std::set<std::pair<float, float>> seen;
   for (int32_t seed = 0; seed < 60; ++seed) {
     random->SetSeed(seed);
-    const auto expected = ground.at(static_cast<size_t>(random->NextBelow(static_cast<int32_t>(ground.size()))));
+    const auto expected =
+        ground.at(static_cast<size_t>(random->NextBelow(static_cast<int32_t>(ground.size()))));
     const int32_t after = random->seed();
     random->SetSeed(seed);
     EXPECT_EQ(map.PickRandomGround(), expected) << seed;
@@ -287,7 +292,8 @@ class TileMapDrawTest : public test::QueuedQuadTest {
     engine::PackWriter pack;
     pack.AddFile("tiles.png", test::MakePng(128, 32, [](int, int) { return 0xFFFFFFFFu; }));
     const char* names[] = {"地面.png", "壁.png", "壁.png2", "宝箱.png"};
-    for (int i = 0; i < 4; ++i) pack.AddSprite(test::SpriteOf(Cp932(names[i]), "tiles.png", 32 * i, 0, 32, 32, 128, 32));
+    for (int i = 0; i < 4; ++i)
+      pack.AddSprite(test::SpriteOf(Cp932(names[i]), "tiles.png", 32 * i, 0, 32, 32, 128, 32));
     test::WriteBytes(folder_.path() / "mapdata.qvt", pack.Build());
   }
   void TearDown() override {
@@ -302,7 +308,9 @@ class TileMapDrawTest : public test::QueuedQuadTest {
     return map;
   }
   // Which tile a quad shows: 0 ground, 1 wall, 2 the wall look-alike, 3 the box.
-  static int TileOf(const test::QueuedQuad& quad) { return static_cast<int>(std::lround(quad.uLeft * 4)); }
+  static int TileOf(const test::QueuedQuad& quad) {
+    return static_cast<int>(std::lround(quad.uLeft * 4));
+  }
 
   test::TempCurrentFolder folder_;
 };
@@ -313,9 +321,9 @@ TEST_F(TileMapDrawTest, ViewCoversTheCellsOnScreenAndOneMorePartlyShown) {
     float scrollX, scrollY;
     int firstCol, cols, firstRow, rows;
   } cases[] = {
-      {0, 0, 0, 21, 0, 16},        {-16, -16, 0, 20, 0, 15},   {16, 8, 0, 21, 0, 16},
-      {32, 64, 1, 21, 2, 16},      {700, 0, 21, 19, 0, 16},    {1280, 960, 0, 0, 0, 0},
-      {-640, 0, 0, 1, 0, 16},      {-700, -500, 0, 0, 0, 0},   {1e30f, 0, 0, 0, 0, 0},
+      {0, 0, 0, 21, 0, 16},   {-16, -16, 0, 20, 0, 15}, {16, 8, 0, 21, 0, 16},
+      {32, 64, 1, 21, 2, 16}, {700, 0, 21, 19, 0, 16},  {1280, 960, 0, 0, 0, 0},
+      {-640, 0, 0, 1, 0, 16}, {-700, -500, 0, 0, 0, 0}, {1e30f, 0, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     map.Draw(c.scrollX, c.scrollY, 0xFFFFFFFF);
@@ -350,7 +358,8 @@ TEST_F(TileMapDrawTest, WallsTakeTheWallColourAndUpperTilesShowOnlyWithTheFlag) 
   map.Draw(0, 0, 0xFFFF0000);
   quads = RenderQuads();
   ASSERT_EQ(quads.size(), 4u);
-  const auto box = std::find_if(quads.begin(), quads.end(), [](const test::QueuedQuad& q) { return TileOf(q) == 3; });
+  const auto box = std::find_if(quads.begin(), quads.end(),
+                                [](const test::QueuedQuad& q) { return TileOf(q) == 3; });
   ASSERT_NE(box, quads.end());
   EXPECT_FLOAT_EQ(box->corners[0].x, 64);
   EXPECT_FLOAT_EQ(box->corners[0].z, engine::SpriteDepth(7, 5));

@@ -42,9 +42,9 @@ TEST_F(RandomGeneratorTest, NegativeSeedsTruncateTowardZero) {
     uint32_t raw;  // floor division would give one less for the negative cases
   };
   const Case cases[] = {
-      {566547338, -1, 0},            // q = 0
-      {1092851439, -2048, 167295},   // q = -1, as unsigned 0xFFFFFFFF mod 1200000
-      {1382656906, -2049, 167295},   // still q = -1: truncated, not floored to -2
+      {566547338, -1, 0},           // q = 0
+      {1092851439, -2048, 167295},  // q = -1, as unsigned 0xFFFFFFFF mod 1200000
+      {1382656906, -2049, 167295},  // still q = -1: truncated, not floored to -2
       {-249562230, 2047, 0},
   };
   for (const Case& c : cases) {

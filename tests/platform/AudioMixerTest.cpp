@@ -1,8 +1,8 @@
+#include "platform/AudioMixer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "platform/AudioMixer.h"
 
 namespace platform {
 namespace {

@@ -1,13 +1,12 @@
 #include "platform/Folders.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
 
-#include "platform/Files.h"
 #include "TestSupport.h"
+#include "platform/Files.h"
 
 namespace {
 

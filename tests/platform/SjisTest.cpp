@@ -16,12 +16,12 @@ TEST(Sjis, ConvertsToWindowsShiftJis) {
     std::string cp932;
   } cases[] = {
       {"あ", Bytes({0x82, 0xA0})},
-      {"①", Bytes({0x87, 0x40})},             // a Windows extension, missing from plain Shift_JIS
-      {"\\~", Bytes({0x5C, 0x7E})},           // ASCII stays ASCII
-      {"表", Bytes({0x95, 0x5C})},            // trail byte 0x5C
-      {"ｱ", Bytes({0xB1})},                   // half-width katakana is one byte
-      {"a😀b", "ab"},                          // no CP932 form: dropped
-      {"x\xE3\x81", "x"},                     // a cut-off sequence is dropped
+      {"①", Bytes({0x87, 0x40})},    // a Windows extension, missing from plain Shift_JIS
+      {"\\~", Bytes({0x5C, 0x7E})},  // ASCII stays ASCII
+      {"表", Bytes({0x95, 0x5C})},   // trail byte 0x5C
+      {"ｱ", Bytes({0xB1})},          // half-width katakana is one byte
+      {"a😀b", "ab"},                 // no CP932 form: dropped
+      {"x\xE3\x81", "x"},            // a cut-off sequence is dropped
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);

@@ -23,7 +23,8 @@ TEST(SampleDataPack, HoldsEveryCommittedFile) {
   ASSERT_TRUE(directory.has_value()) << error;
   EXPECT_TRUE(skipped.empty());
   std::map<std::string, uint32_t> entries;
-  for (const auto& entry : *directory) EXPECT_TRUE(entries.emplace(entry.name, entry.offset).second) << entry.name;
+  for (const auto& entry : *directory)
+    EXPECT_TRUE(entries.emplace(entry.name, entry.offset).second) << entry.name;
 
   const fs::path files = fs::path(TOLVARINE_SOURCE_DIR) / "sample-data" / "files";
   for (const auto& file : fs::recursive_directory_iterator(files)) {
@@ -36,7 +37,8 @@ TEST(SampleDataPack, HoldsEveryCommittedFile) {
     test::Bytes expected = test::ReadBytes(file.path());
     const std::string extension = file.path().extension().string();
     if (extension == ".txt" || extension == ".csv") {
-      expected = test::BytesOf(platform::Utf8ToCp932(std::string(expected.begin(), expected.end())));
+      expected =
+          test::BytesOf(platform::Utf8ToCp932(std::string(expected.begin(), expected.end())));
     }
     EXPECT_EQ(*bytes, expected) << name;
   }

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "data/GameData.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/sound/SoundSystem.h"
 #include "interface/effects/SoundEvents.h"
 #include "platform/Sjis.h"
-
-#include <algorithm>
-#include <filesystem>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -26,10 +26,10 @@ TEST(GameSetup, RegistersTheSixScenesByName) {
 // The services go in this order, the game data last; those not built yet are simply absent.
 TEST(GameSetup, TeardownKeepsTheShutdownOrder) {
   const std::vector<std::string> order = {
-      "DungeonFloor",  "Club",            "MonsterDatabase", "ItemTable",    "FieldWindows",
-      "MenuSystem",    "InputDevice",     "RandomGenerator", "FrameTimer",   "PackRegistry",
-      "TextImagePool", "EffectManager",   "MusicCache",      "SoundSystem",  "Graphics",
-      "GameData"};
+      "DungeonFloor", "Club",         "MonsterDatabase", "ItemTable",
+      "FieldWindows", "MenuSystem",   "InputDevice",     "RandomGenerator",
+      "FrameTimer",   "PackRegistry", "TextImagePool",   "EffectManager",
+      "MusicCache",   "SoundSystem",  "Graphics",        "GameData"};
   const engine::ShellConfig config = scenes::GameShellConfig();
   ptrdiff_t previous = -1;
   for (const engine::TeardownStep& step : config.teardown) {
@@ -40,8 +40,9 @@ TEST(GameSetup, TeardownKeepsTheShutdownOrder) {
     EXPECT_TRUE(step.destroy) << step.name;
   }
   // Graphics takes the texture manager and the archive index with it; it must be there.
-  EXPECT_TRUE(std::any_of(config.teardown.begin(), config.teardown.end(),
-                          [](const engine::TeardownStep& s) { return std::string(s.name) == "Graphics"; }));
+  EXPECT_TRUE(
+      std::any_of(config.teardown.begin(), config.teardown.end(),
+                  [](const engine::TeardownStep& s) { return std::string(s.name) == "Graphics"; }));
 }
 
 // An effect's sound event is played through the game data's sound list, from the sample data.

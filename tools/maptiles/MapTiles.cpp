@@ -80,7 +80,8 @@ bool Write(const fs::path& path, const Painter& paint) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fputs("usage: tolvarine-maptiles FOLDER   draw the sample map tiles into FOLDER\n", stderr);
+    std::fputs("usage: tolvarine-maptiles FOLDER   draw the sample map tiles into FOLDER\n",
+               stderr);
     return 2;
   }
   const fs::path folder = argv[1];
@@ -93,11 +94,13 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;  // UTF-8, as the maps name them
     Painter paint;
-  } tiles[] = {{"地面.png", Ground}, {"壁.png", Wall},   {"階段.png", Stairs}, {"宝箱.png", TreasureBox},
-               {"床.png", Floor},    {"草.png", Grass},  {"扉.png", Door}};
+  } tiles[] = {{"地面.png", Ground},      {"壁.png", Wall},  {"階段.png", Stairs},
+               {"宝箱.png", TreasureBox}, {"床.png", Floor}, {"草.png", Grass},
+               {"扉.png", Door}};
   for (const auto& tile : tiles) {
     if (!Write(folder / tile.name, tile.paint)) {
-      std::fprintf(stderr, "tolvarine-maptiles: %s: can't be written\n", (folder / tile.name).c_str());
+      std::fprintf(stderr, "tolvarine-maptiles: %s: can't be written\n",
+                   (folder / tile.name).c_str());
       return 1;
     }
   }

@@ -93,10 +93,13 @@ inline void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   PutU16(out, v & 0xFFFF);
   PutU16(out, v >> 16);
 }
-inline void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+inline void PutTag(std::vector<uint8_t>& out, const char* tag) {
+  out.insert(out.end(), tag, tag + 4);
+}
 
 // A canonical 16-bit PCM RIFF WAVE file.
-inline std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& interleaved, int channels, int rate) {
+inline std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& interleaved, int channels,
+                                      int rate) {
   std::vector<uint8_t> out;
   const uint32_t dataBytes = static_cast<uint32_t>(interleaved.size() * 2);
   PutTag(out, "RIFF");
@@ -129,7 +132,8 @@ inline std::vector<float> Tone(double hz, double seconds, int channels, int rate
   const auto frames = static_cast<size_t>(seconds * rate);
   std::vector<float> out(frames * static_cast<size_t>(channels));
   for (size_t f = 0; f < frames; ++f) {
-    const auto v = static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * static_cast<double>(f) / rate));
+    const auto v =
+        static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * static_cast<double>(f) / rate));
     for (int c = 0; c < channels; ++c) out[f * channels + c] = v;
   }
   return out;

@@ -61,10 +61,12 @@ std::vector<float> Music(const std::string& name) {
   std::vector<float> out(static_cast<size_t>(kMusicSeconds * kMusicRate) * 2, 0.0f);
   const int beats = static_cast<int>(kMusicSeconds / beat);
   for (int b = 0; b < beats; ++b) {
-    if (b % 4 == 0) AddNote(out, b * beat, beat * 4, NoteHz(root - 12 + kScale[rng.Below(4)]), 0.18f, 0.0f);
+    if (b % 4 == 0)
+      AddNote(out, b * beat, beat * 4, NoteHz(root - 12 + kScale[rng.Below(4)]), 0.18f, 0.0f);
     if (rng.Below(5) != 0) {
       const float pan = (rng.Below(3) - 1) * 0.3f;
-      AddNote(out, b * beat, beat * (1 + rng.Below(2)), NoteHz(root + kScale[rng.Below(8)]), 0.16f, pan);
+      AddNote(out, b * beat, beat * (1 + rng.Below(2)), NoteHz(root + kScale[rng.Below(8)]), 0.16f,
+              pan);
     }
   }
   for (float& s : out) s = std::clamp(s, -0.95f, 0.95f);
@@ -97,7 +99,8 @@ std::vector<float> Effect(const std::string& name, int rate) {
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) std::fprintf(stderr, "soundsynth: cannot write %s\n", path.string().c_str());
   return static_cast<bool>(out);
 }
@@ -132,9 +135,11 @@ std::set<std::string> FilesOf(const std::string& text) {
 bool WriteEffect(const std::filesystem::path& dir, const std::string& file) {
   if (file.find(".wav") != std::string::npos) {
     constexpr int kRate = 22050;
-    return WriteFile(dir / file, soundsynth::EncodeWav(soundsynth::ToPcm16(Effect(file, kRate)), 1, kRate));
+    return WriteFile(dir / file,
+                     soundsynth::EncodeWav(soundsynth::ToPcm16(Effect(file, kRate)), 1, kRate));
   }
-  return WriteFile(dir / file, soundsynth::EncodeOgg(Effect(file, kMusicRate), 1, kMusicRate, 0.3f));
+  return WriteFile(dir / file,
+                   soundsynth::EncodeOgg(Effect(file, kMusicRate), 1, kMusicRate, 0.3f));
 }
 
 }  // namespace

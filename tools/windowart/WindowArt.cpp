@@ -70,12 +70,9 @@ uint32_t FrameColour(float distance) {
 // column and row: 0 before the inner rectangle, 1 over it, 2 after it.
 Image FramePiece(int column, int row) {
   Image image(kPiece, kPiece);
-  auto away = [](int band, float at) {
-    return band == 0 ? kPiece - at : (band == 2 ? at : 0.0f);
-  };
-  image.Each([&](float x, float y) {
-    return FrameColour(std::hypot(away(column, x), away(row, y)));
-  });
+  auto away = [](int band, float at) { return band == 0 ? kPiece - at : (band == 2 ? at : 0.0f); };
+  image.Each(
+      [&](float x, float y) { return FrameColour(std::hypot(away(column, x), away(row, y))); });
   return image;
 }
 
@@ -85,10 +82,22 @@ Image Arrow(int direction, uint32_t colour) {
   image.Each([&](float x, float y) {
     float along = 0, across = 0;  // along: 0 at the tip, 16 at the base
     switch (direction) {
-      case 0: along = y; across = x - 8; break;
-      case 1: along = kPiece - x; across = y - 8; break;
-      case 2: along = kPiece - y; across = x - 8; break;
-      default: along = x; across = y - 8; break;
+      case 0:
+        along = y;
+        across = x - 8;
+        break;
+      case 1:
+        along = kPiece - x;
+        across = y - 8;
+        break;
+      case 2:
+        along = kPiece - y;
+        across = x - 8;
+        break;
+      default:
+        along = x;
+        across = y - 8;
+        break;
     }
     const float half = along / 2.0f;
     if (along < 2.0f || along > 14.0f || std::abs(across) > half) return kClear;
@@ -117,7 +126,8 @@ Image SegmentDigit(uint8_t segments, bool dot, int w, int h, int t) {
     if (segments & 0x40) fill(left, mid, right - left + t, t);
     if (dot) fill(w / 2 - t / 2, bottom, t, t);
   };
-  strokes([&](int x, int y, int sw, int sh) { image.Fill(x - 1, y - 1, sw + 2, sh + 2, kOutline); });
+  strokes(
+      [&](int x, int y, int sw, int sh) { image.Fill(x - 1, y - 1, sw + 2, sh + 2, kOutline); });
   strokes([&](int x, int y, int sw, int sh) { image.Fill(x, y, sw, sh, kDigit); });
   return image;
 }
@@ -409,8 +419,8 @@ std::vector<Output> AllImages() {
   out.push_back({"wnd", "cursor.png", Arrow(1, kPointer)});
   for (int digit = 0; digit < 10; ++digit) {
     const uint8_t segments = kSegments[static_cast<size_t>(digit)];
-    out.push_back({"wnd", "num" + std::to_string(digit) + ".png",
-                   SegmentDigit(segments, false, 8, 12, 1)});
+    out.push_back(
+        {"wnd", "num" + std::to_string(digit) + ".png", SegmentDigit(segments, false, 8, 12, 1)});
     char name[32];
     std::snprintf(name, sizeof name, "number%04d.png", digit);
     out.push_back({"number", name, SegmentDigit(segments, false, 16, 24, 3)});

@@ -2,7 +2,8 @@
 
 namespace engine {
 
-// Built in this order before the game starts: the dungeon request's name, then the school request's.
+// Built in this order before the game starts: the dungeon request's name, then the school
+// request's.
 SceneChangeRequest g_dungeonSceneRequest;
 SceneChangeRequest g_schoolSceneRequest;
 

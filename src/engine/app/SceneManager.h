@@ -21,7 +21,8 @@ class SceneManager {
   Scene* FindScene(const std::string& name) const;
   // 0 for an unregistered name; otherwise Leave on the old scene, Enter on the new one, and 1.
   int ChangeScene(const std::string& name);
-  // 1 when the current scene's next-scene name is empty (quit); otherwise changes scene and gives 0.
+  // 1 when the current scene's next-scene name is empty (quit); otherwise changes scene and gives
+  // 0.
   int TakeTransition();
   // One frame; nonzero means the game is to quit.
   int Tick();

@@ -82,7 +82,8 @@ bool Shell::DispatchWaiting() {
 int Shell::Run() {
   if (!InitInstance()) return 0;
   while (DispatchWaiting()) {
-    // The quit message was posted; should it have been lost, the queue running dry ends the loop too.
+    // The quit message was posted; should it have been lost, the queue running dry ends the loop
+    // too.
     if (tornDown_) break;
     if (AppActive || RunInBackground) FrameTick();
   }

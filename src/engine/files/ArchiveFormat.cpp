@@ -7,6 +7,7 @@
 #include "engine/files/ByteReader.h"
 #include "engine/files/Lzss.h"
 #include "engine/files/LzssCodec.h"
+#include "platform/Sjis.h"
 
 namespace engine {
 ArchiveFile::ArchiveFile(const std::filesystem::path& path) {
@@ -32,7 +33,7 @@ std::optional<std::vector<uint8_t>> ArchiveFile::ReadAt(uint64_t offset, uint64_
 }
 
 std::optional<std::vector<ArchiveDirectoryEntry>> ArchiveFile::ReadDirectory(
-    std::string* error, std::vector<std::string>* skipped) {
+    std::string* error, std::vector<std::string>* skipped, std::vector<std::string>* lostNames) {
   const auto header = ReadAt(0, kArchiveHeaderSize);
   if (!header) return Fail(error, "shorter than the archive header");
   const uint32_t count = *ByteReader(*header).U32(0);
@@ -50,8 +51,14 @@ std::optional<std::vector<ArchiveDirectoryEntry>> ArchiveFile::ReadDirectory(
     const size_t at = i * kArchiveEntrySize;
     ArchiveDirectoryEntry entry{*reader.FixedString(at, kArchiveNameSize),
                                 *reader.U32(at + kArchiveEntryOffsetField)};
-    if (uint64_t{entry.offset} + kArchiveItemHeaderSize > size_) {
-      if (skipped) skipped->push_back("entry " + std::to_string(i) + " lies past the end of the file");
+    // An archive cut short loses its last items; each is told here, once, by its name.
+    std::string why;
+    if (!ReadItemSizes(entry.offset, &why)) {
+      if (skipped) {
+        skipped->push_back("entry " + std::to_string(i) + " \"" +
+                           platform::Cp932ToUtf8(entry.name) + "\" left out, " + why);
+      }
+      if (lostNames) lostNames->push_back(std::move(entry.name));
       continue;
     }
     entries.push_back(std::move(entry));
@@ -63,9 +70,11 @@ std::optional<ArchiveItemSizes> ArchiveFile::ReadItemSizes(uint32_t offset, std:
   const auto header = ReadAt(offset, kArchiveItemHeaderSize);
   if (!header) return Fail(error, "its header lies past the end of the archive");
   const ByteReader reader(*header);
-  const ArchiveItemSizes sizes{*reader.U32(kArchiveItemUnpackedField), *reader.U32(kArchiveItemPackedField)};
+  const ArchiveItemSizes sizes{*reader.U32(kArchiveItemUnpackedField),
+                               *reader.U32(kArchiveItemPackedField)};
   const uint64_t dataStart = uint64_t{offset} + kArchiveItemHeaderSize;
-  if (sizes.packed > size_ - dataStart) return Fail(error, "its packed data runs past the end of the archive");
+  if (sizes.packed > size_ - dataStart)
+    return Fail(error, "its packed data runs past the end of the archive");
   return sizes;
 }
 
@@ -86,8 +95,10 @@ std::optional<std::vector<uint8_t>> ArchiveFile::ReadItem(uint32_t offset, uint3
 }
 
 void ArchiveWriter::Add(const std::string& cp932Name, std::span<const uint8_t> data) {
-  if (cp932Name.size() >= kArchiveNameSize) throw std::length_error("archive entry name too long: " + cp932Name);
-  if (data.size() > kMaxArchiveEntrySize) throw std::length_error("archive entry too large: " + cp932Name);
+  if (cp932Name.size() >= kArchiveNameSize)
+    throw std::length_error("archive entry name too long: " + cp932Name);
+  if (data.size() > kMaxArchiveEntrySize)
+    throw std::length_error("archive entry too large: " + cp932Name);
   LzssCodec codec;
   items_.push_back({cp932Name, static_cast<uint32_t>(data.size()), codec.Encode(data)});
 }
@@ -107,7 +118,8 @@ std::vector<uint8_t> ArchiveWriter::Build() const {
     PutU32(entry + kArchiveEntryOffsetField, static_cast<uint32_t>(itemAt));
     PutU32(&out[itemAt + kArchiveItemUnpackedField], item.unpackedSize);
     PutU32(&out[itemAt + kArchiveItemPackedField], static_cast<uint32_t>(item.packed.size()));
-    std::copy(item.packed.begin(), item.packed.end(), out.begin() + static_cast<long>(itemAt + kArchiveItemHeaderSize));
+    std::copy(item.packed.begin(), item.packed.end(),
+              out.begin() + static_cast<long>(itemAt + kArchiveItemHeaderSize));
     itemAt += kArchiveItemHeaderSize + item.packed.size();
   }
   return out;

@@ -43,10 +43,11 @@ class ArchiveFile {
   uint64_t size() const { return size_; }
 
   // The directory in file order. Nothing (with the reason in *error) when the header is missing
-  // or the count can't fit the file; entries whose item header lies past the end are left out,
-  // each with a line in *skipped.
+  // or the count can't fit the file; entries whose item header or packed bytes run past the end
+  // are left out, each with a line naming it in *skipped and its name in *lostNames.
   [[nodiscard]] std::optional<std::vector<ArchiveDirectoryEntry>> ReadDirectory(
-      std::string* error, std::vector<std::string>* skipped);
+      std::string* error, std::vector<std::string>* skipped,
+      std::vector<std::string>* lostNames = nullptr);
 
   // The sizes in the item header at offset, or nothing (with the reason in *error) when the
   // header or the packed bytes run past the end.

@@ -25,6 +25,7 @@ ArchiveIndex::ArchiveIndex() { Build(platform::ExecutableFolder()); }
 
 void ArchiveIndex::Build(const std::filesystem::path& folder) {
   index_.clear();
+  lost_.clear();
   archivePaths_.clear();
   for (const char* archiveName : kArchiveNames) {
     const std::filesystem::path path = folder / archiveName;
@@ -32,8 +33,11 @@ void ArchiveIndex::Build(const std::filesystem::path& folder) {
     if (!archive.IsOpen()) continue;
     std::string error;
     std::vector<std::string> skipped;
-    const auto entries = archive.ReadDirectory(&error, &skipped);
-    for (const std::string& line : skipped) std::fprintf(stderr, "tolvarine: %s: %s\n", path.c_str(), line.c_str());
+    std::vector<std::string> lostNames;
+    const auto entries = archive.ReadDirectory(&error, &skipped, &lostNames);
+    for (const std::string& line : skipped)
+      std::fprintf(stderr, "tolvarine: %s: %s\n", path.c_str(), line.c_str());
+    lost_.insert(lostNames.begin(), lostNames.end());
     if (!entries) {
       std::fprintf(stderr, "tolvarine: %s: skipped, %s\n", path.c_str(), error.c_str());
       continue;
@@ -51,13 +55,21 @@ std::optional<std::vector<uint8_t>> ArchiveIndex::LoadFile(const std::string& na
   auto found = index_.find(name);
   if (found == index_.end()) found = index_.find(name + ".pr3");
   if (found == index_.end()) {
-    notFound_.insert(name);
+    if (!Knows(name)) notFound_.insert(name);
     return std::nullopt;
   }
   return LoadEntry(name, found->second);
 }
 
-std::optional<std::vector<uint8_t>> ArchiveIndex::LoadEntry(const std::string& name, const Location& location) {
+bool ArchiveIndex::Knows(const std::string& name) const {
+  for (const std::string& key : {name, name + ".pr3"}) {
+    if (index_.contains(key) || lost_.contains(key)) return true;
+  }
+  return false;
+}
+
+std::optional<std::vector<uint8_t>> ArchiveIndex::LoadEntry(const std::string& name,
+                                                            const Location& location) {
   const std::filesystem::path& path = archivePaths_.at(location.archive);
   ArchiveFile archive(path);
   if (!archive.IsOpen()) return std::nullopt;

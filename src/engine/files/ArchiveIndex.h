@@ -25,6 +25,10 @@ class ArchiveIndex : public Singleton<ArchiveIndex> {
   // The file's bytes followed by "//" and two zero bytes; the file's own size is size() - 4.
   [[nodiscard]] std::optional<std::vector<uint8_t>> LoadTextFile(const std::string& name);
 
+  // Whether the name is an entry of the archives, readable or not: a caller that got nothing for
+  // such a name need not say so again, the index has told why.
+  [[nodiscard]] bool Knows(const std::string& name) const;
+
   // Replaces the index with the directories of the archives in folder (the constructor reads
   // those beside the executable). Missing archives are skipped; damaged ones too, with a line on
   // stderr.
@@ -49,6 +53,8 @@ class ArchiveIndex : public Singleton<ArchiveIndex> {
 
   std::vector<std::filesystem::path> archivePaths_;
   std::map<std::string, Location> index_;
+  // Entries left out because their items lie past the end of their archive.
+  std::set<std::string> lost_;
   std::set<std::string> notFound_;
 };
 

@@ -25,7 +25,8 @@ class ByteReader {
   }
   // True when the four bytes at offset are the chunk tag.
   bool Tag(size_t offset, const char (&tag)[5]) const {
-    return Has(offset, 4) && std::equal(tag, tag + 4, bytes_.begin() + static_cast<ptrdiff_t>(offset));
+    return Has(offset, 4) &&
+           std::equal(tag, tag + 4, bytes_.begin() + static_cast<ptrdiff_t>(offset));
   }
   [[nodiscard]] std::optional<uint32_t> U32(size_t offset) const {
     if (!Has(offset, 4)) return std::nullopt;

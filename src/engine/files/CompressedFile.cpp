@@ -23,7 +23,8 @@ std::optional<std::vector<uint8_t>> DecodeCompressedFile(std::span<const uint8_t
                                                          uint32_t maxUnpacked, std::string* error) {
   const ByteReader reader(file);
   if (!reader.Has(0, kCompressedHeaderSize)) {
-    return Fail(error, "shorter than the " + std::to_string(kCompressedHeaderSize) + "-byte header");
+    return Fail(error,
+                "shorter than the " + std::to_string(kCompressedHeaderSize) + "-byte header");
   }
   const uint32_t unpacked = *reader.U32(kCompressedUnpackedSizeOffset);
   const uint32_t packedSize = *reader.U32(kCompressedPackedSizeOffset);

@@ -20,6 +20,9 @@ constexpr int kThreshold = static_cast<int>(kLzssThreshold);
 // failure shows up when the file is opened.
 std::filesystem::path BuildPath(std::deque<std::string>& folders, const std::string& name) {
   std::filesystem::path path = platform::UserDataFolder();
+  // A fresh account may not have its data folder yet; a failure shows when the file is written.
+  std::error_code unmade;
+  std::filesystem::create_directories(path, unmade);
   while (!folders.empty()) {
     path /= platform::Cp932ToUtf8(folders.front());
     folders.pop_front();
@@ -144,7 +147,8 @@ std::vector<uint8_t> LzssCodec::Encode(std::span<const uint8_t> input) {
   int s = 0;
   int r = kWindow - kMaxMatch;
   int len = 0;
-  for (int c; len < kMaxMatch && (c = ReadByte()) >= 0; ++len) window_[r + len] = static_cast<uint8_t>(c);
+  for (int c; len < kMaxMatch && (c = ReadByte()) >= 0; ++len)
+    window_[r + len] = static_cast<uint8_t>(c);
   if (len == 0) return out;
   for (int i = 1; i <= kMaxMatch; ++i) InsertNode(r - i);
   InsertNode(r);
@@ -199,7 +203,8 @@ bool LzssCodec::WriteCompressedFile(std::deque<std::string>& folders, const std:
   const std::filesystem::path path = BuildPath(folders, name);
   std::string error;
   if (!platform::WriteFileAtomically(path, MakeCompressedFile(*this, name, data), &error)) {
-    std::fprintf(stderr, "tolvarine: %s\n", error.c_str());
+    std::fprintf(stderr, "tolvarine: \"%s\" not written, %s\n", platform::Cp932ToUtf8(name).c_str(),
+                 error.c_str());
     return false;
   }
   return true;

@@ -46,7 +46,8 @@ class LzssCodec {
   // The window, plus a mirror of its first bytes so an 18-byte comparison never wraps.
   std::array<uint8_t, kLzssWindowSize + kLzssMaxMatch - 1> window_{};
   std::array<int, kLzssWindowSize + 1> left_{};
-  std::array<int, kLzssWindowSize + 257> right_{};  // the last 256 are the roots, one per first byte
+  std::array<int, kLzssWindowSize + 257>
+      right_{};  // the last 256 are the roots, one per first byte
   std::array<int, kLzssWindowSize + 1> parent_{};
   int matchPosition_ = 0;
   int matchLength_ = 0;

@@ -94,11 +94,12 @@ double Atof(std::string_view text) {
     }
   }
   double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data() + start, text.data() + at, value,
-                                            std::chars_format::general);
+  const auto [end, error] =
+      std::from_chars(text.data() + start, text.data() + at, value, std::chars_format::general);
   if (error == std::errc::result_out_of_range) {
-    value = DecimalExponent(text.substr(start, at - start)) < 0 ? 0.0
-                                                                : std::numeric_limits<double>::infinity();
+    value = DecimalExponent(text.substr(start, at - start)) < 0
+                ? 0.0
+                : std::numeric_limits<double>::infinity();
   }
   (void)end;
   return negative ? -value : value;

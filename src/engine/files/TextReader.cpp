@@ -29,7 +29,8 @@ size_t FindDelimiter(std::string_view text, size_t at, std::string_view delimite
 }
 
 bool IsEndLine(std::string_view line, EndMarker marker) {
-  return marker == EndMarker::Exact ? line == kEndMarker : line.find(kEndMarker) != std::string_view::npos;
+  return marker == EndMarker::Exact ? line == kEndMarker
+                                    : line.find(kEndMarker) != std::string_view::npos;
 }
 
 std::string_view AsText(const std::vector<uint8_t>& bytes) {
@@ -69,7 +70,8 @@ void LoadLines(const std::string& name, std::deque<std::string>& lines) {
   lines.clear();
   const auto file = ArchiveIndex::Instance()->LoadFile(name);
   if (!file) return;
-  for (std::string_view line : CutLines(AsText(*file), EndMarker::Containing)) lines.emplace_back(line);
+  for (std::string_view line : CutLines(AsText(*file), EndMarker::Containing))
+    lines.emplace_back(line);
 }
 
 std::unique_ptr<char[]> LoadLinesInPlace(const std::string& name, std::deque<char*>& lines) {

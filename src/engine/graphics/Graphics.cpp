@@ -47,8 +47,9 @@ int Graphics::Init(platform::Window* window, int windowed) {
       platform::GlDevice::Create(window ? window->handle() : nullptr, error);
   if (!device) {
     std::fprintf(stderr, "tolvarine: no graphics device: %s\n", error.c_str());
-    platform::ShowMessageBox("Error", SJIS("デバイスの初期化に失敗しました\n"
-                                           "DirectX9.0cが正しくインストールされているか確認してください。"));
+    platform::ShowMessageBox("Error",
+                             SJIS("デバイスの初期化に失敗しました\n"
+                                  "DirectX9.0cが正しくインストールされているか確認してください。"));
     return kResultFail;
   }
   return InitWithDevice(std::move(device));

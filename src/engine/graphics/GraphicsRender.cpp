@@ -8,6 +8,18 @@
 #include "platform/Clock.h"
 
 namespace engine {
+
+namespace {
+
+// A queue walked from its newest item back to its oldest.
+template <typename Queue>
+struct Reversed {
+  const Queue& queue;
+  auto begin() const { return queue.rbegin(); }
+  auto end() const { return queue.rend(); }
+};
+
+}  // namespace
 namespace {
 
 constexpr uint32_t kClearColour = 0xFF000000;
@@ -94,7 +106,7 @@ void Graphics::RenderFrame(int present) {
         DrawOrderedLayer(items);
       } else if (layer == 2) {
         // Taken at the front: the newest item is drawn first.
-        DrawOrderedLayer(std::ranges::reverse_view(items));
+        DrawOrderedLayer(Reversed<QuadQueue>{items});
       } else {
         DrawGrouped(items, kQuadVertices, [&](platform::ScreenVertex* out, const IdQuad& item) {
           WriteQuad(out, item, s, ox, oy);

@@ -171,8 +171,8 @@ std::vector<uint8_t> MakePackFile(std::span<const uint8_t> body) {
   return file;
 }
 
-SpriteDef MakeSpriteDef(const std::string& name, const std::string& textureName, int x, int y, int w,
-                        int h, float texW, float texH, int left, int top) {
+SpriteDef MakeSpriteDef(const std::string& name, const std::string& textureName, int x, int y,
+                        int w, int h, float texW, float texH, int left, int top) {
   SpriteDef def;
   def.name = name;
   def.textureName = textureName;

@@ -50,10 +50,10 @@ struct SpriteDef {
   TextureId textureId = kNoTexture;  // textureName's id, set when a pack takes the definition
 };
 
-// The sprite of the pixel rectangle (x, y, w, h) of a texture of texW x texH, drawn with its top-left
-// corner offset by (left, top).
-SpriteDef MakeSpriteDef(const std::string& name, const std::string& textureName, int x, int y, int w,
-                        int h, float texW, float texH, int left, int top);
+// The sprite of the pixel rectangle (x, y, w, h) of a texture of texW x texH, drawn with its
+// top-left corner offset by (left, top).
+SpriteDef MakeSpriteDef(const std::string& name, const std::string& textureName, int x, int y,
+                        int w, int h, float texW, float texH, int left, int top);
 
 // An embedded file as a place in the body.
 struct EmbeddedFileSpan {

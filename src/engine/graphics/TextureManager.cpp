@@ -1,6 +1,8 @@
 #include "engine/graphics/TextureManager.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/Graphics.h"
@@ -85,12 +87,21 @@ void TextureManager::SetTiling(TextureEntry& entry, int width, int height) const
 bool TextureManager::FillFromImage(TextureEntry& entry, const std::vector<uint8_t>& bytes) {
   platform::RenderDevice* device = Device();
   if (!device) return false;
+  auto refuse = [&entry](const std::string& why) {
+    std::fprintf(stderr, "tolvarine: image \"%s\" not loaded, %s\n",
+                 platform::Cp932ToUtf8(entry.name).c_str(), why.c_str());
+    return false;
+  };
   const std::optional<ImageSize> size = ReadImageSize(bytes.data(), bytes.size());
-  if (!size) return false;
-  std::optional<platform::DecodedImage> image =
-      platform::DecodeImage(size->format, bytes.data(), bytes.size(), platform::kMaxTextureSide);
+  if (!size) return refuse("it is no PNG or BMP image");
+  std::string error;
+  std::optional<platform::DecodedImage> image = platform::DecodeImage(
+      size->format, bytes.data(), bytes.size(), platform::kMaxTextureSide, &error);
+  if (!image) return refuse(error);
   // A header that disagrees with its own picture is not trusted for anything.
-  if (!image || image->width != size->width || image->height != size->height) return false;
+  if (image->width != size->width || image->height != size->height) {
+    return refuse("its picture disagrees with its header");
+  }
   std::replace(image->pixels.begin(), image->pixels.end(), kColourKey, 0u);
 
   SetTiling(entry, image->width, image->height);
@@ -116,7 +127,8 @@ bool TextureManager::FillFromImage(TextureEntry& entry, const std::vector<uint8_
   return true;
 }
 
-int TextureManager::CreateTextureFromMemory(const std::string& name, std::vector<uint8_t> bytes) {
+int TextureManager::CreateTextureFromMemory(const std::string& name,
+                                            const std::vector<uint8_t>& bytes) {
   auto [it, created] = entries_.try_emplace(name);
   if (created) Changed();
   TextureEntry& entry = it->second;

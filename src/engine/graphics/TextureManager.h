@@ -41,7 +41,7 @@ class TextureManager : public Singleton<TextureManager> {
  public:
   // A PNG or BMP image in memory under name. A new entry starts with one reference; an existing
   // one gains a reference (each successful creator releases once) and keeps its texture.
-  int CreateTextureFromMemory(const std::string& name, std::vector<uint8_t> bytes);
+  int CreateTextureFromMemory(const std::string& name, const std::vector<uint8_t>& bytes);
   // A transparent black texture of that size; an existing name only gains a reference.
   int CreateBlankTexture(const std::string& name, int width, int height);
   // Loads a file through the archive index under its bare file name; 1 when the texture exists

@@ -11,10 +11,14 @@ namespace engine {
 
 int TexturePack::Load(const std::string& fileName) {
   ReleaseTextures();
-  std::optional<std::vector<uint8_t>> file = ArchiveIndex::Instance()->LoadFile(fileName);
+  ArchiveIndex& index = *ArchiveIndex::Instance();
+  std::optional<std::vector<uint8_t>> file = index.LoadFile(fileName);
   const std::string shown = platform::Cp932ToUtf8(fileName);
   if (!file) {
-    std::fprintf(stderr, "tolvarine: texture pack \"%s\" not found\n", shown.c_str());
+    // A damaged entry was told of by the index.
+    if (!index.Knows(fileName)) {
+      std::fprintf(stderr, "tolvarine: texture pack \"%s\" not found\n", shown.c_str());
+    }
     return kResultFail;
   }
   std::string error;

@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 
 // A frame of a few hundred sprites fits without growing.
-constexpr size_t kFirstStorage = 6 * 1024;
+constexpr size_t kFirstStorage = size_t{6} * 1024;
 
 platform::ScreenVertex MakeVertex(const Vec3& p, float z, float scale, float offsetX, float offsetY,
                                   uint32_t color, float u, float v) {

@@ -46,8 +46,8 @@ constexpr size_t kTriangleVertices = 3;
 void WriteQuad(platform::ScreenVertex* out, const IdQuad& item, float scale, float offsetX,
                float offsetY);
 void WriteTriangle(platform::ScreenVertex* out, const IdTriangle& item, float scale);
-inline void WriteQuad(platform::ScreenVertex* out, const DrawItem& item, float scale,
-                      float offsetX, float offsetY) {
+inline void WriteQuad(platform::ScreenVertex* out, const DrawItem& item, float scale, float offsetX,
+                      float offsetY) {
   WriteQuad(out, ToIdQuad(item), scale, offsetX, offsetY);
 }
 inline void WriteTriangle(platform::ScreenVertex* out, const TriangleItem& item, float scale) {

@@ -164,8 +164,10 @@ void InputDevice::DirectionEdge(int device, Direction direction, bool beyond, ui
     held = step;
   } else {
     const Thresholds& t = thresholds_[device];
-    if (horizontal) held = step < 0 ? t.xLow : t.xHigh;
-    else held = step < 0 ? t.yLow : t.yHigh;
+    if (horizontal)
+      held = step < 0 ? t.xLow : t.xHigh;
+    else
+      held = step < 0 ? t.yLow : t.yHigh;
   }
 }
 

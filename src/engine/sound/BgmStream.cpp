@@ -7,6 +7,7 @@
 
 #include "engine/files/ArchiveIndex.h"
 #include "platform/Clock.h"
+#include "platform/Sjis.h"
 
 namespace engine {
 namespace {
@@ -78,14 +79,21 @@ bool BgmStream::Open(const std::string& name) {
     outputOpen_ = false;
   }
   file_ = std::move(*file);
+  shownName_ = platform::Cp932ToUtf8(name);
   readPosition_ = 0;
   remaining_ = file_.size();
   loops_ = kMusicLoops;
   // Whatever a failed open set up is freed again, so the worker never sees half a decoder.
   decoder_ = std::make_unique<MusicDecoder>();
-  if (!ReadHeaders() || !output_->Open(decoder_->headers->info.channels,
-                                       static_cast<int>(decoder_->headers->info.rate),
-                                       [this] { WaveOutCallback(); })) {
+  const bool readable = ReadHeaders();
+  if (!readable) {
+    std::fprintf(stderr,
+                 "tolvarine: music \"%s\" not played, it is no readable Ogg Vorbis stream\n",
+                 shownName_.c_str());
+  }
+  if (!readable || !output_->Open(decoder_->headers->info.channels,
+                                  static_cast<int>(decoder_->headers->info.rate),
+                                  [this] { WaveOutCallback(); })) {
     FreeDecoder();
     file_.clear();
     remaining_ = 0;
@@ -234,7 +242,8 @@ void BgmStream::StreamThread() {
 
 void BgmStream::FinishFadeIfDue() {
   if (!fadeActive_.load(std::memory_order_acquire)) return;
-  if (platform::TimeDiff(platform::TimeGetTime(), fadeStart_.load()) <= fadeDuration_.load()) return;
+  if (platform::TimeDiff(platform::TimeGetTime(), fadeStart_.load()) <= fadeDuration_.load())
+    return;
   fadeActive_ = false;
   const float to = fadeTo_.load();
   volume_ = to;
@@ -299,7 +308,14 @@ int BgmStream::DecodeAndQueue() {
         }
         continue;
       }
-      if (pageResult < 0) continue;  // bytes skipped to the next page
+      if (pageResult < 0) {  // bytes skipped to the next page
+        if (!d.damageTold) {
+          d.damageTold = true;
+          std::fprintf(stderr, "tolvarine: music \"%s\": a damaged part is skipped\n",
+                       shownName_.c_str());
+        }
+        continue;
+      }
       if (!d.fileWrapped) {
         if (!FeedChunk()) break;
         continue;

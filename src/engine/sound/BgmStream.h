@@ -21,7 +21,8 @@ constexpr size_t kMusicBufferBytes = 0x20000;
 constexpr size_t kMusicChunkBytes = 4096;
 constexpr int32_t kMusicLoops = 0xFFFF;
 
-// One decoded sample (-1..1) as 16-bit PCM at a volume: scaled by 32767, truncated, clamped; NaN is 0.
+// One decoded sample (-1..1) as 16-bit PCM at a volume: scaled by 32767, truncated, clamped; NaN is
+// 0.
 int16_t MusicSample(float value, float volume);
 
 enum class StreamState : int32_t { Playing = 0, Paused = 1, Stopped = 2 };
@@ -76,6 +77,7 @@ class BgmStream {
 
   // The file image; the worker reads it only while the decoder is ready.
   std::vector<uint8_t> file_;
+  std::string shownName_;  // UTF-8, for messages
   size_t readPosition_ = 0;
   size_t remaining_ = 0;
 

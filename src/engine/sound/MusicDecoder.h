@@ -86,6 +86,8 @@ struct MusicDecoder {
   bool eosPageSeen = false;
   ogg_int64_t endGranule = -1;
   int64_t framesThisPass = 0;
+  // A damaged page is told once per open, however often the track loops over it.
+  bool damageTold = false;
 };
 
 }  // namespace engine

@@ -39,10 +39,12 @@ int OggMemorySeek(void* source, ogg_int64_t offset, int mode) {
       return 0;
     case kSeekCurrent:
       // Guarded so a huge offset cannot overflow the sum.
-      file->position = offset > size - current ? file->size : ClampPosition(current + offset, file->size);
+      file->position =
+          offset > size - current ? file->size : ClampPosition(current + offset, file->size);
       return 0;
     case kSeekEnd:
-      file->position = offset > 0 ? file->size : ClampPosition(size + std::max(offset, -size), file->size);
+      file->position =
+          offset > 0 ? file->size : ClampPosition(size + std::max(offset, -size), file->size);
       return 0;
     default:
       std::fputs("*** ERROR *** Unknown seek command in VorbisSeek\n", stdout);

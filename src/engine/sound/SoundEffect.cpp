@@ -1,9 +1,11 @@
 #include "engine/sound/SoundEffect.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/files/ArchiveIndex.h"
 #include "engine/sound/OggMemoryFile.h"
+#include "platform/Sjis.h"
 
 namespace engine {
 namespace {
@@ -40,7 +42,8 @@ std::optional<DecodedPcm> SoundEffect::DecodeOgg(const uint8_t* data, size_t siz
   // The total is the stream's own claim: checked and capped before anything is allocated.
   const ogg_int64_t frames = ov_pcm_total(&file, -1);
   const uint64_t frameBytes = static_cast<uint64_t>(info->channels) * 2;
-  if (frames <= 0 || static_cast<uint64_t>(frames) > kMaxEffectPcmBytes / frameBytes) return std::nullopt;
+  if (frames <= 0 || static_cast<uint64_t>(frames) > kMaxEffectPcmBytes / frameBytes)
+    return std::nullopt;
 
   DecodedPcm pcm;
   pcm.format.channels = info->channels;
@@ -73,7 +76,12 @@ void SoundEffect::Load(const std::string& name, int volume, int buffers) {
   std::optional<DecodedPcm> pcm = name.find(".wav") != std::string::npos
                                       ? ParseWav(file->data(), file->size())
                                       : DecodeOgg(file->data(), file->size());
-  if (!pcm) return;
+  if (!pcm) {
+    std::fprintf(stderr,
+                 "tolvarine: sound \"%s\" not loaded, it is no readable WAV or Ogg Vorbis sound\n",
+                 platform::Cp932ToUtf8(name).c_str());
+    return;
+  }
   CreateVoices(std::move(*pcm), buffers);
 }
 

@@ -21,8 +21,7 @@ constexpr float kFadeTo = 0.9f;                     // fades to 0.1
 
 }  // namespace
 
-EntranceEffect::EntranceEffect(float stepPerFrame, const std::string& sound)
-    : step_(stepPerFrame) {
+EntranceEffect::EntranceEffect(float stepPerFrame, const std::string& sound) : step_(stepPerFrame) {
   pack = "effects.qvt";
   soundEvent = sound;
 }
@@ -123,8 +122,6 @@ void EntranceWithFireEffect::Draw() { DrawWithAlpha(SinDegrees(progress * 180.0f
 EntranceWithThunderEffect::EntranceWithThunderEffect()
     : EntranceWithFireEffect(kThunderStep, SJIS("雷と共に敵が登場")) {}
 
-void EntranceWithThunderEffect::Draw() {
-  DrawWithAlpha(std::fabs(SinDegrees(progress * 450.0f)));
-}
+void EntranceWithThunderEffect::Draw() { DrawWithAlpha(std::fabs(SinDegrees(progress * 450.0f))); }
 
 }  // namespace interface

@@ -106,9 +106,8 @@ void FadeOutEffect::Draw() {
   }
 }
 
-void MoveFadeEffect::Setup(std::string packName, std::string imageName,
-                           const engine::RectF* screen, const engine::Vec2* perFrame,
-                           const engine::RectF* fraction) {
+void MoveFadeEffect::Setup(std::string packName, std::string imageName, const engine::RectF* screen,
+                           const engine::Vec2* perFrame, const engine::RectF* fraction) {
   SetSprite(*this, std::move(packName), std::move(imageName));
   destination = *screen;
   velocity = *perFrame;

@@ -24,8 +24,8 @@ class TimedSpriteEffect : public Effect {
 class ScaledTimedSpriteEffect : public Effect {
  public:
   // A null position centres the sprite on the screen.
-  void Setup(std::string packName, std::string imageName, uint32_t argb, float scaleBy,
-             int seconds, const engine::Vec2* at);
+  void Setup(std::string packName, std::string imageName, uint32_t argb, float scaleBy, int seconds,
+             const engine::Vec2* at);
   void SetupSeconds(std::string packName, std::string imageName, uint32_t argb, float scaleBy,
                     float seconds, const engine::Vec2* at);
   int Update() override;

@@ -38,7 +38,8 @@ int ScreenShakeEffect::Update() {
 }
 
 void ScreenShakeEffect::Draw() {
-  engine::Graphics::Instance()->SetScreenOffset(0.0f, std::sin(time * 30.0f * kDegrees) * amplitude);
+  engine::Graphics::Instance()->SetScreenOffset(0.0f,
+                                                std::sin(time * 30.0f * kDegrees) * amplitude);
 }
 
 int FrameDelay::Update() {

@@ -18,9 +18,9 @@ namespace interface {
 // What Update returns to whoever updates the menu system's stack.
 enum class WindowCode : int {
   Stay = 0,
-  Closed = -1,   // the window closed itself, or a text box turned a page on cancel
-  Done = 1,      // a choice was made, or a script ended
-  Escape = 5,    // escape chosen in the command menu of a dungeon
+  Closed = -1,  // the window closed itself, or a text box turned a page on cancel
+  Done = 1,     // a choice was made, or a script ended
+  Escape = 5,   // escape chosen in the command menu of a dungeon
 };
 
 // Owns the windows of the school and dungeon scenes, each built once and reused, and the stack of

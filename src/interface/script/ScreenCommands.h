@@ -35,7 +35,8 @@ class FadeCommand : public ScriptCommand {
 // Covers the whole screen once its delay has run out; never done.
 class OverlayCommand : public ScriptCommand {
  public:
-  OverlayCommand(uint32_t colour, int delay, int layer) : colour(colour), delay(delay), layer(layer) {}
+  OverlayCommand(uint32_t colour, int delay, int layer)
+      : colour(colour), delay(delay), layer(layer) {}
 
   int Update() override;
   void Draw() override;

@@ -139,14 +139,18 @@ int ScriptPlayer::RunCommand(std::string_view line) {
     QueueCommand(std::make_unique<FlashCommand>(kOpaqueWhite, kFlashLayer));
   } else if (StartsWith(line, "//Draw")) {
     const auto args = ArgumentsAfter(line, "//Draw");
-    if (args.empty()) Complain(line, "a portrait without its name");
-    else DrawPortrait(args);
+    if (args.empty())
+      Complain(line, "a portrait without its name");
+    else
+      DrawPortrait(args);
   } else if (StartsWith(line, "//Select")) {
     Select(ArgumentsAfter(line, "//Select"));
   } else if (StartsWith(line, "//Erace")) {
     const auto args = ArgumentsAfter(line, "//Erace");
-    if (args.empty()) Complain(line, "an erase without its name");
-    else RemoveObject(args[0]);
+    if (args.empty())
+      Complain(line, "an erase without its name");
+    else
+      RemoveObject(args[0]);
   } else if (StartsWith(line, SJIS("//左へ移動"))) {
     const auto args = ArgumentsAfter(line, SJIS("//左へ移動"));
     if (args.empty()) {

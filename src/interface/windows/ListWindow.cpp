@@ -93,8 +93,10 @@ void ListWindow::MoveCursor(int step) {
 
 int ListWindow::Update() {
   const engine::InputState& pressed = engine::InputDevice::Instance()->pressedState;
-  if (pressed.y < 0) MoveCursor(-1);
-  else if (pressed.y > 0) MoveCursor(+1);
+  if (pressed.y < 0)
+    MoveCursor(-1);
+  else if (pressed.y > 0)
+    MoveCursor(+1);
   // With no rows decide counts as not pressed.
   if (pressed.buttons[0] && !rows.empty()) {
     PlaySoundEvent(DecideSoundEvent());

@@ -130,7 +130,8 @@ int MonsterRecordWindow::Update() {
       PlaySoundEvent(DecideSoundEvent());
       MenuSystem& menus = *MenuSystem::Instance();
       menus.OpenWindow(menus.monsterDetailWindow,
-                       ids.at(static_cast<size_t>(kRowsPerPage * page + cursor)));
+                       ids.at(static_cast<size_t>(kRowsPerPage) * static_cast<size_t>(page) +
+                              static_cast<size_t>(cursor)));
       return OnSelect();
     }
   }
@@ -166,7 +167,8 @@ void MonsterRecordWindow::Notify(int* direction) {
   Window* top = MenuSystem::Instance()->TopWindow();
   // Only the details above are told; the list itself would only step again.
   if (!top || top == this) return;
-  int index = ids.at(static_cast<size_t>(kRowsPerPage * page + cursor));
+  int index = ids.at(static_cast<size_t>(kRowsPerPage) * static_cast<size_t>(page) +
+                     static_cast<size_t>(cursor));
   top->Notify(&index);
 }
 

@@ -18,9 +18,9 @@ constexpr const char* kWindowPack = "wnd.qvt";
 Window::~Window() { GiveBackContent(); }
 
 void Window::DrawDigit(int digit, int layer, int order, const engine::Vec2* topLeft) const {
-  static const std::array<std::string, 11> kNames = {
-      "num0.png", "num1.png", "num2.png", "num3.png", "num4.png", "num5.png",
-      "num6.png", "num7.png", "num8.png", "num9.png", "numq.png"};
+  static const std::array<std::string, 11> kNames = {"num0.png", "num1.png", "num2.png", "num3.png",
+                                                     "num4.png", "num5.png", "num6.png", "num7.png",
+                                                     "num8.png", "num9.png", "numq.png"};
   const size_t index = digit >= 0 && digit <= 9 ? static_cast<size_t>(digit) : 10;
   engine::TexturePack* pack = engine::PackRegistry::Instance()->GetPack(kWindowPack);
   if (pack) pack->DrawSprite(kNames[index], layer, order, nullptr, topLeft, 1.0f);

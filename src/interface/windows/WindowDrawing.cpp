@@ -70,7 +70,8 @@ void DrawWindowFrame(const engine::IntRect& rect, int layer, const engine::Vec2*
 void DrawPointer(const engine::Vec2* centre, const engine::Vec2* topLeft) {
   if (!centre && !topLeft) return;
   engine::TexturePack* pack = Pack("wnd.qvt");
-  if (pack) pack->DrawSprite("cursor.png", kWindowLayer, 0, centre, centre ? nullptr : topLeft, 1.0f);
+  if (pack)
+    pack->DrawSprite("cursor.png", kWindowLayer, 0, centre, centre ? nullptr : topLeft, 1.0f);
 }
 
 void DrawCursorArrow(int direction, const engine::Vec2* centre) {
@@ -79,8 +80,8 @@ void DrawCursorArrow(int direction, const engine::Vec2* centre) {
   if (direction < 1 || direction > 4 || !centre) return;
   engine::TexturePack* pack = Pack("cursor.qvt");
   if (pack) {
-    pack->DrawSprite(kArrows[static_cast<size_t>(direction - 1)], kWindowLayer, 0, centre,
-                     nullptr, 1.0f);
+    pack->DrawSprite(kArrows[static_cast<size_t>(direction - 1)], kWindowLayer, 0, centre, nullptr,
+                     1.0f);
   }
 }
 

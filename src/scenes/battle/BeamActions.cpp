@@ -30,8 +30,8 @@ void QueueSegment(engine::Vec2 centre, float width, uint32_t colour) {
   const float right = centre.x + 4.0f * width;
   const float top = centre.y - 3.0f * width;
   const float bottom = centre.y + 3.0f * width;
-  item.corners = {{{left, top, 0.0f}, {right, top, 0.0f}, {left, bottom, 0.0f},
-                   {right, bottom, 0.0f}}};
+  item.corners = {
+      {{left, top, 0.0f}, {right, top, 0.0f}, {left, bottom, 0.0f}, {right, bottom, 0.0f}}};
   item.uLeft = 0.0f;
   item.uRight = 1.0f;
   item.vTop = 0.0f;
@@ -57,8 +57,8 @@ const std::string& EndSparkImage(int32_t pick) {
 
 }  // namespace
 
-void FlightAction::Setup(const engine::Vec2* start, const engine::Vec2* end,
-                         data::ActionKind kind, float beamWidth) {
+void FlightAction::Setup(const engine::Vec2* start, const engine::Vec2* end, data::ActionKind kind,
+                         float beamWidth) {
   width = beamWidth;
   soundEvent.clear();
   switch (kind) {

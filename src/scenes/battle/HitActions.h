@@ -40,7 +40,8 @@ class HitAction : public BattleAction {
 
 class SwordHitAction : public HitAction {
  public:
-  explicit SwordHitAction(std::string sound) : HitAction(data::ActionKind::Sword, std::move(sound)) {}
+  explicit SwordHitAction(std::string sound)
+      : HitAction(data::ActionKind::Sword, std::move(sound)) {}
 };
 
 class GunHitAction : public HitAction {

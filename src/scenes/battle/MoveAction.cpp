@@ -30,8 +30,7 @@ bool Step(engine::Vec2& position, engine::Vec2& velocity, std::deque<engine::Vec
   position.y += velocity.y;
   if (path.empty()) return false;
   const engine::Vec2 target = path.front();
-  const float toward =
-      velocity.x * (target.x - position.x) + velocity.y * (target.y - position.y);
+  const float toward = velocity.x * (target.x - position.x) + velocity.y * (target.y - position.y);
   const bool stuck = position.x == before.x && position.y == before.y;
   if (toward > 0.0f && !stuck) return false;
   position = target;

@@ -37,15 +37,21 @@ int32_t NextBelow(int32_t n) { return engine::RandomGenerator::Instance()->NextB
 // Multiplied first, then divided, truncating toward zero.
 int64_t Percent(int64_t value, int64_t percent) { return WrapMul(value, percent) / 100; }
 
-int64_t Sub(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)); }
+int64_t Sub(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}
 
 bool HasItem(int32_t id) { return data::ItemTable::Instance()->GetName(id) != nullptr; }
 
 }  // namespace
 
-int64_t AttackItemValue(int32_t id) { return HasItem(id) ? data::ItemTable::Instance()->GetValue(id) : 0; }
+int64_t AttackItemValue(int32_t id) {
+  return HasItem(id) ? data::ItemTable::Instance()->GetValue(id) : 0;
+}
 
-int64_t DefenceItemValue(int32_t id) { return HasItem(id) ? data::ItemTable::Instance()->GetValue(id) : 100; }
+int64_t DefenceItemValue(int32_t id) {
+  return HasItem(id) ? data::ItemTable::Instance()->GetValue(id) : 100;
+}
 
 PartyMember::PartyMember(const data::MemberRecord& member) : record(member) {
   position = kStartPosition;
@@ -109,9 +115,15 @@ int64_t PartyMember::ElementDamage(int64_t affinity, BattleActor* target) {
   return d;
 }
 
-int64_t PartyMember::FireDamage(BattleActor* target) { return ElementDamage(record.fireAffinity, target); }
-int64_t PartyMember::IceDamage(BattleActor* target) { return ElementDamage(record.iceAffinity, target); }
-int64_t PartyMember::ThunderDamage(BattleActor* target) { return ElementDamage(record.thunderAffinity, target); }
+int64_t PartyMember::FireDamage(BattleActor* target) {
+  return ElementDamage(record.fireAffinity, target);
+}
+int64_t PartyMember::IceDamage(BattleActor* target) {
+  return ElementDamage(record.iceAffinity, target);
+}
+int64_t PartyMember::ThunderDamage(BattleActor* target) {
+  return ElementDamage(record.thunderAffinity, target);
+}
 
 void PartyMember::ApplyChargeMultiplier(int64_t& damage) {
   const int64_t c = record.charge;
@@ -158,10 +170,14 @@ int64_t PartyMember::ModifyIncomingDamage(ActionKind kind, int64_t damage) {
         return 0;
       }
       return Percent(DefenceItemValue(record.armourItem), damage);
-    case ActionKind::Fire: return ElementalIncoming(record.fireAffinity, damage);
-    case ActionKind::Ice: return ElementalIncoming(record.iceAffinity, damage);
-    case ActionKind::Thunder: return ElementalIncoming(record.thunderAffinity, damage);
-    default: return damage;
+    case ActionKind::Fire:
+      return ElementalIncoming(record.fireAffinity, damage);
+    case ActionKind::Ice:
+      return ElementalIncoming(record.iceAffinity, damage);
+    case ActionKind::Thunder:
+      return ElementalIncoming(record.thunderAffinity, damage);
+    default:
+      return damage;
   }
 }
 
@@ -186,8 +202,8 @@ void PartyMember::ShowNoEffect() {
 void PartyMember::FadeOutFigure() {
   const data::CharsetCell cell = data::CharsetCellRects(record.graphicId, position);
   auto fade = std::make_unique<interface::FadeOutEffect>();
-  fade->Setup("char.qvt", data::CharsetFileName(record.graphicId, record.colourVariant), &cell.source,
-              &cell.destination);
+  fade->Setup("char.qvt", data::CharsetFileName(record.graphicId, record.colourVariant),
+              &cell.source, &cell.destination);
   interface::EffectManager::Instance()->Add(std::move(fade));
 }
 
@@ -241,10 +257,18 @@ void PartyMember::CountKill() { record.kills = WrapAdd<int64_t>(record.kills, 1)
 void PartyMember::SetEquipment(int32_t id) {
   // The remainder keeps the dividend's sign, so 0 and negative ids land on the sword.
   switch ((static_cast<int64_t>(id) - 1) % 4) {
-    case 1: record.gunItem = id; break;
-    case 2: record.armourItem = id; break;
-    case 3: record.shieldItem = id; break;
-    default: record.swordItem = id; break;
+    case 1:
+      record.gunItem = id;
+      break;
+    case 2:
+      record.armourItem = id;
+      break;
+    case 3:
+      record.shieldItem = id;
+      break;
+    default:
+      record.swordItem = id;
+      break;
   }
 }
 
@@ -272,8 +296,9 @@ void PartyMember::LevelUp() {
   record.experienceToNext %= kExperiencePerLevel;
   record.level = WrapAdd<int64_t>(record.level, levels);
   record.lastLevelsGained = levels;
-  int64_t* stats[data::MemberRecord::kStatCount] = {&record.maxHp, &record.maxCharge, &record.attack,
-                                                   &record.magic, &record.speed,     &record.guard};
+  int64_t* stats[data::MemberRecord::kStatCount] = {&record.maxHp,  &record.maxCharge,
+                                                    &record.attack, &record.magic,
+                                                    &record.speed,  &record.guard};
   for (size_t i = 0; i < data::MemberRecord::kStatCount; ++i) {
     int64_t increment = 0;
     RollGrowth(levels, increment, record.growth[i]);

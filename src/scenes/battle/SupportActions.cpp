@@ -82,7 +82,8 @@ int RapidFireAction::Update(engine::Vec2* /*actorPosition*/) {
   delay -= 1;
   if (delay < 0 && framesLeft > kVolleyQuietFrames && !targetPoints.empty() && shooter) {
     const auto count = static_cast<int32_t>(targetPoints.size());
-    const engine::Vec2& aim = targetPoints.at(engine::RandomGenerator::Instance()->NextBelow(count));
+    const engine::Vec2& aim =
+        targetPoints.at(engine::RandomGenerator::Instance()->NextBelow(count));
     engine::Vec2 muzzle = *shooter->GetPosition();
     const bool facingRight = shooterFacing && *shooterFacing != 0;
     muzzle.x += facingRight ? kMuzzleOffset : -kMuzzleOffset;

@@ -98,7 +98,7 @@ void Club::AddPartyMember(data::MemberRecord record) {
 
 void Club::AddClubMember(data::MemberRecord record) {
   if (party_.size() + clubList_.size() >= kMaxMembers) return;
-  clubList_.push_back(std::move(record));
+  clubList_.push_back(record);
 }
 
 void Club::JoinParty(int32_t n) {

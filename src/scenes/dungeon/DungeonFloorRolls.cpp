@@ -162,7 +162,7 @@ int32_t DungeonFloor::RandomMonsterId() const {
 
 int32_t DungeonFloor::StarMonsterId() const {
   if (dungeon >= 1 && dungeon <= 7)
-    return ClampToInt32(static_cast<int64_t>(stage) + 8 * dungeon + 255);
+    return ClampToInt32(static_cast<int64_t>(stage) + int64_t{8} * dungeon + 255);
   if (dungeon == 8) return depth >= 250 ? 321 : 320;
   if (dungeon == 9) {
     const int32_t band = (depth - 1) / 90;
@@ -173,7 +173,7 @@ int32_t DungeonFloor::StarMonsterId() const {
 
 int32_t DungeonFloor::StageBossId() const {
   if (dungeon >= 1 && dungeon <= 7)
-    return ClampToInt32(static_cast<int64_t>(stage) + 8 * dungeon + 319);
+    return ClampToInt32(static_cast<int64_t>(stage) + int64_t{8} * dungeon + 319);
   if (dungeon == 8) return 384;
   if (dungeon == 9) return 385;
   return -1;

@@ -16,7 +16,8 @@ class Shard {
   static constexpr float kScreenHeight = 480.0f;
   // The captured frame fills the top-left of a texture of this side.
   static constexpr float kTextureSide = 1024.0f;
-  static constexpr float kCentreFactor = 0.3333f;  // not exactly a third: the frame counts rely on it
+  static constexpr float kCentreFactor =
+      0.3333f;  // not exactly a third: the frame counts rely on it
   static constexpr float kBurstSpeed = 24.0f;
   static constexpr float kSpeedFactor = 1.01f;
   static constexpr int kLayer = 1;

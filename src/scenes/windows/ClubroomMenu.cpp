@@ -1,6 +1,5 @@
 #include "scenes/windows/ClubroomMenu.h"
 
-#include <cstdio>
 #include <string>
 
 #include "data/GameData.h"
@@ -73,10 +72,8 @@ void ClubroomMenu::Dismiss() {
 }
 
 void ClubroomMenu::Save() {
-  // The menu stays and shows nothing either way; a failed save is at least told.
-  if (!data::GameData::Instance()->SaveGame()) {
-    std::fputs("tolvarine: the game could not be saved\n", stderr);
-  }
+  // The menu stays and shows nothing either way; a failed save has told why on stderr.
+  (void)data::GameData::Instance()->SaveGame();
 }
 
 void ClubroomMenu::Quit() {

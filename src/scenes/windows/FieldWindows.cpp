@@ -1,6 +1,5 @@
 #include "scenes/windows/FieldWindows.h"
 
-#include <cstdio>
 #include <string>
 
 #include "interface/menus/MenuSystem.h"
@@ -8,18 +7,18 @@
 namespace scenes {
 
 void FieldWindows::OpenCommandMenu(int escapeAllowed) {
-  if (Hooked(FieldWindow::CommandMenu, escapeAllowed)) return;
   interface::MenuSystem::Instance()->OpenWindow(commandMenu, escapeAllowed);
+  TellOpenerHook(FieldWindow::CommandMenu, escapeAllowed);
 }
 
 void FieldWindows::OpenStatusSelector() {
-  if (Hooked(FieldWindow::StatusSelector, 0)) return;
   interface::MenuSystem::Instance()->OpenWindow(statusSelector, std::monostate{});
+  TellOpenerHook(FieldWindow::StatusSelector, 0);
 }
 
 void FieldWindows::OpenEquipTargetPicker(int itemId) {
-  if (Hooked(FieldWindow::EquipTargetPicker, itemId)) return;
   interface::MenuSystem::Instance()->OpenWindow(equipTargetPicker, itemId);
+  TellOpenerHook(FieldWindow::EquipTargetPicker, itemId);
 }
 
 void FieldWindows::OpenClubroomMenu() {
@@ -28,19 +27,8 @@ void FieldWindows::OpenClubroomMenu() {
 }
 
 void FieldWindows::OpenDungeonSelectMenu() {
-  if (Hooked(FieldWindow::DungeonSelectMenu, 0)) return;
   interface::MenuSystem::Instance()->OpenWindow(dungeonSelect, std::monostate{});
-}
-
-bool FieldWindows::Hooked(FieldWindow window, int argument) {
-  if (!openerHook_) return false;
-  openerHook_(window, argument);
-  return true;
-}
-
-void FieldWindows::NotYetThere(FieldWindow window, int argument, const char* what) {
-  std::fprintf(stderr, "tolvarine: the %s does not open yet\n", what);
-  TellOpenerHook(window, argument);
+  TellOpenerHook(FieldWindow::DungeonSelectMenu, 0);
 }
 
 void FieldWindows::TellOpenerHook(FieldWindow window, int argument) {

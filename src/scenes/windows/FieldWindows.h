@@ -28,8 +28,7 @@ enum class FieldWindow {
 
 class FieldWindows : public engine::Singleton<FieldWindows> {
  public:
-  // Scene tests that check only which opener a scene calls set one: the openers then tell it
-  // instead of opening. The clubroom menu opens and then tells it.
+  // Told of every call of an opener, after it opened its window (tests).
   using OpenerHook = std::function<void(FieldWindow window, int argument)>;
 
   // Each opens its window (Open with its argument, then pushed on the menu system's stack).
@@ -65,9 +64,6 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
   FieldWindows() = default;
   ~FieldWindows() = default;
 
-  // True when a hook took the call.
-  bool Hooked(FieldWindow window, int argument);
-  void NotYetThere(FieldWindow window, int argument, const char* what);
   void TellOpenerHook(FieldWindow window, int argument);
 
   OpenerHook openerHook_;

@@ -11,7 +11,8 @@ namespace test {
 // A scene that writes what happens to it into a shared log ("TITLE.Enter", ...).
 class RecordingScene : public engine::Scene {
  public:
-  RecordingScene(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+  RecordingScene(std::string name, std::vector<std::string>& log)
+      : name_(std::move(name)), log_(log) {}
   ~RecordingScene() override { log_.push_back(name_ + ".~"); }
 
   int Update() override {

@@ -121,8 +121,9 @@ TEST_F(ShellTest, NoTickRunsAfterTheTeardown) {
 
 TEST_F(ShellTest, ExceptionFromATickIsShownOnceAndPlayGoesOn) {
   std::vector<std::pair<std::string, std::string>> boxes;
-  platform::SetMessageBoxHook(
-      [&](const std::string& caption, const std::string& text) { boxes.emplace_back(caption, text); });
+  platform::SetMessageBoxHook([&](const std::string& caption, const std::string& text) {
+    boxes.emplace_back(caption, text);
+  });
   onUpdate = [](RecordingScene& scene) -> int {
     if (scene.updates == 1) throw std::out_of_range("vector::_M_range_check");
     return scene.updates >= 3 ? 1 : 0;

@@ -28,7 +28,9 @@ class ArchiveIndexTest : public testing::Test {
  protected:
   void TearDown() override { ArchiveIndex::DestroyInstance(); }
 
-  void WriteArchive(const char* name, const Bytes& bytes) { test::WriteBytes(archives_.path() / name, bytes); }
+  void WriteArchive(const char* name, const Bytes& bytes) {
+    test::WriteBytes(archives_.path() / name, bytes);
+  }
   void WriteLoose(const std::string& cp932Name, const std::string& data) {
     test::WriteBytes(cwd_.path() / platform::Cp932ToUtf8(cp932Name), BytesOf(data));
   }
@@ -86,7 +88,8 @@ TEST_F(ArchiveIndexTest, JapaneseNamesAndTrailBytes) {
   const std::string table = SJIS("表.txt");
   const std::string monsters = SJIS("モンスターデータ.txt");
   ASSERT_EQ(table.substr(0, 2), "\x95\x5C");
-  WriteArchive("pldat100.pr6", MakeArchive({{monsters, "in the archive"}, {table, "archived table"}}));
+  WriteArchive("pldat100.pr6",
+               MakeArchive({{monsters, "in the archive"}, {table, "archived table"}}));
   WriteLoose(table, "loose table");
   Index();
   EXPECT_EQ(Load(monsters), "in the archive");
@@ -101,7 +104,8 @@ TEST_F(ArchiveIndexTest, PathNamesAreNeverOpenedLoose) {
   test::WriteBytes(cwd_.path() / "a\\b.txt", BytesOf("backslash in the name"));
   const std::string relativeOut = "../" + outside.path().filename().string() + "/secret.txt";
   const std::string absolute = (outside.path() / "secret.txt").string();
-  WriteArchive("pldat100.pr6", MakeArchive({{"a\\b.txt", "archived"}, {"sub/file.txt", "archived too"}}));
+  WriteArchive("pldat100.pr6",
+               MakeArchive({{"a\\b.txt", "archived"}, {"sub/file.txt", "archived too"}}));
   Index();
   EXPECT_EQ(Load(relativeOut), std::nullopt);
   EXPECT_EQ(Load(absolute), std::nullopt);
@@ -124,7 +128,8 @@ TEST_F(ArchiveIndexTest, TextFilesGetTheEndMarker) {
   const auto text = ArchiveIndex::Instance()->LoadTextFile("ten.txt");
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(*text, BytesOf(std::string("0123456789//\0\0", 14)));
-  EXPECT_EQ(ArchiveIndex::Instance()->LoadTextFile("loose.txt"), BytesOf(std::string("ab//\0\0", 6)));
+  EXPECT_EQ(ArchiveIndex::Instance()->LoadTextFile("loose.txt"),
+            BytesOf(std::string("ab//\0\0", 6)));
   EXPECT_FALSE(ArchiveIndex::Instance()->LoadTextFile("none.txt").has_value());
   EXPECT_EQ(ArchiveIndex::Instance()->LoadFile("ten.txt"), BytesOf("0123456789"));
 }
@@ -137,7 +142,9 @@ TEST_F(ArchiveIndexTest, EmptyAndMissingArchives) {
 }
 
 // Offsets into an archive made by the writer: header 32, entries of 272, items of 36 + packed.
-constexpr size_t EntryAt(size_t i) { return engine::kArchiveHeaderSize + i * engine::kArchiveEntrySize; }
+constexpr size_t EntryAt(size_t i) {
+  return engine::kArchiveHeaderSize + i * engine::kArchiveEntrySize;
+}
 
 TEST_F(ArchiveIndexTest, HostileCountSkipsOnlyThatArchive) {
   for (uint32_t count : {3u, 1000000u, 0xFFFFFFFFu}) {
@@ -166,6 +173,36 @@ TEST_F(ArchiveIndexTest, TruncatedArchives) {
   EXPECT_EQ(Load("b.txt"), std::nullopt);
 }
 
+// A cut archive tells each entry it lost once, by name, when it is read; a reader that then finds
+// nothing under that name knows it was told of already.
+TEST_F(ArchiveIndexTest, EntriesLostToACutAreToldOnceByName) {
+  const Bytes good = MakeArchive({{"a.txt", "alpha"},
+                                  {platform::Utf8ToCp932("学校.scm"), "map map map map"},
+                                  {"c.txt", "gamma gamma"}});
+  const uint32_t bItem = test::U32At(good, EntryAt(1) + 260);
+  WriteArchive("pldat100.pr6", Bytes(good.begin(), good.begin() + bItem + 40));
+  WriteArchive("pldat101.pr6", MakeArchive({{"c.txt", "second archive"}}));
+  testing::internal::CaptureStderr();
+  ArchiveIndex& index = Index();
+  const std::string told = testing::internal::GetCapturedStderr();
+  const std::string folder = archives_.path().string() + "/pldat100.pr6: ";
+  EXPECT_EQ(told, "tolvarine: " + folder +
+                      "entry 1 \"学校.scm\" left out, its packed data runs past the end of the "
+                      "archive\n"
+                      "tolvarine: " +
+                      folder +
+                      "entry 2 \"c.txt\" left out, its header lies past the end of the archive\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Load("a.txt"), "alpha");
+  EXPECT_EQ(Load(platform::Utf8ToCp932("学校.scm")), std::nullopt);
+  EXPECT_EQ(Load("c.txt"), "second archive");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing is told twice";
+  EXPECT_TRUE(index.Knows(platform::Utf8ToCp932("学校.scm")));
+  EXPECT_TRUE(index.Knows("c.txt"));
+  EXPECT_TRUE(index.Knows("a.txt"));
+  EXPECT_FALSE(index.Knows("d.txt"));
+}
+
 TEST_F(ArchiveIndexTest, HostileEntriesLoadNothing) {
   const Bytes good =
       MakeArchive({{"a.txt", "alpha"}, {"b.txt", "beta"}, {"c.txt", "gamma"}, {"d.txt", "delta"}});
@@ -174,9 +211,10 @@ TEST_F(ArchiveIndexTest, HostileEntriesLoadNothing) {
   const uint32_t dItem = test::U32At(good, EntryAt(3) + 260);
   Bytes bad = good;
   test::PatchU32(bad, EntryAt(0) + 260, static_cast<uint32_t>(good.size()));  // offset past the end
-  test::PatchU32(bad, bItem + 20, 1000);                                       // packed size past the end
-  test::PatchU32(bad, cItem + 16, engine::kMaxArchiveEntrySize + 1);           // unpacked over the cap
-  test::PatchU32(bad, dItem + 16, 9 * test::U32At(good, dItem + 20) + 1);      // more than it can decode to
+  test::PatchU32(bad, bItem + 20, 1000);                              // packed size past the end
+  test::PatchU32(bad, cItem + 16, engine::kMaxArchiveEntrySize + 1);  // unpacked over the cap
+  test::PatchU32(bad, dItem + 16,
+                 9 * test::U32At(good, dItem + 20) + 1);  // more than it can decode to
   WriteArchive("pldat100.pr6", bad);
   WriteArchive("pldat101.pr6", MakeArchive({{"a.txt", "second archive"}}));
   Index();

@@ -77,7 +77,8 @@ TEST_F(CompressedFileTest, RoundTripOfALargePayloadReplacingAnOldFile) {
 TEST_F(CompressedFileTest, MissingFileGivesNothing) { EXPECT_FALSE(Read("game.dat").has_value()); }
 
 TEST_F(CompressedFileTest, HostileHeadersLoadNothing) {
-  const Bytes good = engine::MakeCompressedFile(*codec_, "game.dat", test::BytesOf("payload payload"));
+  const Bytes good =
+      engine::MakeCompressedFile(*codec_, "game.dat", test::BytesOf("payload payload"));
   struct Case {
     const char* what;
     Bytes file;
@@ -138,6 +139,18 @@ TEST_F(CompressedFileTest, FailedWriteKeepsThePreviousFile) {
   EXPECT_EQ(test::ReadBytes(PathOf("game.dat")), before);
   EXPECT_EQ(Read("game.dat"), test::BytesOf("the previous save"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(platform::SaveFolder()), {}), 1);
+}
+
+// A fresh account may have no data folder at all yet: the first save makes it.
+TEST_F(CompressedFileTest, ADataFolderNotMadeYetIsMade) {
+  const std::string saved = getenv("XDG_DATA_HOME");
+  test::TempDir home;
+  setenv("XDG_DATA_HOME", (home.path() / "not" / "made").c_str(), 1);
+  const bool written = Write("game.cfg", test::BytesOf("settings"));
+  const auto read = Read("game.cfg");
+  setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  EXPECT_TRUE(written);
+  EXPECT_EQ(read, test::BytesOf("settings"));
 }
 
 TEST_F(CompressedFileTest, NamesThatLeaveTheFolderAreRefused) {

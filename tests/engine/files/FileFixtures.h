@@ -18,7 +18,8 @@ inline Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.
 
 inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
@@ -40,7 +41,9 @@ inline uint32_t U32At(const Bytes& bytes, size_t offset) {
 // A temporary folder that is the current folder while the object lives.
 class TempCurrentFolder {
  public:
-  TempCurrentFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(dir_.path()); }
+  TempCurrentFolder() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir_.path());
+  }
   ~TempCurrentFolder() { std::filesystem::current_path(previous_); }
   const std::filesystem::path& path() const { return dir_.path(); }
 

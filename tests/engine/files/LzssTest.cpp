@@ -34,7 +34,8 @@ TEST(LzssEncode, PinnedEncodings) {
       {"four zeros match the zeroed window", Bytes(4, 0), {0x00, 0xDC, 0xF1}},
       {"run copies from behind the write position", Of("AAAAAAAAAA"), {0x01, 'A', 0xEE, 0xF6}},
       {"repeat of six", Of("abcabcabc"), {0x07, 'a', 'b', 'c', 0xEE, 0xF3}},
-      {"a full group and one more", Of("ABCDEFGHI"),
+      {"a full group and one more",
+       Of("ABCDEFGHI"),
        {0xFF, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 0x01, 'I'}},
   };
   for (const Case& c : cases) EXPECT_EQ(Encode(c.input), c.packed) << c.what;
@@ -69,9 +70,10 @@ TEST(LzssDecode, TruncatedAndBoundedStreams) {
       {"18 from just behind the write position", {0x01, 'x', 0xEE, 0xFF}, 19, Bytes(19, 'x')},
       // 18 literals fill the ring up to 4095; a match there reads 4095, then 0 and 1 just written.
       {"reads and writes wrap around the ring",
-       {0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xFF, 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p',
-        0x03, 'q', 'r', 0xFF, 0xF0},
-       21, Of("abcdefghijklmnopqrrrr")},
+       {0xFF, 'a', 'b', 'c', 'd', 'e', 'f',  'g', 'h', 0xFF, 'i', 'j',
+        'k',  'l', 'm', 'n', 'o', 'p', 0x03, 'q', 'r', 0xFF, 0xF0},
+       21,
+       Of("abcdefghijklmnopqrrrr")},
       {"stream shorter than the unpacked size", {0x01, 'Z'}, 3, {'Z', 0, 0}},
   };
   for (const Case& c : cases) {

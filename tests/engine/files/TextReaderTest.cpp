@@ -44,7 +44,8 @@ TEST(TextSplitting, FieldsOfRunsOfDelimiters) {
       {"a,\x95", ",", {"a", "\x95"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ToStrings(engine::CutFields(c.text, c.delimiters)), c.fields) << platform::Cp932ToUtf8(c.text);
+    EXPECT_EQ(ToStrings(engine::CutFields(c.text, c.delimiters)), c.fields)
+        << platform::Cp932ToUtf8(c.text);
   }
 }
 
@@ -63,7 +64,8 @@ TEST(TextSplitting, LinesStopAtTheirEndMarker) {
       {"", {}, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ToStrings(engine::CutLines(c.text, engine::EndMarker::Containing)), c.containing) << c.text;
+    EXPECT_EQ(ToStrings(engine::CutLines(c.text, engine::EndMarker::Containing)), c.containing)
+        << c.text;
     EXPECT_EQ(ToStrings(engine::CutLines(c.text, engine::EndMarker::Exact)), c.exact) << c.text;
   }
 }

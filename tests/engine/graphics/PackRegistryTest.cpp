@@ -1,10 +1,11 @@
+#include "engine/graphics/PackRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
 #include "engine/graphics/ImageFixtures.h"
 #include "engine/graphics/PackFixtures.h"
-#include "engine/graphics/PackRegistry.h"
 
 namespace {
 

@@ -134,8 +134,10 @@ TEST_F(TextureManagerTest, TruncatedAndHostileImagesAreRefused) {
       {"PNG of width 0", Patched(png, 16, {0, 0, 0, 0}), false},
       {"PNG of width 20480", Patched(png, 16, {0, 0, 0x50, 0}), false},
       {"PNG with a wrong size", Patched(png, 19, {9}), true},
-      {"PNG of 8192 x 2048: sides and pixel count allowed", Patched(png, 16, {0, 0, 0x20, 0, 0, 0, 8, 0}), true},
-      {"PNG of 8192 x 8192: too many pixels", Patched(png, 16, {0, 0, 0x20, 0, 0, 0, 0x20, 0}), false},
+      {"PNG of 8192 x 2048: sides and pixel count allowed",
+       Patched(png, 16, {0, 0, 0x20, 0, 0, 0, 8, 0}), true},
+      {"PNG of 8192 x 8192: too many pixels", Patched(png, 16, {0, 0, 0x20, 0, 0, 0, 0x20, 0}),
+       false},
       {"IHDR beyond the first 64 bytes", lateIhdr, false},
       {"IHDR at the very end", ihdrAtEnd, false},
       {"no image at all", std::vector<uint8_t>(200, 0x55), false},
@@ -149,6 +151,37 @@ TEST_F(TextureManagerTest, TruncatedAndHostileImagesAreRefused) {
     EXPECT_FALSE(entry->usable());
     EXPECT_EQ(textures->BindTexture(c.what), nullptr);
   }
+}
+
+// Bytes changed inside a PNG are caught by its chunk checksums before the decoder sees them, so
+// the one line about it is the game's own and names the image.
+TEST_F(TextureManagerTest, ADamagedPngIsToldInOneLineNamingIt) {
+  const std::vector<uint8_t> png = test::MakePng(64, 48, Gradient);
+  const size_t idat = 8 + 25;  // signature, then the 13-byte header chunk
+  ASSERT_EQ(std::memcmp(png.data() + idat + 4, "IDAT", 4), 0);
+  const uint32_t idatLength = uint32_t{png[idat + 2]} << 8 | png[idat + 3];
+  std::vector<uint8_t> changed = png;
+  for (size_t i = 0; i < 8; ++i) changed.at(idat + 8 + idatLength / 2 + i) ^= 0x5A;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"changed.png", changed, "a PNG chunk fails its checksum"},
+      {"cut.png", Cut(png, idat + 8 + idatLength / 2), "a PNG chunk runs past its end"},
+      {"endless.png", Cut(png, png.size() - 12), "its PNG data ends before the end chunk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(textures->CreateTextureFromMemory(c.name, c.bytes), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("tolvarine: image \"") + c.name + "\" not loaded, " + c.why + "\n");
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(textures->CreateTextureFromMemory("whole.png", png), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(TextureManagerTest, ReferencesKeepATextureUntilTheLastRelease) {

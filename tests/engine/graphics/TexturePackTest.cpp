@@ -1,13 +1,15 @@
+#include "engine/graphics/TexturePack.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
+#include "engine/files/ArchiveFormat.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
 #include "engine/graphics/ImageFixtures.h"
 #include "engine/graphics/PackFixtures.h"
-#include "engine/graphics/TexturePack.h"
 
 namespace {
 
@@ -345,7 +347,28 @@ TEST_F(TexturePackTextureTest, LoadReadsALooseFileAndRefusesABadOneWithoutLeakin
   // The sanitizer's leak check covers the rejected file's bytes.
   EXPECT_EQ(pack.Load("bad.qvt"), kResultFail);
   EXPECT_TRUE(pack.spriteDefs().empty());
+  testing::internal::CaptureStderr();
   EXPECT_EQ(pack.Load("missing.qvt"), kResultFail);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tolvarine: texture pack \"missing.qvt\" not found\n");
+}
+
+// A pack whose entry a cut archive lost was told of when the archive was read; loading it says
+// nothing more.
+TEST_F(TexturePackTextureTest, APackLostToACutArchiveIsNotToldAgain) {
+  test::TempCurrentFolder folder;
+  engine::ArchiveWriter writer;
+  writer.Add("sheet.qvt", SheetPack());
+  const Bytes archive = writer.Build();
+  test::WriteBytes(folder.path() / "pldat100.pr6", Bytes(archive.begin(), archive.end() - 10));
+  testing::internal::CaptureStderr();
+  engine::ArchiveIndex::Instance()->Build(folder.path());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("\"sheet.qvt\" left out"),
+            std::string::npos);
+  TexturePack pack;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(pack.Load("sheet.qvt"), kResultFail);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

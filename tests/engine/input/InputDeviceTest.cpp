@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
+#include "engine/input/InputDevice.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
-#include "engine/input/InputDevice.h"
+#include "engine/input/ScriptedInput.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
 #include "platform/Keyboard.h"
 #include "platform/Window.h"
-#include "engine/input/ScriptedInput.h"
 
 namespace engine {
 namespace {
@@ -34,7 +34,9 @@ class InputDeviceTest : public testing::Test {
     input_->Poll();
   }
   void Key(uint8_t code, bool down) { script_.keys[code] = down ? 0x80 : 0; }
-  void Pad(int index, int button, bool down) { script_.pads.at(index).buttons[button] = down ? 0x80 : 0; }
+  void Pad(int index, int button, bool down) {
+    script_.pads.at(index).buttons[button] = down ? 0x80 : 0;
+  }
 
   platform::ManualClock clock_;
   Script script_;
@@ -74,7 +76,8 @@ TEST_F(InputDeviceTest, JoypadThresholds) {
     int32_t pressed;
     int32_t held;
   };
-  const Case cases[] = {{-500, 0, 0}, {-501, -1, -500}, {500, 0, 0}, {501, 1, 500}, {0, 0, 0}, {-1000, -1, -500}};
+  const Case cases[] = {{-500, 0, 0},  {-501, -1, -500}, {500, 0, 0},
+                        {501, 1, 500}, {0, 0, 0},        {-1000, -1, -500}};
   uint32_t t = 0;
   for (const Case& c : cases) {
     script_.pads[0].x = 0;

@@ -1,3 +1,5 @@
+#include "engine/sound/BgmStream.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,7 +8,6 @@
 #include <thread>
 
 #include "SoundWriters.h"
-#include "engine/sound/BgmStream.h"
 #include "engine/sound/SoundTestSupport.h"
 
 namespace engine {
@@ -18,7 +19,8 @@ using test::ControlledOutput;
 constexpr int kRate = 44100;
 
 std::vector<uint8_t> ToneOgg(double seconds, int channels = 2) {
-  return soundsynth::EncodeOgg(soundsynth::Tone(330, seconds, channels, kRate, 0.5f), channels, kRate);
+  return soundsynth::EncodeOgg(soundsynth::Tone(330, seconds, channels, kRate, 0.5f), channels,
+                               kRate);
 }
 
 struct StreamFixture {
@@ -41,9 +43,15 @@ TEST(MusicSample, ConvertsByTruncationAndClamps) {
     int16_t expected;
   };
   const Case cases[] = {
-      {1.0f, 1.0f, 32767}, {1.0f, 0.25f, 8191},  {-1.0f, 1.0f, -32767}, {2.0f, 1.0f, 32767},
-      {-2.0f, 1.0f, -32768}, {0.5f, 0.5f, 8191}, {std::numeric_limits<float>::quiet_NaN(), 1.0f, 0},
-      {std::numeric_limits<float>::infinity(), 1.0f, 32767}, {0.0f, 1.0f, 0},
+      {1.0f, 1.0f, 32767},
+      {1.0f, 0.25f, 8191},
+      {-1.0f, 1.0f, -32767},
+      {2.0f, 1.0f, 32767},
+      {-2.0f, 1.0f, -32768},
+      {0.5f, 0.5f, 8191},
+      {std::numeric_limits<float>::quiet_NaN(), 1.0f, 0},
+      {std::numeric_limits<float>::infinity(), 1.0f, 32767},
+      {0.0f, 1.0f, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(MusicSample(c.value, c.volume), c.expected) << c.value;
 }
@@ -94,7 +102,8 @@ TEST(BgmStream, FadeInRampsOncePerSampleFrameThenHolds) {
   int mismatches = 0;
   for (size_t frame = 0; frame < 2000; ++frame) {
     for (int c = 0; c < 2; ++c) {
-      const auto expected = static_cast<int16_t>(static_cast<int32_t>(reference[frame * 2 + c] * v));
+      const auto expected =
+          static_cast<int16_t>(static_cast<int32_t>(reference[frame * 2 + c] * v));
       if (got[frame * 2 + c] != expected) ++mismatches;
     }
     if (frame == 441) {
@@ -104,7 +113,8 @@ TEST(BgmStream, FadeInRampsOncePerSampleFrameThenHolds) {
   }
   EXPECT_EQ(mismatches, 0);
   // More than 10 ms later the worker ends the fade at exactly its target.
-  for (int i = 0; i < 50 && faded.stream->fading(); ++i) std::this_thread::sleep_for(milliseconds(20));
+  for (int i = 0; i < 50 && faded.stream->fading(); ++i)
+    std::this_thread::sleep_for(milliseconds(20));
   EXPECT_FALSE(faded.stream->fading());
   EXPECT_EQ(faded.stream->volume(), 0.25f);
   EXPECT_EQ(faded.stream->GetState(), static_cast<int>(StreamState::Playing));
@@ -117,7 +127,8 @@ TEST(BgmStream, AFadeToSilencePausesTheStream) {
   ASSERT_TRUE(f.stream->Open("tone.ogg"));
   f.stream->Play();
   ASSERT_TRUE(f.stream->FadeVolume(0.25f, 0.0f, 10));
-  for (int i = 0; i < 50 && f.stream->GetState() != 1; ++i) std::this_thread::sleep_for(milliseconds(20));
+  for (int i = 0; i < 50 && f.stream->GetState() != 1; ++i)
+    std::this_thread::sleep_for(milliseconds(20));
   EXPECT_EQ(f.stream->GetState(), static_cast<int>(StreamState::Paused));
   EXPECT_EQ(f.stream->volume(), 0.0f);
 }

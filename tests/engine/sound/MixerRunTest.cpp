@@ -41,7 +41,8 @@ TEST(MixerRun, MusicAndAnEffectReachTheDiskDriver) {
   const auto output = folder.path() / "out.raw";
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
   ScopedEnv file("SDL_DISKAUDIOFILE", output.string());
-  folder.Write("track.ogg", soundsynth::EncodeOgg(soundsynth::Tone(440, 2.0, 2, 44100, 0.5f), 2, 44100));
+  folder.Write("track.ogg",
+               soundsynth::EncodeOgg(soundsynth::Tone(440, 2.0, 2, 44100, 0.5f), 2, 44100));
   auto effect = soundsynth::Tone(880, 0.3, 1, 22050, 0.8f);
   folder.Write("hit.wav", soundsynth::EncodeWav(soundsynth::ToPcm16(effect), 1, 22050));
 
@@ -54,7 +55,8 @@ TEST(MixerRun, MusicAndAnEffectReachTheDiskDriver) {
   SoundSystem::DestroyInstance();
   // The driver writes out its file once the device is let go, which goes on in the background.
   platform::AudioMixer::Get().WaitClosed();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   std::ifstream in(output, std::ios::binary);
   std::vector<int16_t> samples;
@@ -66,7 +68,8 @@ TEST(MixerRun, MusicAndAnEffectReachTheDiskDriver) {
   EXPECT_LT(played, seconds + 0.5);
   auto peak = [&](double from, double to) {
     int best = 0;
-    for (size_t i = static_cast<size_t>(from * 88200); i < std::min(samples.size(), static_cast<size_t>(to * 88200)); ++i) {
+    for (size_t i = static_cast<size_t>(from * 88200);
+         i < std::min(samples.size(), static_cast<size_t>(to * 88200)); ++i) {
       best = std::max(best, std::abs(static_cast<int>(samples[i])));
     }
     return best;

@@ -1,7 +1,8 @@
+#include "engine/sound/MusicCache.h"
+
 #include <gtest/gtest.h>
 
 #include "SoundWriters.h"
-#include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundTestSupport.h"
 

@@ -1,10 +1,11 @@
+#include "engine/sound/SoundEffect.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "SoundWriters.h"
 #include "engine/sound/OggMemoryFile.h"
-#include "engine/sound/SoundEffect.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundTestSupport.h"
 #include "platform/AudioMixer.h"
@@ -24,7 +25,8 @@ void SetU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
 }
 
 std::vector<uint8_t> ShortOgg(int channels, int rate, double seconds = 0.3) {
-  return soundsynth::EncodeOgg(soundsynth::Tone(440, seconds, channels, rate, 0.5f), channels, rate);
+  return soundsynth::EncodeOgg(soundsynth::Tone(440, seconds, channels, rate, 0.5f), channels,
+                               rate);
 }
 
 TEST(WavParser, ReadsFormatAndSamples) {
@@ -74,7 +76,11 @@ TEST(WavParser, RefusesDamagedAndHostileFiles) {
       {"compressed", [](auto& b) { b[20] = 2; }},
       {"no channels", [](auto& b) { b[22] = 0; }},
       {"huge fmt size", [](auto& b) { SetU32(b, 16, 0xFFFFFFF0u); }},
-      {"huge data size, nothing there", [](auto& b) { b.resize(44); SetU32(b, 40, 0xFFFFFFFFu); }},
+      {"huge data size, nothing there",
+       [](auto& b) {
+         b.resize(44);
+         SetU32(b, 40, 0xFFFFFFFFu);
+       }},
       {"data before fmt", [](auto& b) { std::memcpy(&b[12], "data", 4); }},
   };
   for (const Case& c : cases) {
@@ -130,9 +136,9 @@ TEST(OggMemoryFile, SeekRules) {
     size_t expected;
   };
   const Case cases[] = {
-      {0, 40, 0, 40},        {0, 500, 0, 100},  {50, -10, 0, 0},   {10, 20, 1, 30},
-      {90, 20, 1, 100},      {30, -10, 1, 20},  {10, -50, 1, 0},   {10, 0, 2, 100},
-      {10, -30, 2, 70},      {10, -500, 2, 0},  {10, 5, 2, 100},   {50, INT64_MAX, 1, 100},
+      {0, 40, 0, 40},   {0, 500, 0, 100}, {50, -10, 0, 0}, {10, 20, 1, 30},
+      {90, 20, 1, 100}, {30, -10, 1, 20}, {10, -50, 1, 0}, {10, 0, 2, 100},
+      {10, -30, 2, 70}, {10, -500, 2, 0}, {10, 5, 2, 100}, {50, INT64_MAX, 1, 100},
   };
   for (const Case& c : cases) {
     OggMemoryFile file{data.data(), data.size(), c.start};
@@ -158,7 +164,8 @@ TEST(OggMemoryFile, UnknownSeekModeSaysSoAndStays) {
   OggMemoryFile file{data.data(), data.size(), 25};
   testing::internal::CaptureStdout();
   EXPECT_NE(OggMemorySeek(&file, 5, 7), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "*** ERROR *** Unknown seek command in VorbisSeek\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "*** ERROR *** Unknown seek command in VorbisSeek\n");
   EXPECT_EQ(file.position, 25u);
 }
 
@@ -171,7 +178,8 @@ TEST(SoundEffect, PlaysRotateOverTheFourBuffers) {
   std::vector<int> used;
   for (int i = 0; i < 6; ++i) used.push_back(effect.Play());
   EXPECT_EQ(used, (std::vector<int>{0, 1, 2, 3, 0, 1}));
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(platform::AudioMixer::Get().VoicePlaying(effect.voice(i)));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(platform::AudioMixer::Get().VoicePlaying(effect.voice(i)));
   EXPECT_EQ(effect.playCounter(), 6u);
 }
 
@@ -183,9 +191,16 @@ TEST(SoundSystem, ChoosesTheDecoderByName) {
   folder.Write("cue.wav", MonoWav(500));
   SoundSystem* sound = SoundSystem::Instance();
   ASSERT_EQ(sound->Init(nullptr, 1), 0);
-  for (const std::string& name : {SJIS("リーチ.ogg"), std::string("ogg-inside.wav"), std::string("cue.wav")}) {
+  testing::internal::CaptureStderr();
+  for (const std::string& name :
+       {SJIS("リーチ.ogg"), std::string("ogg-inside.wav"), std::string("cue.wav")}) {
     sound->PlayEffect(name);
   }
+  // Asked again, the one that could not be read says nothing more.
+  sound->PlayEffect("ogg-inside.wav");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tolvarine: sound \"ogg-inside.wav\" not loaded, it is no readable WAV or Ogg Vorbis "
+            "sound\n");
   EXPECT_EQ(sound->FindEffect(SJIS("リーチ.ogg"))->bufferCount(), 4);
   EXPECT_EQ(sound->FindEffect("cue.wav")->bufferCount(), 4);
   EXPECT_EQ(sound->FindEffect("ogg-inside.wav")->bufferCount(), 0);

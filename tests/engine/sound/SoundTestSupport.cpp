@@ -14,7 +14,8 @@ DataFolder::~DataFolder() { std::filesystem::current_path(previous_); }
 
 void DataFolder::Write(const std::string& utf8Name, const std::vector<uint8_t>& bytes) const {
   std::ofstream out(dir_.path() / utf8Name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 void DataFolder::WriteText(const std::string& utf8Name, const std::string& text) const {
@@ -35,8 +36,10 @@ bool ControlledOutput::Submit(const int16_t* samples, size_t count) {
     std::lock_guard lock(shared_->mutex);
     shared_->samples.insert(shared_->samples.end(), samples, samples + count);
     ++shared_->submitted;
-    if (shared_->autoComplete) done = shared_->done;
-    else ++shared_->pending;
+    if (shared_->autoComplete)
+      done = shared_->done;
+    else
+      ++shared_->pending;
   }
   shared_->changed.notify_all();
   if (done) done();
@@ -61,7 +64,8 @@ void ControlledOutput::Reset() {
   for (int i = 0; done && i < pending; ++i) done();
 }
 
-bool WaitForSamples(ControlledOutput::Shared& shared, size_t count, std::chrono::milliseconds timeout) {
+bool WaitForSamples(ControlledOutput::Shared& shared, size_t count,
+                    std::chrono::milliseconds timeout) {
   std::unique_lock lock(shared.mutex);
   return shared.changed.wait_for(lock, timeout, [&] { return shared.samples.size() >= count; });
 }

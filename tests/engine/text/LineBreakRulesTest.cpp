@@ -40,8 +40,8 @@ TEST(LineBreakRules, EveryListedCharacterIsInItsTableOnly) {
     int (*inTable)(uint16_t);
     int (*otherTable)(uint16_t);
   } lists[] = {
-      {"、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』!),.:;?]}｡｣､･ｰﾞﾟ", 20, 16, engine::IsLineHeadForbidden,
-       engine::IsLineEndForbidden},
+      {"、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』!),.:;?]}｡｣､･ｰﾞﾟ", 20, 16,
+       engine::IsLineHeadForbidden, engine::IsLineEndForbidden},
       {"（［｛「『([{｢", 5, 4, engine::IsLineEndForbidden, engine::IsLineHeadForbidden},
   };
   for (const List& list : lists) {

@@ -1,3 +1,5 @@
+#include "engine/text/TextImage.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -5,7 +7,6 @@
 #include "engine/graphics/GraphicsFixture.h"
 #include "engine/text/FontTable.h"
 #include "engine/text/TextFixtures.h"
-#include "engine/text/TextImage.h"
 #include "platform/Clock.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "interface/effects/Effect.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/files/ArchiveIndex.h"
@@ -7,6 +5,7 @@
 #include "engine/graphics/ImageFixtures.h"
 #include "engine/graphics/PackFixtures.h"
 #include "engine/graphics/PackRegistry.h"
+#include "interface/effects/Effect.h"
 
 namespace {
 

@@ -54,8 +54,8 @@ TEST_F(EffectManagerTest, TwoFinishingInOneWalkAreDeletedAndTheOneBetweenStillRu
   Add("middle");
   Add("last", 1);
   manager->UpdateAll();
-  EXPECT_EQ(log, (Log{"update first", "delete first", "update middle", "update last",
-                      "delete last"}));
+  EXPECT_EQ(log,
+            (Log{"update first", "delete first", "update middle", "update last", "delete last"}));
   EXPECT_EQ(manager->ActiveCount(), 1u);
 }
 

@@ -56,9 +56,7 @@ class SpriteEffectDrawTest : public test::QueuedQuadTest {
   static std::vector<uint8_t> White(int size) {
     return test::MakePng(size, size, [](int, int) { return 0xFFFFFFFFu; });
   }
-  static float Width(const test::QueuedQuad& quad) {
-    return quad.corners[1].x - quad.corners[0].x;
-  }
+  static float Width(const test::QueuedQuad& quad) { return quad.corners[1].x - quad.corners[0].x; }
   static float CentreX(const test::QueuedQuad& quad) {
     return (quad.corners[0].x + quad.corners[3].x) / 2;
   }
@@ -144,7 +142,7 @@ TEST_F(SpriteEffectDrawTest, ADigitRisesToFullAlphaAtNinetyAndFallsBack) {
     alphas.push_back(Alpha(quads[0]));
   }
   ASSERT_EQ(alphas.size(), 36u);
-  EXPECT_EQ(alphas[0], 22u);   // sin 5 degrees
+  EXPECT_EQ(alphas[0], 22u);    // sin 5 degrees
   EXPECT_EQ(alphas[17], 255u);  // value 90
   EXPECT_EQ(alphas[35], 0u);    // value 0
 }

@@ -297,9 +297,11 @@ TEST(DigitPop, FadesAfterItsDelayForThirtySixUpdates) {
 }
 
 TEST(DigitPop, NamesTheImageOfItsDigit) {
-  const std::vector<std::pair<int, std::string>> cases = {
-      {0, "number0000.png"}, {3, "number0003.png"}, {9, "number0009.png"},
-      {10, "number0000.png"}, {-1, "number0000.png"}};
+  const std::vector<std::pair<int, std::string>> cases = {{0, "number0000.png"},
+                                                          {3, "number0003.png"},
+                                                          {9, "number0009.png"},
+                                                          {10, "number0000.png"},
+                                                          {-1, "number0000.png"}};
   for (const auto& [digit, name] : cases) {
     DigitPopEffect pop;
     pop.Setup(digit, &kAt, 0, 0);

@@ -93,8 +93,8 @@ TEST(ScreenShake, EndsWhenTheAmplitudeDecaysOrTheTimeRunsOut) {
     float amplitude, time, step;
     int updates;
   };
-  for (const Case& c : {Case{10, 120, 1, 45}, Case{5, 120, 1, 32}, Case{10, 3, 1, 4},
-                        Case{0.5f, 120, 1, 1}}) {
+  for (const Case& c :
+       {Case{10, 120, 1, 45}, Case{5, 120, 1, 32}, Case{10, 3, 1, 4}, Case{0.5f, 120, 1, 1}}) {
     ScreenShakeEffect shake;
     shake.amplitude = c.amplitude;
     shake.time = c.time;

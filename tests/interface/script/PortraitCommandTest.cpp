@@ -32,8 +32,8 @@ class PortraitCommandTest : public test::QueuedQuadTest {
     QueuedQuadTest::TearDown();
   }
   static void Add(engine::PackWriter& writer, const std::string& name, int w, int h) {
-    writer.AddSprite(test::SpriteOf(name, name, 0, 0, w, h, static_cast<float>(w),
-                                    static_cast<float>(h)));
+    writer.AddSprite(
+        test::SpriteOf(name, name, 0, 0, w, h, static_cast<float>(w), static_cast<float>(h)));
     writer.AddFile(name, test::MakePng(w, h, [](int, int) { return 0xFFFFFFFFu; }));
   }
   test::QueuedQuad DrawOne(PortraitCommand& portrait) {
@@ -57,8 +57,9 @@ TEST_F(PortraitCommandTest, TheNamePicksTheImage) {
     int32_t code;
     int width;
   };
-  for (const Case c : {Case{"稲文", 46, kInabunWidth}, Case{"女生徒", 45, kSchoolgirlWidth},
-                       Case{"フォロンメルゥ", 45, kSchoolgirlWidth}, Case{"誰か", 0, kSheetWidth}}) {
+  for (const Case c :
+       {Case{"稲文", 46, kInabunWidth}, Case{"女生徒", 45, kSchoolgirlWidth},
+        Case{"フォロンメルゥ", 45, kSchoolgirlWidth}, Case{"誰か", 0, kSheetWidth}}) {
     PortraitCommand portrait(platform::Utf8ToCp932(c.name), 10, 20, 3, 1);
     EXPECT_EQ(portrait.code, c.code) << c.name;
     const test::QueuedQuad quad = DrawOne(portrait);

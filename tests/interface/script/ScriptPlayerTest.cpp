@@ -318,7 +318,6 @@ TEST_F(ScriptPlayerTest, TheBattleMonsterMovesAndShakesByItsName) {
   EXPECT_TRUE(player.objects().empty());
 }
 
-
 TEST_F(ScriptPlayerTest, ObjectsRunInTheByteOrderOfTheirNamesWhileAWaitHoldsTheScript) {
   Script("//Wait,1000\n");
   Start("s.txt");

@@ -39,7 +39,8 @@ class ListWindowGlTest : public test::GlGraphicsTest {
 TEST_F(ListWindowGlTest, RowsAndPointerReachTheScreen) {
   engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
-  const std::string rows = SJIS("ステータス,0,0,0\r\n日記を読む,0,18,0\r\nモンスター図鑑,0,36,0\r\n");
+  const std::string rows =
+      SJIS("ステータス,0,0,0\r\n日記を読む,0,18,0\r\nモンスター図鑑,0,36,0\r\n");
   test::WriteBytes(cwd_.path() / "rows.txt", test::BytesOf(rows + "//\r\n"));
   PlainList& list = *list_;
   list.x = 64;

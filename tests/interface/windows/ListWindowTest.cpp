@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "interface/windows/ChoiceMenu.h"
-#include "platform/Sjis.h"
 #include "interface/windows/WindowInputFixture.h"
+#include "platform/Sjis.h"
 
 namespace {
 
@@ -75,8 +75,14 @@ TEST_F(ListWindowTest, TheVerticalAxisWrapsAroundAtBothEnds) {
     int keys;
     int cursor;
   };
-  for (const Step& step : std::vector<Step>{{kUp, 2}, {kDown, 0}, {kDown, 1}, {kDown, 2},
-                                            {kDown, 0}, {kNone, 0}, {kUp, 2}, {kUp, 1}}) {
+  for (const Step& step : std::vector<Step>{{kUp, 2},
+                                            {kDown, 0},
+                                            {kDown, 1},
+                                            {kDown, 2},
+                                            {kDown, 0},
+                                            {kNone, 0},
+                                            {kUp, 2},
+                                            {kUp, 1}}) {
     EXPECT_EQ(Frame(step.keys), 0);
     EXPECT_EQ(list.cursor, step.cursor);
   }

@@ -35,10 +35,11 @@ class WindowDrawingTest : public test::QueuedQuadTest {
 
   std::string NameOf(const platform::DeviceTexture* texture) {
     for (const char* name :
-         {"w_frame1.png", "w_frame2.png", "w_frame3.png", "w_frame4.png", "w_frame5.png",
-          "w_frame6.png", "w_frame7.png", "w_frame8.png", "w_frame9.png", "cursor.png", "num0.png",
-          "num7.png", "numq.png", "cursorup.png", "cursorright.png", "cursordown.png",
-          "cursorleft.png", "number0000.png", "number0003.png", "number0009.png"}) {
+         {"w_frame1.png",   "w_frame2.png",   "w_frame3.png",    "w_frame4.png",
+          "w_frame5.png",   "w_frame6.png",   "w_frame7.png",    "w_frame8.png",
+          "w_frame9.png",   "cursor.png",     "num0.png",        "num7.png",
+          "numq.png",       "cursorup.png",   "cursorright.png", "cursordown.png",
+          "cursorleft.png", "number0000.png", "number0003.png",  "number0009.png"}) {
       engine::TextureEntry* entry = engine::TextureManager::Instance()->Find(name);
       if (entry && entry->tiles.at(0).texture.get() == texture) return name;
     }
@@ -47,8 +48,8 @@ class WindowDrawingTest : public test::QueuedQuadTest {
   std::vector<Box> Boxes() {
     std::vector<Box> boxes;
     for (const test::QueuedQuad& q : RenderQuads()) {
-      boxes.push_back({NameOf(q.texture), q.corners[0].x, q.corners[0].y, q.corners[3].x,
-                       q.corners[3].y});
+      boxes.push_back(
+          {NameOf(q.texture), q.corners[0].x, q.corners[0].y, q.corners[3].x, q.corners[3].y});
     }
     return boxes;
   }
@@ -135,9 +136,9 @@ TEST_F(WindowDrawingTest, BigDigitsStepLeftAndUnknownDigitsShowZero) {
   std::vector<Box> boxes = Boxes();
   std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.left > b.left; });
   ExpectBoxes(boxes, {{"number0003.png", 296, 194, 304, 206},
-                        {"number0000.png", 288, 194, 296, 206},
-                        {"number0000.png", 280, 194, 288, 206},
-                        {"number0009.png", 272, 194, 280, 206}});
+                      {"number0000.png", 288, 194, 296, 206},
+                      {"number0000.png", 280, 194, 288, 206},
+                      {"number0009.png", 272, 194, 280, 206}});
 }
 
 class DigitWindow : public interface::Window {

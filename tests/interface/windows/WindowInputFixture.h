@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
 #include "engine/graphics/PackRegistry.h"
@@ -12,7 +13,6 @@
 #include "interface/effects/SoundEvents.h"
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/TextImagePool.h"
-#include "TestSupport.h"
 #include "platform/Sjis.h"
 
 namespace test {

@@ -72,8 +72,8 @@ TEST(BattleActor, StartsAtZeroWithTheBaseAnswers) {
   EXPECT_TRUE(actor.actions.empty());
   EXPECT_TRUE(actor.shakeOffsets.empty());
   EXPECT_EQ(actor.GetPosition(), &actor.position);
-  for (int32_t item : {actor.GetGunItem(), actor.GetSwordItem(), actor.GetArmourItem(),
-                       actor.GetShieldItem()}) {
+  for (int32_t item :
+       {actor.GetGunItem(), actor.GetSwordItem(), actor.GetArmourItem(), actor.GetShieldItem()}) {
     EXPECT_EQ(item, -1);
   }
   EXPECT_EQ(actor.GetLastChargeSpent(), 0);

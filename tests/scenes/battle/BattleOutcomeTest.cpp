@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -797,6 +798,33 @@ TEST_F(BattleOutcomeTest, WithoutNegotiationTheLevelUpsStillFollow) {
   for (int press = 0; press < 7; ++press) EXPECT_EQ(Decide(), 0);
   EXPECT_EQ(battle->state, BattleState::End);
   EXPECT_EQ(Step(), scenes::kBattleOver);
+}
+
+// Experience at the edge of its 32 bits: a gain that wraps leaves no level pending, a member
+// holding the most takes all its levels in one go, and the outcome ends without a hang.
+TEST_F(BattleOutcomeTest, ExperienceAtTheEdgeWrapsAndTheLevelUpsStillEnd) {
+  constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+  Member(0).record.experienceToNext = kMost;
+  Member(1).record.experienceToNext = kMost - 3;
+  Member(1).record.totalExperience = std::numeric_limits<int64_t>::max();
+  OpenNegotiation(0);
+  Choose(2);
+  EXPECT_EQ(Choose(1), 0);
+  EXPECT_LT(Member(1).record.experienceToNext, 0) << "wrapped";
+  EXPECT_LT(Member(1).record.totalExperience, 0) << "wrapped";
+  int frames = 0;
+  while (battle->state == BattleState::FinishingBlow && frames++ < 500) Step(kDecide);
+  std::vector<int32_t> order;
+  while (battle->state == BattleState::LevelUp && frames++ < 1000) {
+    if (order.empty() || order.back() != battle->levelUpWindow->record.id) {
+      order.push_back(battle->levelUpWindow->record.id);
+    }
+    Decide();
+  }
+  EXPECT_EQ(order, (std::vector<int32_t>{1}));
+  EXPECT_EQ(Member(0).record.level, 1 + kMost / 17);
+  EXPECT_EQ(Member(0).record.experienceToNext, kMost % 17);
+  EXPECT_EQ(StepToEnd(), scenes::kBattleOver);
 }
 
 }  // namespace

@@ -41,10 +41,8 @@ TEST_F(BeamActionTest, SetupPicksTheSoundAndColourByKind) {
     uint32_t colour;
   };
   const Case cases[] = {
-      {ActionKind::Gun, "銃での攻撃", 0xFFFFFF00u},
-      {ActionKind::Fire, "炎魔法", 0xFFFF0000u},
-      {ActionKind::Ice, "氷魔法", 0xFF00FFFFu},
-      {ActionKind::Thunder, "雷魔法", 0xFFFFFF00u},
+      {ActionKind::Gun, "銃での攻撃", 0xFFFFFF00u}, {ActionKind::Fire, "炎魔法", 0xFFFF0000u},
+      {ActionKind::Ice, "氷魔法", 0xFF00FFFFu},     {ActionKind::Thunder, "雷魔法", 0xFFFFFF00u},
       {ActionKind::Sword, "", 0x12345678u},
   };
   for (const Case& c : cases) {

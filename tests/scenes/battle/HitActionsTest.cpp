@@ -147,7 +147,7 @@ TEST_F(HitActionTest, AKillCountsOnlyForACombatantTargetAndAnAttacker) {
     bool counted;
   };
   const Case cases[] = {
-      {0, 1, true, true}, {-5, 1, true, true}, {1, 1, true, false},
+      {0, 1, true, true},  {-5, 1, true, true},  {1, 1, true, false},
       {0, 0, true, false}, {0, 1, false, false},
   };
   for (const Case& c : cases) {

@@ -24,8 +24,7 @@ TEST_F(MoveActionTest, TakesTheCountedUpdatesAndEndsOnThePoint) {
   const MoveCase cases[] = {
       {{50, 60}, {50, 60}, 12.0f, 1},  // zero velocity reaches the point at once
       {{0, 0}, {100, 0}, 12.0f, 9},    // the ninth passes and snaps
-      {{0, 0}, {100, 0}, 24.0f, 5},
-      {{300, 200}, {200, 200}, 10.0f, 10},
+      {{0, 0}, {100, 0}, 24.0f, 5},   {{300, 200}, {200, 200}, 10.0f, 10},
       {{0, 0}, {0, 100}, 0.0f, 1},  // no speed: nowhere to go, so it is there
   };
   for (const MoveCase& c : cases) {

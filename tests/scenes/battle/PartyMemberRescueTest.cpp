@@ -17,7 +17,8 @@ class PartyMemberRescueTest : public test::ActionTest {
  protected:
   void SetUp() override {
     ActionTest::SetUp();
-    engine::ArchiveIndex::Instance()->Build(std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+    engine::ArchiveIndex::Instance()->Build(
+        std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
     member.record.hp = 10;
     member.SetLivingCounter([] { return 3; });
   }

@@ -25,7 +25,9 @@ using data::ActionKind;
 // A target whose monster number the test sets.
 class NumberedTarget : public test::RecordingActor {
  public:
-  explicit NumberedTarget(std::vector<std::string>* log) : RecordingActor(log) { countsAsCombatant = 1; }
+  explicit NumberedTarget(std::vector<std::string>* log) : RecordingActor(log) {
+    countsAsCombatant = 1;
+  }
   int32_t GetNumber() override { return number; }
   int32_t number = 1;
 };
@@ -40,7 +42,8 @@ class PartyMemberTest : public test::ActionTest {
  protected:
   void SetUp() override {
     ActionTest::SetUp();
-    folder_.WriteText("item.txt", platform::Utf8ToCp932("1,剣,10\n2,銃,5\n3,鎧,50\n4,盾,80\n75,根性の鎧,100\n"));
+    folder_.WriteText(
+        "item.txt", platform::Utf8ToCp932("1,剣,10\n2,銃,5\n3,鎧,50\n4,盾,80\n75,根性の鎧,100\n"));
     engine::ArchiveIndex::Instance()->Build(folder_.path());
     member.record.hp = 100;
     member.record.maxHp = 100;
@@ -381,17 +384,17 @@ TEST_F(PartyMemberTest, EquipmentGoesToTheSlotOfItsId) {
   const struct {
     int32_t id;
     const char* slot;
-  } cases[] = {{0, "sword"},  {1, "sword"},  {2, "gun"},    {3, "armour"}, {4, "shield"},
+  } cases[] = {{0, "sword"},   {1, "sword"},   {2, "gun"},    {3, "armour"}, {4, "shield"},
                {75, "armour"}, {76, "shield"}, {-1, "sword"}, {-2, "sword"}};
   for (const auto& c : cases) {
     data::MemberRecord none;
     none.swordItem = none.gunItem = none.armourItem = none.shieldItem = 12345;
     scenes::PartyMember fresh{none};
     fresh.SetEquipment(c.id);
-    const std::string slot = fresh.GetSwordItem() == c.id   ? "sword"
-                             : fresh.GetGunItem() == c.id   ? "gun"
+    const std::string slot = fresh.GetSwordItem() == c.id    ? "sword"
+                             : fresh.GetGunItem() == c.id    ? "gun"
                              : fresh.GetArmourItem() == c.id ? "armour"
-                                                              : "shield";
+                                                             : "shield";
     EXPECT_EQ(slot, c.slot) << c.id;
   }
 }
@@ -543,7 +546,8 @@ TEST_F(PartyMemberTest, AwakeningAddsTheTitleRowWithFloors) {
   // Row 1: growth -5, skills -200, the rest +1.
   std::string row = platform::Utf8ToCp932("剣豪");
   for (int i = 0; i < 23; ++i) row += i < 6 ? ",-5" : (i < 11 ? ",-200" : ",1");
-  folder_.WriteText("titles.csv", "plain,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n" + row + "\n");
+  folder_.WriteText("titles.csv",
+                    "plain,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n" + row + "\n");
   const data::TitleTable titles("titles.csv");
   member.record.growth = {3, 3, 3, 3, 3, 3};
   member.record.swordSkill = 100;

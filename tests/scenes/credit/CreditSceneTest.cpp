@@ -1,3 +1,5 @@
+#include "scenes/credit/CreditScene.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "engine/input/InputDevice.h"
 #include "engine/input/ScriptedInput.h"
 #include "platform/Clock.h"
-#include "scenes/credit/CreditScene.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "scenes/dungeon/DungeonFloorRolls.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "data/MonsterKnowledge.h"
 #include "engine/files/TextNumbers.h"
 #include "engine/files/TextReader.h"
-#include "scenes/dungeon/DungeonFloorRolls.h"
 
 namespace {
 

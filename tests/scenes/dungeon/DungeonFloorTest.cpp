@@ -1,3 +1,5 @@
+#include "scenes/dungeon/DungeonFloor.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "data/TileMapFormat.h"
 #include "engine/graphics/PackFixtures.h"
 #include "scenes/club/Club.h"
-#include "scenes/dungeon/DungeonFloor.h"
 #include "scenes/dungeon/DungeonFloorRolls.h"
 #include "scenes/school/SchoolCharacter.h"
 

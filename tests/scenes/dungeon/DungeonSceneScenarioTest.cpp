@@ -20,11 +20,11 @@
 #include "platform/Folders.h"
 #include "platform/ImageDecode.h"
 #include "platform/Sjis.h"
+#include "scenes/ScenarioFixture.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/club/Club.h"
 #include "scenes/dungeon/DungeonFloor.h"
 #include "scenes/dungeon/DungeonScene.h"
-#include "scenes/school/ScenarioFixture.h"
 #include "scenes/school/SchoolFixture.h"
 #include "scenes/school/SchoolScene.h"
 
@@ -319,8 +319,9 @@ TEST_F(DungeonVisitTest, AVisitFromTheSchoolToTheStageBossAndBack) {
   RunFrames(20);
   const std::vector<uint32_t> outcome = Snapshot([&] { dungeon.Draw(); });
   const std::vector<uint32_t> backdrop = Snapshot([&] { battle->backdrops.front()->Draw(); });
-  ASSERT_TRUE(platform::WritePng(shots_ / "outcome-frame.png", outcome.data(), kWidth, kHeight));
-  std::cout << "outcome frame: " << shots_ / "outcome-frame.png"
+  ASSERT_TRUE(
+      platform::WritePng(shots_ / "visit-outcome-frame.png", outcome.data(), kWidth, kHeight));
+  std::cout << "outcome frame: " << shots_ / "visit-outcome-frame.png"
             << "\n";
   const interface::Window& picker = *battle->itemReceiverPicker;
   EXPECT_GT(Differing(outcome, backdrop, static_cast<int>(picker.x), static_cast<int>(picker.y),

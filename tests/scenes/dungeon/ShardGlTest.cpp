@@ -36,7 +36,8 @@ class ShardGlTest : public test::GlGraphicsTest {
 
 // The captured frame flies apart: five updates move each shard 24 * (1.01^5 - 1) / 0.01 pixels.
 TEST_F(ShardGlTest, ACapturedFrameBreaksIntoFourFlyingShards) {
-  MakeTexture("frame", 1024, 512, [](int x, int y) { return x < 640 && y < 480 ? Gradient(x, y) : 0u; });
+  MakeTexture("frame", 1024, 512,
+              [](int x, int y) { return x < 640 && y < 480 ? Gradient(x, y) : 0u; });
   engine::DrawItem quad = test::Quad("frame", 5, 0, 0, 0, 640, 480);
   quad.uRight = 640.0f / 1024;
   quad.vBottom = 480.0f / 512;

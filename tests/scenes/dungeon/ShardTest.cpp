@@ -1,3 +1,5 @@
+#include "scenes/dungeon/Shard.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
-#include "scenes/dungeon/Shard.h"
 #include "scenes/dungeon/ShardList.h"
 
 namespace {
@@ -82,7 +83,9 @@ TEST(ShardTest, OnlyVerticesStrictlyInsideKeepAStillShard) {
       {"wholly outside", {Vec2{-50, -50}, Vec2{-10, -50}, Vec2{-50, -10}}, 0},
       {"far beyond the bottom right", {Vec2{700, 500}, Vec2{800, 500}, Vec2{700, 600}}, 0},
       {"one vertex just inside", {Vec2{0, 0}, Vec2{640, 0}, Vec2{1, 1}}, 1},
-      {"one vertex just inside the far corner", {Vec2{640, 480}, Vec2{700, 480}, Vec2{639, 479}}, 1},
+      {"one vertex just inside the far corner",
+       {Vec2{640, 480}, Vec2{700, 480}, Vec2{639, 479}},
+       1},
       {"inside at the left edge only in y", {Vec2{0, 240}, Vec2{-5, 100}, Vec2{-5, 300}}, 0},
   };
   for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include "scenes/joypad/JoypadConfigScene.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "interface/windows/TextImagePool.h"
 #include "platform/Clock.h"
 #include "platform/Sjis.h"
-#include "scenes/joypad/JoypadConfigScene.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
+#include "scenes/newgame/CharacterCreation.h"
+
 #include <gtest/gtest.h>
 
 #include "CreationFixture.h"
 #include "platform/Sjis.h"
-#include "scenes/newgame/CharacterCreation.h"
 
 namespace {
 

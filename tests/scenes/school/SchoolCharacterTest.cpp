@@ -1,3 +1,5 @@
+#include "scenes/school/SchoolCharacter.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "engine/graphics/PackRegistry.h"
 #include "engine/graphics/TextureManager.h"
 #include "platform/Sjis.h"
-#include "scenes/school/SchoolCharacter.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "data/GameData.h"
 #include "interface/menus/MenuSystem.h"
 #include "platform/ImageDecode.h"
-#include "scenes/school/ScenarioFixture.h"
+#include "scenes/ScenarioFixture.h"
 #include "scenes/school/SchoolFixture.h"
 #include "scenes/school/SchoolScene.h"
 

@@ -1,3 +1,5 @@
+#include "scenes/school/SchoolScene.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +19,6 @@
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/TextImagePool.h"
 #include "scenes/school/SchoolFixture.h"
-#include "scenes/school/SchoolScene.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ TEST_F(SchoolSceneTest, WalkingIntoAPersonTurnsBothAndTakesNoStep) {
 TEST_F(SchoolSceneTest, DecideWithNobodyAheadOpensTheCommandMenuWithoutEscape) {
   Frame(0, 0, true);
   EXPECT_EQ(openers.calls, (Calls{{FieldWindow::CommandMenu, 0}}));
-  EXPECT_FALSE(Menus().AnyOpen());
+  EXPECT_EQ(Menus().TopWindow(), &scenes::FieldWindows::Instance()->commandMenu);
 }
 
 TEST_F(SchoolSceneTest, DecideFacingAPersonShowsTheLineOfTheProgress) {
@@ -259,11 +260,14 @@ TEST_F(SchoolSceneTest, TheWayDownOpensOnceTheStepIsComplete) {
     Frame(0, 0);
     EXPECT_EQ(openers.calls, (Calls{{FieldWindow::DungeonSelectMenu, 0}})) << col;
     EXPECT_EQ(Club::Instance()->visible, 1);
+    EXPECT_EQ(Menus().TopWindow(), &scenes::FieldWindows::Instance()->dungeonSelect);
     // Standing on it opens nothing more.
+    Menus().CloseAll();
     Frame(0, 0);
     EXPECT_EQ(openers.calls.size(), 1u);
   }
   // Its walls lead nowhere.
+  Menus().CloseAll();
   openers.calls.clear();
   PlaceOnCell(4, 13, 3);
   for (int i = 0; i < 4; ++i) Frame(0, 1);

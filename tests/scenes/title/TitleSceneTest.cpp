@@ -1,3 +1,5 @@
+#include "scenes/title/TitleScene.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include "scenes/GameSetup.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
-#include "scenes/title/TitleScene.h"
 
 namespace {
 

@@ -8,103 +8,37 @@
 
 #include "data/GameData.h"
 #include "data/MemberRecord.h"
-#include "data/SaveFile.h"
 #include "engine/RandomGenerator.h"
-#include "interface/effects/SoundEvents.h"
 #include "interface/menus/MenuSystem.h"
 #include "platform/Folders.h"
 #include "platform/ImageDecode.h"
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
-#include "scenes/school/ScenarioFixture.h"
 #include "scenes/school/SchoolScene.h"
+#include "scenes/windows/ClubScenarioFixture.h"
 #include "scenes/windows/FieldWindows.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using scenes::Club;
-using Ids = std::vector<int32_t>;
-using Records = std::vector<data::MemberRecord>;
+
+using test::kDismissRow;
+using test::kFormRow;
+using test::kQuitRow;
+using test::kRecruitRow;
+using test::kSaveRow;
 
 // A new game through the real frame loop, then the clubroom: two recruits, a dismissal, a new
 // party and a save, and the game ended from the clubroom.
-class ClubroomScenarioTest : public test::GameScenarioTest {
+class ClubroomScenarioTest : public test::ClubScenarioTest {
  protected:
   void SetUp() override {
-    GameScenarioTest::SetUp();
+    ClubScenarioTest::SetUp();
     if (HasFatalFailure()) return;
     engine::RandomGenerator::Instance()->SetSeed(12345);
   }
-  void TearDown() override {
-    GameScenarioTest::TearDown();
-    // What the second run made.
-    Club::DestroyInstance();
-    data::GameData::DestroyInstance();
-    data::SetClubBlockHandlers({}, {});
-    interface::SetSoundEventPlayer(nullptr);
-  }
-
-  // Text typed into the field on the screen, ended with Enter.
-  void TypeField(const char* utf8) {
-    PushText(utf8);
-    PushKey(SDL_SCANCODE_RETURN, true);
-    PushKey(SDL_SCANCODE_RETURN, false);
-    RunFrame();
-  }
-  // A member made on the creation screen that has just opened: the three fields typed, the
-  // favourite statistic and the look taken as they stand.
-  void CreateMember(const char* surname, const char* givenName, const char* liking) {
-    RunFrames(10);
-    TypeField(surname);
-    TypeField(givenName);
-    TypeField(liking);
-    Tap(SDL_SCANCODE_Z);  // the statistic, then the rolls
-    Tap(SDL_SCANCODE_Z);  // the look, then finished
-  }
-  // From below the clubroom door, one step up into it.
-  void EnterTheClubroom() {
-    Hold(SDL_SCANCODE_UP, 4);
-    ASSERT_EQ(Menus().TopWindow(), &Windows().clubroomMenu);
-    EXPECT_EQ(Club::Instance()->visible, 0);
-  }
-  // The menu's pointer moved down to the row, then decide.
-  void ChooseRow(int row) {
-    while (Windows().clubroomMenu.cursor != row) Tap(SDL_SCANCODE_DOWN);
-    Tap(SDL_SCANCODE_Z);
-  }
-
-  static interface::MenuSystem& Menus() { return *interface::MenuSystem::Instance(); }
-  static scenes::FieldWindows& Windows() { return *scenes::FieldWindows::Instance(); }
-  static Ids PartyIds() {
-    Ids ids;
-    Club::Instance()->CollectPartyIds(ids);
-    return ids;
-  }
-  static Ids ClubIds() {
-    Ids ids;
-    for (const data::MemberRecord& r : Club::Instance()->clubList()) ids.push_back(r.id);
-    return ids;
-  }
-  static Records PartyRecords() {
-    Records out;
-    for (const auto& member : Club::Instance()->party()) out.push_back(member->record);
-    return out;
-  }
-  static Records ClubRecords() {
-    return {Club::Instance()->clubList().begin(), Club::Instance()->clubList().end()};
-  }
-  static std::string Surname(const data::MemberRecord& r) {
-    return platform::Cp932ToUtf8(r.Surname());
-  }
 };
-
-// Rows of the sample "clubroomwnd.txt".
-constexpr int kRecruit = 0;
-constexpr int kDismiss = 1;
-constexpr int kForm = 2;
-constexpr int kSave = 3;
-constexpr int kQuit = 4;
 
 TEST_F(ClubroomScenarioTest, ANewGameRecruitsDismissesFormsAPartyAndSaves) {
   const fs::path saved = platform::SaveFolder() / "game.dat";
@@ -119,17 +53,17 @@ TEST_F(ClubroomScenarioTest, ANewGameRecruitsDismissesFormsAPartyAndSaves) {
 
   EnterTheClubroom();
   EXPECT_EQ(Windows().clubroomMenu.cursor, 0);
-  ChooseRow(kRecruit);
+  ChooseRow(kRecruitRow);
   ASSERT_EQ(Menus().TopWindow(), &Windows().recruitWindow);
   CreateMember("佐々木", "小次郎", "燕");
-  ChooseRow(kRecruit);
+  ChooseRow(kRecruitRow);
   CreateMember("吉岡", "清十郎", "名門");
   EXPECT_EQ(ClubIds(), (Ids{5, 6}));
   EXPECT_EQ(Surname(Club::Instance()->ClubMemberAt(1)), "吉岡");
   ASSERT_EQ(Menus().TopWindow(), &Windows().clubroomMenu);
 
   // The first of the club list goes.
-  ChooseRow(kDismiss);
+  ChooseRow(kDismissRow);
   ASSERT_EQ(Menus().TopWindow(), &Windows().dismissSelector);
   Tap(SDL_SCANCODE_Z);
   ASSERT_EQ(Menus().TopWindow(), &Windows().dismissConfirm);
@@ -138,7 +72,7 @@ TEST_F(ClubroomScenarioTest, ANewGameRecruitsDismissesFormsAPartyAndSaves) {
   ASSERT_EQ(Menus().TopWindow(), &Windows().clubroomMenu);
 
   // From 6, 1, 2, 3, 4 the party becomes 6, 1, 3, 4; 福沢 stays in the clubroom.
-  ChooseRow(kForm);
+  ChooseRow(kFormRow);
   ASSERT_EQ(Menus().TopWindow(), &Windows().partyFormationWindow);
   Tap(SDL_SCANCODE_Z);
   Tap(SDL_SCANCODE_Z);
@@ -163,14 +97,14 @@ TEST_F(ClubroomScenarioTest, ANewGameRecruitsDismissesFormsAPartyAndSaves) {
   EXPECT_EQ(Club::Instance()->LeaderPosition().y, 128);
 
   EnterTheClubroom();
-  ChooseRow(kSave);
+  ChooseRow(kSaveRow);
   EXPECT_EQ(Menus().TopWindow(), &Windows().clubroomMenu);
   ASSERT_TRUE(fs::is_regular_file(saved));
   const Records party = PartyRecords();
   const Records club = ClubRecords();
 
   // Quit: the school fades out and the game ends.
-  ChooseRow(kQuit);
+  ChooseRow(kQuitRow);
   EXPECT_FALSE(Menus().AnyOpen());
   int frames = 0;
   while (RunFrame() && frames < 100) ++frames;

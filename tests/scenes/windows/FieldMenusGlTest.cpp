@@ -102,8 +102,7 @@ TEST_F(FieldMenusGlTest, TheDungeonAndFloorSelectionsInTheirFrames) {
   Shoot("floor-select.png");
   // The stage and three depths, in four rows of text over the dungeon list.
   for (int row = 0; row < 4; ++row) {
-    EXPECT_GT(Light(32 + 16, 32 + 18 * row, 32 + fields.floorSelect.rect.right, 50 + 18 * row),
-              20)
+    EXPECT_GT(Light(32 + 16, 32 + 18 * row, 32 + fields.floorSelect.rect.right, 50 + 18 * row), 20)
         << row;
   }
   EXPECT_EQ(fields.floorSelect.rows.size(), 4u);

@@ -17,7 +17,9 @@ using Result = test::ToolResult;
 
 using ArchiveToolTest = test::ToolTest;
 
-bool IsOneLine(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
+bool IsOneLine(const std::string& text) {
+  return !text.empty() && text.find('\n') == text.size() - 1;
+}
 
 TEST_F(ArchiveToolTest, CreateListExtractRoundTripWithJapaneseNames) {
   std::mt19937 random(1);
@@ -28,11 +30,14 @@ TEST_F(ArchiveToolTest, CreateListExtractRoundTripWithJapaneseNames) {
   Write("in/noise.bin", noise);
   Write("in/empty.txt", "");
 
-  Result created = Run({"create", "a.pr6", "in/モンスターデータ.txt", "in/noise.bin", "in/empty.txt"});
+  Result created =
+      Run({"create", "a.pr6", "in/モンスターデータ.txt", "in/noise.bin", "in/empty.txt"});
   ASSERT_EQ(created.exitCode, 0) << created.err;
   EXPECT_EQ(created.err, "");
   // Reproducible: the same inputs give the same bytes.
-  ASSERT_EQ(Run({"create", "again.pr6", "in/モンスターデータ.txt", "in/noise.bin", "in/empty.txt"}).exitCode, 0);
+  ASSERT_EQ(Run({"create", "again.pr6", "in/モンスターデータ.txt", "in/noise.bin", "in/empty.txt"})
+                .exitCode,
+            0);
   EXPECT_EQ(test::ReadBytes(dir_.path() / "again.pr6"), test::ReadBytes(dir_.path() / "a.pr6"));
 
   Result listed = Run({"list", "a.pr6"});
@@ -72,14 +77,16 @@ TEST_F(ArchiveToolTest, DamagedArchivesAreRefused) {
   ASSERT_EQ(Run({"create", "a.pr6", "x.txt", "y.txt"}).exitCode, 0);
   const test::Bytes whole = test::ReadBytes(dir_.path() / "a.pr6");
   for (size_t keep : {size_t{0}, size_t{20}, size_t{400}, whole.size() - 1}) {
-    test::WriteBytes(dir_.path() / "cut.pr6", test::Bytes(whole.begin(), whole.begin() + static_cast<long>(keep)));
+    test::WriteBytes(dir_.path() / "cut.pr6",
+                     test::Bytes(whole.begin(), whole.begin() + static_cast<long>(keep)));
     for (const char* command : {"list", "extract"}) {
       fs::create_directory(dir_.path() / "out");
       Result result = Run({command, "cut.pr6", "-C", "out"});
       if (std::string(command) == "list") result = Run({command, "cut.pr6"});
       EXPECT_EQ(result.exitCode, 1) << command << " " << keep;
       EXPECT_TRUE(IsOneLine(result.err)) << result.err;
-      EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "out"), {}), 0) << command << " " << keep;
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "out"), {}), 0)
+          << command << " " << keep;
     }
   }
 }

@@ -55,7 +55,8 @@ TEST_F(MapToolTest, WritesCellsAndTablesInTheOrderTheRowsUseThem) {
   } cells[] = {{0, 0, 1, 0, 1}, {1, 1, 2, 0, 0}, {2, 1, 2, 1, 0}, {1, 2, 3, 0, 0}, {3, 2, 0, 0, 0}};
   for (const auto& c : cells) {
     const data::TileCell& cell = map.cells.at(static_cast<size_t>(c.row * 4 + c.col));
-    EXPECT_EQ((std::array{cell.ground, cell.upper, cell.blocked}), (std::array{c.ground, c.upper, c.blocked}))
+    EXPECT_EQ((std::array{cell.ground, cell.upper, cell.blocked}),
+              (std::array{c.ground, c.upper, c.blocked}))
         << c.col << ", " << c.row;
   }
 }
@@ -117,9 +118,11 @@ TEST_F(MapToolTest, ListingRefusesWhatIsNotAMap) {
   test::WriteBytes(dir_.path() / "cut.scm", cut);
   const Result listed = Run({"map-list", "cut.scm"});
   EXPECT_EQ(listed.exitCode, 1);
-  EXPECT_EQ(listed.err, "tolvarine-archive: cut.scm: not a tile map: shorter than its 4 x 4 cells need\n");
+  EXPECT_EQ(listed.err,
+            "tolvarine-archive: cut.scm: not a tile map: shorter than its 4 x 4 cells need\n");
   EXPECT_EQ(listed.out, "");
-  EXPECT_EQ(Run({"map-list", "room.txt"}).err, "tolvarine-archive: room.txt: not a tile map: no tile-map signature\n");
+  EXPECT_EQ(Run({"map-list", "room.txt"}).err,
+            "tolvarine-archive: room.txt: not a tile map: no tile-map signature\n");
 }
 
 }  // namespace

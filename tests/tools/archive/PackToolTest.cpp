@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/files/FileFixtures.h"
-#include "tools/archive/ToolFixture.h"
 #include "engine/graphics/ImageFixtures.h"
 #include "engine/graphics/TexturePack.h"
 #include "platform/Sjis.h"
+#include "tools/archive/ToolFixture.h"
 
 namespace {
 
@@ -35,7 +35,6 @@ class PackToolTest : public test::ToolTest {
     EXPECT_EQ(pack->LoadFromMemory(name, test::ReadBytes(dir_.path() / name)), engine::kResultOk);
     return pack;
   }
-
 };
 
 TEST_F(PackToolTest, EachImageIsASpriteAgainstItsPaddedTexture) {

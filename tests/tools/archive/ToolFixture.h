@@ -33,7 +33,8 @@ class ToolTest : public testing::Test {
         std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path() / "tolvarine-archive";
     std::string command = "cd " + ShellQuoted(dir_.path()) + " && " + ShellQuoted(tool);
     for (const std::string& arg : args) command += " " + ShellQuoted(arg);
-    command += " >" + ShellQuoted(dir_.path() / "stdout") + " 2>" + ShellQuoted(dir_.path() / "stderr");
+    command +=
+        " >" + ShellQuoted(dir_.path() / "stdout") + " 2>" + ShellQuoted(dir_.path() / "stderr");
     const int status = std::system(command.c_str());
     ToolResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText("stdout"),
                       ReadText("stderr")};

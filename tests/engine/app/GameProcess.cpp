@@ -1,0 +1,141 @@
+#include "engine/app/GameProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace test {
+namespace {
+
+uint32_t BigEndian(const std::vector<uint8_t>& bytes, size_t at) {
+  return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+         uint32_t{bytes[at + 3]};
+}
+
+// Only the 32-bit true-colour form that Xvfb's 24-bit screen gives.
+bool ParseXwd(const std::vector<uint8_t>& bytes, Screen& out) {
+  if (bytes.size() < 100) return false;
+  const uint32_t headerSize = BigEndian(bytes, 0);
+  const uint32_t width = BigEndian(bytes, 16);
+  const uint32_t height = BigEndian(bytes, 20);
+  const uint32_t byteOrder = BigEndian(bytes, 28);
+  const uint32_t bitsPerPixel = BigEndian(bytes, 44);
+  const uint32_t bytesPerLine = BigEndian(bytes, 48);
+  const uint32_t colours = BigEndian(bytes, 76);
+  if (bitsPerPixel != 32 || width == 0 || height == 0 || width > 4096 || height > 4096 ||
+      bytesPerLine < width * 4) {
+    return false;
+  }
+  const uint64_t start = uint64_t{headerSize} + uint64_t{colours} * 12;
+  if (start + uint64_t{bytesPerLine} * height > bytes.size()) return false;
+  out.width = static_cast<int>(width);
+  out.height = static_cast<int>(height);
+  out.pixels.resize(static_cast<size_t>(width) * height);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const size_t at = start + size_t{y} * bytesPerLine + size_t{x} * 4;
+      const uint32_t value = byteOrder == 0
+                                 ? uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 |
+                                       uint32_t{bytes[at + 2]} << 16 | uint32_t{bytes[at + 3]} << 24
+                                 : BigEndian(bytes, at);
+      out.pixels[size_t{y} * width + x] = 0xFF000000u | (value & 0xFFFFFFu);
+    }
+  }
+  return true;
+}
+
+std::vector<uint8_t> RunAndRead(const std::string& command) {
+  std::vector<uint8_t> bytes;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return bytes;
+  std::array<uint8_t, 65536> chunk{};
+  size_t n = 0;
+  while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) {
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(n));
+  }
+  pclose(pipe);
+  return bytes;
+}
+
+int Brightness(uint32_t pixel) {
+  return static_cast<int>(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF));
+}
+
+}  // namespace
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+            const Environment& environment, const std::filesystem::path& stderrFile) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(101);
+    if (!stderrFile.empty()) {
+      const int fd = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(103);
+      close(fd);
+    }
+    for (const auto& [name, value] : environment) {
+      setenv(name.c_str(), value.c_str(), 1);
+      if (name == "DISPLAY") unsetenv("SDL_VIDEODRIVER");
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(102);
+  }
+  return pid;
+}
+
+bool StillRunning(pid_t pid) {
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, WNOHANG) == 0;
+}
+
+int Stop(pid_t pid, int sig) {
+  if (pid <= 0) return -1;
+  kill(pid, sig);
+  int status = 0;
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+int Screen::LitIn(int left, int top, int right, int bottom) const {
+  int lit = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) lit += Brightness(pixels.at(size_t(y) * width + x)) > 300;
+  }
+  return lit;
+}
+
+bool VirtualDisplay::Available() {
+  return std::system("command -v Xvfb >/dev/null && command -v xwd >/dev/null") == 0;
+}
+
+VirtualDisplay::VirtualDisplay(const std::filesystem::path& folder)
+    : name_(":" + std::to_string(90 + getpid() % 500)) {
+  server_ = Spawn({"Xvfb", name_, "-screen", "0", "640x480x24", "-nolisten", "tcp"}, folder, {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+}
+
+VirtualDisplay::~VirtualDisplay() { Stop(server_); }
+
+bool VirtualDisplay::Capture(Screen& out) const {
+  return ParseXwd(RunAndRead("xwd -root -silent -display " + name_), out);
+}
+
+}  // namespace test
