@@ -138,18 +138,29 @@ scenes::DungeonScene* Dungeon(RoadScript& road) {
   return static_cast<scenes::DungeonScene*>(road.run().GameScene("DUNGEON"));
 }
 
-// From the school's start below the clubroom door, along to the way down and into the dungeon
-// rowsUp above the first, at the floor selection's row floorRow.
-void GoDownFromTheSchool(RoadScript& road, int rowsUp, int floorRow) {
+// From the school's start below the clubroom door, along to the way down and into the dungeon,
+// at the floor selection's row floorRow. The selection keeps its row from the last visit; up from
+// the first row is the last.
+void GoDownFromTheSchool(RoadScript& road, int dungeon, int floorRow) {
   road.HoldOnly({SDL_SCANCODE_LEFT});
   road.Frames(24);
   road.HoldOnly({SDL_SCANCODE_DOWN});
   road.Until([] { return Menus().AnyOpen(); }, 60, "the dungeon selection");
   road.HoldOnly({});
   road.Frames(1);
-  for (int i = 0; i < rowsUp; ++i) road.Tap(SDL_SCANCODE_UP);
+  const scenes::DungeonSelectMenu& dungeons = Windows().dungeonSelect;
+  auto onDungeon = [&dungeons, dungeon] {
+    const auto row = static_cast<size_t>(dungeons.cursor);
+    return row < dungeons.ids.size() && dungeons.ids[row] == dungeon;
+  };
+  for (int i = 0; i < 10 && !road.failure() && !onDungeon(); ++i) road.Tap(SDL_SCANCODE_UP);
+  if (!onDungeon()) road.Fail("dungeon " + std::to_string(dungeon) + " to choose");
   road.Tap(SDL_SCANCODE_Z);
-  for (int i = 0; i < floorRow; ++i) road.Tap(SDL_SCANCODE_DOWN);
+  const scenes::FloorSelectMenu& floors = Windows().floorSelect;
+  for (int i = 0; i < 20 && !road.failure() && floors.cursor != floorRow; ++i) {
+    road.Tap(SDL_SCANCODE_DOWN);
+  }
+  if (floors.cursor != floorRow) road.Fail("floor row " + std::to_string(floorRow) + " to choose");
   road.Tap(SDL_SCANCODE_Z);
   road.UntilScene("DUNGEON", -1, 60);
 }
@@ -292,6 +303,59 @@ std::vector<uint8_t> SaveALateGame() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+namespace {
+
+// The last dungeon from its deepest shortcut, played until done() holds or the dungeon is left;
+// the player wanders the floor, where the boss comes at odds of 1 in 101 (1 in 150 below). What
+// comes at random must come within limit frames: a road that takes longer is not the one to keep.
+void PlayTheLastDungeon(RoadScript& road, EndingLog& log, const std::function<bool()>& done,
+                        int limit, const std::function<bool()>& met, const char* what) {
+  GoDownFromTheSchool(road, 9, 5);
+  for (int frame = 0; !road.failure() && !done(); ++frame) {
+    scenes::DungeonScene* dungeon = Dungeon(road);
+    if (!dungeon) return;
+    if (frame == limit && !met()) {
+      road.Fail(std::string(what) + " within " + std::to_string(limit) + " frames");
+      return;
+    }
+    const DungeonSceneState state = dungeon->State();
+    if (state == DungeonSceneState::BeatRush || state == DungeonSceneState::BonusBeatRush) {
+      if (log.rushes == 0) road.Picture("beat-rush");
+      log.rushes = 1;
+    }
+    if (dungeon->battle && dungeon->battle->kind == scenes::BattleKind::Boss) log.finalBoss = true;
+    if (!log.endingScript && log.finalBoss && !dungeon->battle &&
+        Menus().TopWindow() == &Menus().messageBox) {
+      road.Picture("ending");
+      log.endingScript = true;
+    }
+    road.HoldOnly(DungeonKeys(*dungeon, frame, false));
+    road.Frames(1);
+  }
+  road.HoldOnly({});
+}
+
+// Idle on the floor: the command menu's escape to the school, right and down from its first
+// command.
+void EscapeToTheSchool(RoadScript& road) {
+  road.Until(
+      [&road] {
+        const scenes::DungeonScene* dungeon = Dungeon(road);
+        return dungeon && dungeon->State() == DungeonSceneState::ExploringFloor &&
+               !Menus().AnyOpen() && dungeon->pendingPapers.empty() &&
+               scenes::Club::Instance()->pendingSteps().empty();
+      },
+      600, "the floor to explore");
+  road.Tap(SDL_SCANCODE_Z);
+  road.Tap(SDL_SCANCODE_RIGHT);
+  road.Tap(SDL_SCANCODE_DOWN);
+  road.Tap(SDL_SCANCODE_Z);
+  road.UntilScene("SCHOOL", -1, 120);
+  road.Frames(10);
+}
+
+}  // namespace
+
 void PlayTheEndingRoad(RoadScript& road, EndingLog* ending) {
   EndingLog log;
   // Continue, which the title offers first with a save.
@@ -300,49 +364,37 @@ void PlayTheEndingRoad(RoadScript& road, EndingLog* ending) {
   road.UntilScene("SCHOOL");
   road.Frames(10);
 
-  // The last dungeon, the row above the first, from its deepest shortcut.
-  GoDownFromTheSchool(road, 1, 5);
-  road.Picture("last-dungeon");
+  // The last dungeon, the row above the first: at the first roll the leader awakens in a beat
+  // rush, whose star rush keeps the boss away until the dungeon is left; so back to the school.
+  PlayTheLastDungeon(
+      road, log,
+      [&road, &log] {
+        const scenes::DungeonScene* dungeon = Dungeon(road);
+        return log.rushes > 0 && dungeon && dungeon->State() == DungeonSceneState::ExploringFloor;
+      },
+      3000, [&log] { return log.rushes > 0; }, "a beat rush");
+  road.Picture("star-rush");
+  if (log.rushes > 0) EscapeToTheSchool(road);
 
-  // Its boss, the ending on the floor after it, and the credits. The boss comes at random; a
-  // road that takes longer than this is not the one to keep.
-  constexpr int kFramesToTheBoss = 6000;
-  for (int frame = 0; frame < 20000 && !road.failure(); ++frame) {
-    if (frame == kFramesToTheBoss && !log.finalBoss) {
-      road.Fail("final boss within " + std::to_string(kFramesToTheBoss) + " frames");
-    }
-    const std::string scene = road.run().Check().scene;
-    if (scene == "TITLE") {
-      log.titleAgain = log.credits;
-      break;
-    }
-    if (scene == "CREDIT") {
-      if (!log.credits) road.Picture("credits");
-      log.credits = true;
-      road.HoldOnly(frame % 2 == 0 ? std::set<int>{SDL_SCANCODE_Z} : std::set<int>{});
-    } else if (scenes::DungeonScene* dungeon = Dungeon(road)) {
-      if (dungeon->State() == DungeonSceneState::BeatRush ||
-          dungeon->State() == DungeonSceneState::BonusBeatRush) {
-        if (log.rushes == 0) road.Picture("beat-rush");
-        log.rushes = 1;
-      }
-      if (dungeon->battle && dungeon->battle->kind == scenes::BattleKind::Boss &&
-          scenes::DungeonFloor::Instance()->dungeon == 9) {
-        log.finalBoss = true;
-      }
-      if (!log.endingScript && Menus().TopWindow() == &Menus().messageBox && log.finalBoss &&
-          !dungeon->battle) {
-        road.Picture("ending");
-        log.endingScript = true;
-      }
-      // The boss comes at odds of 1 in 101 on this floor, 1 in 150 below: the player stays.
-      road.HoldOnly(DungeonKeys(*dungeon, frame, false));
-    } else {
-      road.Fail("the dungeon, the credits or the title (in " + scene + ")");
-    }
-    road.Frames(1);
-  }
+  // Down again, to the boss and the ending on the floor after it.
+  PlayTheLastDungeon(
+      road, log, [] { return false; }, 20000, [&log] { return log.finalBoss; }, "the final boss");
+
+  // The credits, and the title once a key ends them; a picture once the first has faded in.
+  int creditFrames = 0;
+  road.Until(
+      [&road, &log, &creditFrames] {
+        const std::string scene = road.run().Check().scene;
+        if (scene != "CREDIT") return true;
+        if (++creditFrames == 40) road.Picture("credits");
+        log.credits = true;
+        road.HoldOnly(road.run().frame() % 2 == 0 ? std::set<int>{SDL_SCANCODE_Z}
+                                                  : std::set<int>{});
+        return false;
+      },
+      6000, "the end of the credits");
   road.HoldOnly({});
+  log.titleAgain = log.credits && road.run().Check().scene == "TITLE";
   if (ending) *ending = log;
   if (!log.Missing().empty()) road.Fail(log.Missing());
   road.Frames(30);
@@ -499,7 +551,7 @@ void PlayMainRoad(RoadScript& road, VisitLog* visit) {
   road.Frames(10);
 
   // The first dungeon's first stage, to its boss and back.
-  GoDownFromTheSchool(road, 0, 0);
+  GoDownFromTheSchool(road, 1, 0);
   VisitLog log;
   PlayTheDungeon(road, log, 30000);
   log.stageBossBeaten = data::GameData::Instance()->beatenStageBosses.contains(1 << 16 | 1);

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 // The seeds the committed roads were recorded with (found by the searches below).
 constexpr int32_t kMainRoadSeed = 27;
-constexpr int32_t kEndingRoadSeed = 1;
+constexpr int32_t kEndingRoadSeed = 4;
 constexpr uint32_t kMaxSaveBytes = 1 << 20;
 
 fs::path DataFile(const std::string& name) { return test::ReplayDataFolder() / name; }
