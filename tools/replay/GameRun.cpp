@@ -77,7 +77,8 @@ bool WriteStartSave(const std::vector<uint8_t>& bytes, std::string& error) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   std::ofstream out(folder / "game.dat", std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) error = (folder / "game.dat").string() + ": the start save cannot be written";
   return static_cast<bool>(out);
@@ -302,6 +303,13 @@ bool GameRun::RunFrame() {
   clock_.Set(engine::FrameTimer::Instance()->value);
   frameCost_ = 0;
   shell_->FrameTick();
+  // A paced game's frames are drawn before the next begins; run flat out, the software
+  // renderer would otherwise queue frame after frame and hold their memory.
+  if (!options_.realTime) {
+    if (auto* gl = dynamic_cast<platform::GlDevice*>(engine::Graphics::Instance()->device())) {
+      gl->Finish();
+    }
+  }
   frameCosts_.push_back(frameCost_);
   ++frame_;
   return true;
@@ -358,6 +366,22 @@ int64_t PeakMemoryKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
+}
+
+int64_t PrivateMemoryKb() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  int64_t kb = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, status)) {
+    long long value = 0;
+    if (std::sscanf(line, "RssAnon: %lld kB", &value) == 1) {
+      kb = value;
+      break;
+    }
+  }
+  std::fclose(status);
+  return kb;
 }
 
 }  // namespace replay

@@ -115,5 +115,8 @@ struct CostSummary {
 CostSummary Summarise(std::vector<int64_t> costs);
 // The process's peak resident memory in kilobytes.
 int64_t PeakMemoryKb();
+// The process's private resident memory now (its own heap and the driver's, without the mapped
+// code of libraries), in kilobytes; 0 where the system does not say.
+int64_t PrivateMemoryKb();
 
 }  // namespace replay

@@ -1,5 +1,6 @@
 #include "Player.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/Sjis.h"
@@ -41,8 +42,7 @@ PlayResult Play(GameRun& run, const Replay& replay, const PictureSink& pictures)
     result.divergence = Divergence{frame, std::move(what)};
   };
   for (int32_t frame = 0; frame < replay.frameCount && !result.divergence; ++frame) {
-    for (; restart < replay.restarts.size() && replay.restarts[restart].frame == frame;
-         ++restart) {
+    for (; restart < replay.restarts.size() && replay.restarts[restart].frame == frame; ++restart) {
       std::string error;
       if (!run.Restart(replay.restarts[restart].seed, error)) {
         part(frame, "the recording starts the game again here, but " + error);
@@ -61,12 +61,14 @@ PlayResult Play(GameRun& run, const Replay& replay, const PictureSink& pictures)
       run.Push(replay.inputs[input]);
     }
     run.RunFrame();
+    if (frame % kMemorySampleFrames == 0) {
+      result.peakPrivateKb = std::max(result.peakPrivateKb, PrivateMemoryKb());
+    }
     if (auto what = CompareChecks(run, replay, frame, check)) {
       part(frame, *what);
       break;
     }
-    for (; picture < replay.pictures.size() && replay.pictures[picture].frame == frame;
-         ++picture) {
+    for (; picture < replay.pictures.size() && replay.pictures[picture].frame == frame; ++picture) {
       if (pictures && !run.quit()) pictures(replay.pictures[picture], run.ReadFrame());
     }
   }
@@ -76,16 +78,19 @@ PlayResult Play(GameRun& run, const Replay& replay, const PictureSink& pictures)
   }
   result.cost = Summarise(run.frameCosts());
   result.peakMemoryKb = PeakMemoryKb();
+  result.peakPrivateKb = std::max(result.peakPrivateKb, PrivateMemoryKb());
   return result;
 }
 
 std::string Report(const PlayResult& result, int32_t frameCount) {
-  std::string out = "frames: " + std::to_string(result.framesRun) + " of " +
-                    std::to_string(frameCount) + "\n";
+  std::string out =
+      "frames: " + std::to_string(result.framesRun) + " of " + std::to_string(frameCount) + "\n";
   out += "update and queue CPU per frame: max " + Milliseconds(result.cost.max) + ", p99 " +
          Milliseconds(result.cost.p99) + "\n";
-  out += "peak memory: " + std::to_string(result.peakMemoryKb / 1024) + " MB (" +
-         std::to_string(result.peakMemoryKb) + " kB)\n";
+  out += "peak memory: " + std::to_string(result.peakMemoryKb / 1024) + " MB resident (" +
+         std::to_string(result.peakMemoryKb) + " kB), of it at most " +
+         std::to_string(result.peakPrivateKb / 1024) +
+         " MB private, the rest mapped files (mostly the renderer's code)\n";
   out += "data files not found: " + std::to_string(result.notFound.size()) + "\n";
   for (const std::string& name : result.notFound) out += "  " + name + "\n";
   if (result.divergence) {

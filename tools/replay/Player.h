@@ -23,7 +23,11 @@ struct PlayResult {
   std::vector<std::string> notFound;  // data file names in UTF-8
   CostSummary cost;
   int64_t peakMemoryKb = 0;
+  // The largest private memory seen, sampled every kMemorySampleFrames frames and at the end.
+  int64_t peakPrivateKb = 0;
 };
+
+constexpr int32_t kMemorySampleFrames = 30;
 
 // Called with each marked frame's picture, rows from the top in 0xAARRGGBB.
 using PictureSink = std::function<void(const Picture&, const std::vector<uint32_t>& pixels)>;

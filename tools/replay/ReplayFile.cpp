@@ -284,7 +284,8 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string& error) {
   auto pastTheEnd = [&](const auto& entries, const char* what) {
     for (const auto& entry : entries) {
       if (entry.frame >= replay.frameCount) {
-        error = std::string(what) + " at frame " + std::to_string(entry.frame) + " lies past the end";
+        error =
+            std::string(what) + " at frame " + std::to_string(entry.frame) + " lies past the end";
         return true;
       }
     }
@@ -355,8 +356,7 @@ std::string FormatReplay(const Replay& replay) {
   size_t check = 0;
   size_t picture = 0;
   for (int32_t frame = 0; frame < replay.frameCount; ++frame) {
-    for (; restart < replay.restarts.size() && replay.restarts[restart].frame == frame;
-         ++restart) {
+    for (; restart < replay.restarts.size() && replay.restarts[restart].frame == frame; ++restart) {
       out += std::to_string(frame) + " restart " + std::to_string(replay.restarts[restart].seed) +
              "\n";
     }
