@@ -15,6 +15,7 @@
 #include "engine/app/SceneChangeRequest.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/TexturePack.h"
 #include "engine/input/InputDevice.h"
 #include "platform/Folders.h"
 #include "platform/GlDevice.h"
@@ -114,7 +115,10 @@ class TimedScene final : public engine::Scene {
   int64_t& spent_;
 };
 
-GameRun::GameRun(GameRunOptions options) : options_(std::move(options)), clock_(kClockStartMs) {}
+GameRun::GameRun(GameRunOptions options) : options_(std::move(options)), clock_(kClockStartMs) {
+  // Kept across restarts: the sessions of one run make one report.
+  engine::TexturePack::ForgetMissingSprites();
+}
 
 GameRun::~GameRun() {
   shell_.reset();
@@ -351,6 +355,7 @@ std::set<std::string> GameRun::NotFound() const {
     const std::set<std::string>& now = engine::ArchiveIndex::Instance()->NotFound();
     names.insert(now.begin(), now.end());
   }
+  for (const std::string& sprite : engine::TexturePack::MissingSprites()) names.insert(sprite);
   return names;
 }
 

@@ -71,7 +71,8 @@ class GameRun {
   std::vector<uint32_t> ReadFrame() const;
   // Per frame run: CPU nanoseconds spent in the scenes' Update and Draw.
   const std::vector<int64_t>& frameCosts() const { return frameCosts_; }
-  // Every data file name asked for and not found, in CP932, also after the game has shut down.
+  // Every data file name asked for and not found, and every "pack/sprite" a pack lacked, in
+  // CP932, also after the game has shut down.
   std::set<std::string> NotFound() const;
   // The window's events noted since the last call, oldest first.
   std::vector<InputEvent> TakeWindowEvents();
