@@ -322,7 +322,7 @@ bool GameRun::RunFrame() {
 Checkpoint GameRun::Check() const {
   Checkpoint check;
   check.frame = frame_ - 1;
-  check.scene = "-";
+  check.scene.assign(1, '-');  // not from a literal: GCC 12 warns of a false overlap
   if (shutDown_ || !shell_ || shell_->tornDown() || !shell_->sceneManager()) return check;
   const engine::Scene* current = shell_->sceneManager()->current();
   for (const auto& [name, timed] : timed_) {
