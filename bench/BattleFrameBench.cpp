@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "data/MemberRecord.h"
 #include "engine/RandomGenerator.h"
 #include "engine/files/ArchiveIndex.h"
@@ -36,7 +37,6 @@ fs::path SampleDataFolder() {
 // in auto mode with everyone too tough to fall: every frame is a frame of the fight, with moves,
 // hits, shakes and floating numbers coming and going.
 struct Fight {
-  std::unique_ptr<platform::Window> window;
   platform::GlDevice* gl = nullptr;
   std::unique_ptr<scenes::Battle> battle;
 
@@ -63,12 +63,9 @@ struct Fight {
   Fight() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    window = platform::Window::Create("TOLVARINE", 640, 480);
-    std::string error;
-    auto device = window ? platform::GlDevice::Create(window->handle(), error) : nullptr;
-    if (!device) return;
-    gl = device.get();
-    engine::Graphics::Instance()->InitWithDevice(std::move(device));
+    // The run's one device: a second would replace it under the other benchmarks.
+    gl = bench::GlWindow::Get().gl;
+    if (!gl) return;
     engine::ArchiveIndex::Instance()->Build(SampleDataFolder());
     scenes::Club& club = *scenes::Club::Instance();
     for (int32_t id = 1; id <= 4; ++id) {

@@ -36,7 +36,6 @@ fs::path SampleDataFolder() {
 // party walks to and fro between two open cells, the screen scrolling with it, the floor's label
 // in its corner.
 struct Floor {
-  std::unique_ptr<platform::Window> window;
   platform::GlDevice* gl = nullptr;
   std::unique_ptr<scenes::DungeonScene> scene;
   int32_t direction = 4;  // turned to the right at the first frame, then back
@@ -62,12 +61,9 @@ struct Floor {
   Floor() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    window = platform::Window::Create("TOLVARINE", 640, 480);
-    std::string error;
-    auto device = window ? platform::GlDevice::Create(window->handle(), error) : nullptr;
-    if (!device) return;
-    gl = device.get();
-    engine::Graphics::Instance()->InitWithDevice(std::move(device));
+    // The run's one device: a second would replace it under the other benchmarks.
+    gl = bench::GlWindow::Get().gl;
+    if (!gl) return;
     engine::ArchiveIndex::Instance()->Build(SampleDataFolder());
     scenes::Club& club = *scenes::Club::Instance();
     for (int32_t id = 1; id <= 4; ++id) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "data/GameData.h"
 #include "data/MemberRecord.h"
 #include "engine/files/ArchiveIndex.h"
@@ -35,7 +36,6 @@ fs::path SampleDataFolder() {
 // The school on the sample data with a party of four, once for the whole run: the person in the
 // middle talks, so the message box stands open over the school.
 struct School {
-  std::unique_ptr<platform::Window> window;
   platform::GlDevice* gl = nullptr;
   std::unique_ptr<scenes::SchoolScene> scene;
 
@@ -48,12 +48,9 @@ struct School {
   School() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    window = platform::Window::Create("TOLVARINE", 640, 480);
-    std::string error;
-    auto device = window ? platform::GlDevice::Create(window->handle(), error) : nullptr;
-    if (!device) return;
-    gl = device.get();
-    engine::Graphics::Instance()->InitWithDevice(std::move(device));
+    // The run's one device: a second would replace it under the other benchmarks.
+    gl = bench::GlWindow::Get().gl;
+    if (!gl) return;
     engine::ArchiveIndex::Instance()->Build(SampleDataFolder());
     scenes::Club& club = *scenes::Club::Instance();
     for (int32_t id = 1; id <= 4; ++id) {

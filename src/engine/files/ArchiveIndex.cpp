@@ -54,7 +54,10 @@ std::optional<std::vector<uint8_t>> ArchiveIndex::LoadFile(const std::string& na
   if (auto loose = LoadLooseFile(name)) return loose;
   auto found = index_.find(name);
   if (found == index_.end()) found = index_.find(name + ".pr3");
-  if (found == index_.end()) return std::nullopt;
+  if (found == index_.end()) {
+    if (!Knows(name)) notFound_.insert(name);
+    return std::nullopt;
+  }
   return LoadEntry(name, found->second);
 }
 

@@ -34,6 +34,10 @@ class ArchiveIndex : public Singleton<ArchiveIndex> {
   // stderr.
   void Build(const std::filesystem::path& folder);
 
+  // Every name asked for and found nowhere since the index was made, so a run can tell which data
+  // files its data set lacks.
+  const std::set<std::string>& NotFound() const { return notFound_; }
+
  private:
   friend class Singleton<ArchiveIndex>;
   ArchiveIndex();
@@ -51,6 +55,7 @@ class ArchiveIndex : public Singleton<ArchiveIndex> {
   std::map<std::string, Location> index_;
   // Entries left out because their items lie past the end of their archive.
   std::set<std::string> lost_;
+  std::set<std::string> notFound_;
 };
 
 }  // namespace engine

@@ -57,9 +57,39 @@ bool TexturePack::ParseBody(std::vector<uint8_t> body, std::string* error) {
   return true;
 }
 
+namespace {
+
+// By pack, then sprite; looked up without making a string, so a sprite drawn every frame costs
+// nothing after the first time.
+using MissingByPack = std::map<std::string, std::set<std::string, std::less<>>, std::less<>>;
+MissingByPack& Missing() {
+  static MissingByPack names;
+  return names;
+}
+
+}  // namespace
+
+std::set<std::string> TexturePack::MissingSprites() {
+  std::set<std::string> out;
+  for (const auto& [pack, sprites] : Missing()) {
+    for (const std::string& sprite : sprites) out.insert(pack + "/" + sprite);
+  }
+  return out;
+}
+
+void TexturePack::ForgetMissingSprites() { Missing().clear(); }
+
 const SpriteDef* TexturePack::FindSpriteDef(std::string_view spriteName) const {
   const auto found = spriteIndex_.find(spriteName);
-  return found == spriteIndex_.end() ? nullptr : found->second;
+  if (found != spriteIndex_.end()) return found->second;
+  // An empty pack was told of already, as a file that could not be read.
+  if (!spriteIndex_.empty()) {
+    auto pack = Missing().find(name_);
+    if (pack == Missing().end())
+      pack = Missing().emplace(name_, std::set<std::string, std::less<>>()).first;
+    if (!pack->second.contains(spriteName)) pack->second.emplace(spriteName);
+  }
+  return nullptr;
 }
 
 void TexturePack::EnsureTexture(const std::string& textureName) {

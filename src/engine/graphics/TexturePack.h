@@ -38,8 +38,13 @@ class TexturePack {
   // Replaces the definitions and files with those of body, which the pack keeps.
   bool ParseBody(std::vector<uint8_t> body, std::string* error = nullptr);
 
-  // Null when the pack has no such sprite; never inserts one.
+  // Null when the pack has no such sprite; never inserts one. A name a pack with sprites lacks
+  // is noted in MissingSprites.
   const SpriteDef* FindSpriteDef(std::string_view spriteName) const;
+  // Every "pack/sprite" asked of a pack with sprites that it lacks, since the last
+  // ForgetMissingSprites: what a data set is short of.
+  static std::set<std::string> MissingSprites();
+  static void ForgetMissingSprites();
   // Makes the texture of an embedded file of that name, at most once per name.
   void EnsureTexture(const std::string& textureName);
   void PreloadSprite(std::string_view spriteName);

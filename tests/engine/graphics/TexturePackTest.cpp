@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 
 #include "engine/files/ArchiveFormat.h"
 #include "engine/files/ArchiveIndex.h"
@@ -243,12 +244,21 @@ TEST(PackFormat, WriterRefusesNamesThatDoNotFitTheirFields) {
 }
 
 TEST(TexturePack, FindSpriteDefInsertsNothing) {
+  TexturePack::ForgetMissingSprites();
   TexturePack pack;
   ASSERT_EQ(pack.LoadFromMemory("small.qvt", SmallPack().Build()), kResultOk);
   EXPECT_EQ(pack.FindSpriteDef("missing.png"), nullptr);
   EXPECT_EQ(pack.FindSpriteDef(""), nullptr);
   EXPECT_EQ(pack.spriteDefs().size(), 2u);
   EXPECT_NE(pack.FindSpriteDef("cursor"), nullptr);
+  // What was asked for and lacking is noted once, by pack; an empty pack notes nothing.
+  EXPECT_EQ(pack.FindSpriteDef("missing.png"), nullptr);
+  TexturePack empty;
+  EXPECT_EQ(empty.FindSpriteDef("missing.png"), nullptr);
+  EXPECT_EQ(TexturePack::MissingSprites(),
+            (std::set<std::string>{"small.qvt/", "small.qvt/missing.png"}));
+  TexturePack::ForgetMissingSprites();
+  EXPECT_TRUE(TexturePack::MissingSprites().empty());
 }
 
 class TexturePackTextureTest : public test::RecordingGraphicsTest {

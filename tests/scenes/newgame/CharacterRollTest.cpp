@@ -156,9 +156,10 @@ TEST_F(CharacterRollTest, AFixedSeedGivesTheseValues) {
 // Over many seeds: the weights always make 100, the growth values gain 25 to 30 in all, every
 // value stays in its range, and the record matches the rules draw for draw.
 TEST_F(CharacterRollTest, EverySeedFollowsTheRules) {
+  constexpr int kSampleTitles = 100;  // rows of the sample "称号.csv"
   for (int32_t seed = 1; seed <= 60; ++seed) {
     const int favourite = seed % 6;
-    MakeAndCompare(seed * 7919, favourite, seed % 2 ? 10 : -1, 17);
+    MakeAndCompare(seed * 7919, favourite, seed % 2 ? 10 : -1, kSampleTitles);
     const data::MemberRecord& r = creation->record();
     EXPECT_EQ(std::accumulate(r.actionWeights.begin(), r.actionWeights.end(), 0), 100) << seed;
     const int gained = std::accumulate(r.growth.begin(), r.growth.end(), 0);
@@ -178,7 +179,7 @@ TEST_F(CharacterRollTest, EverySeedFollowsTheRules) {
     EXPECT_GE(r.guts, 50);
     EXPECT_LE(r.guts, 150);
     EXPECT_GE(r.TitleIndex(), 1u);
-    EXPECT_LE(r.TitleIndex(), seed % 2 ? 10u : 16u);
+    EXPECT_LE(r.TitleIndex(), seed % 2 ? 10u : kSampleTitles - 1u);
     EXPECT_EQ(r.flags & 0xFF, 0u);
   }
 }
