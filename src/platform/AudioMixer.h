@@ -14,6 +14,9 @@ namespace platform {
 
 constexpr int kMixRate = 44100;
 constexpr int kMixChannels = 2;
+// The sample rates the mixer resamples sound from; the readers refuse files of other rates.
+constexpr int kMinSourceRate = 1000;
+constexpr int kMaxSourceRate = 192000;
 
 // One block of 16-bit interleaved PCM, shared by every voice that plays it.
 struct PcmClip {

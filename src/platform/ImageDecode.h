@@ -19,7 +19,8 @@ struct DecodedImage {
 };
 
 // Decodes a PNG or BMP held in memory; nothing (with the reason in *error) when the bytes are no
-// such image, a PNG chunk fails its checksum or a side exceeds maxSide. Reads only the bytes given.
+// such image, a PNG chunk runs past the bytes or fails its checksum, a PNG has no IEND chunk, or a
+// side exceeds maxSide. Reads only the bytes given.
 [[nodiscard]] std::optional<DecodedImage> DecodeImage(ImageFormat format, const uint8_t* data,
                                                       size_t size, int maxSide,
                                                       std::string* error = nullptr);

@@ -72,7 +72,9 @@ MissingByPack& Missing() {
 std::set<std::string> TexturePack::MissingSprites() {
   std::set<std::string> out;
   for (const auto& [pack, sprites] : Missing()) {
-    for (const std::string& sprite : sprites) out.insert(pack + "/" + sprite);
+    for (const std::string& sprite : sprites) {
+      out.insert(std::string(pack).append("/").append(sprite));
+    }
   }
   return out;
 }

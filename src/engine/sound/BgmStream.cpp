@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/files/ArchiveIndex.h"
+#include "platform/AudioMixer.h"
 #include "platform/Clock.h"
 #include "platform/Sjis.h"
 
@@ -143,8 +144,11 @@ bool BgmStream::ReadHeaders() {
   }
   // The chunk after the headers may be the file's last, shorter one: a short track still opens.
   if (!FeedChunk()) return false;
-  // The mixer plays one or two channels.
-  if (info.channels < 1 || info.channels > 2 || info.rate <= 0) return false;
+  // The mixer plays one or two channels, at the rates it resamples from.
+  if (info.channels < 1 || info.channels > 2 || info.rate < platform::kMinSourceRate ||
+      info.rate > platform::kMaxSourceRate) {
+    return false;
+  }
   if (!d.synthesis.emplace(info).ready) return false;
   return d.block.emplace(d.synthesis->state).ready;
 }

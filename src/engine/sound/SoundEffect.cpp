@@ -36,7 +36,9 @@ std::optional<DecodedPcm> SoundEffect::DecodeOgg(const uint8_t* data, size_t siz
   if (ov_open_callbacks(&source, &file, nullptr, 0, OggMemoryCallbacks()) != 0) return std::nullopt;
   OggFileGuard guard(&file);
   const vorbis_info* info = ov_info(&file, -1);
-  if (!info || !ov_seekable(&file) || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
+  // The rate is a 32-bit field of the stream: one past the int range would turn negative.
+  if (!info || !ov_seekable(&file) || info->channels < 1 || info->channels > 2 ||
+      info->rate < platform::kMinSourceRate || info->rate > platform::kMaxSourceRate) {
     return std::nullopt;
   }
   // The total is the stream's own claim: checked and capped before anything is allocated.

@@ -18,7 +18,7 @@ bool ReadFormat(const ByteReader& in, size_t offset, size_t chunkSize, WaveForma
   const uint16_t bits = *in.U16(offset + 14);
   // The mixer takes 16-bit PCM in one or two channels.
   if (tag != kFormatPcm || bits != 16 || channels < 1 || channels > 2) return false;
-  if (rate < 1000 || rate > 192000) return false;
+  if (rate < platform::kMinSourceRate || rate > platform::kMaxSourceRate) return false;
   format.channels = channels;
   format.rate = static_cast<int>(rate);
   format.bitsPerSample = 16;

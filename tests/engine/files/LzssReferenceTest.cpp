@@ -2,6 +2,8 @@
 // data, random bytes (every byte string is a stream), streams that reach into the zeroed window,
 // streams cut short and outputs smaller than the stream.
 
+#include "engine/files/LzssReference.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,51 +21,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// The former decoder, kept as written: every byte through the 4096-byte ring.
-size_t ReferenceDecodeInto(std::span<const uint8_t> packed, std::span<uint8_t> out) {
-  constexpr unsigned kMask = engine::kLzssWindowSize - 1;
-  std::array<uint8_t, engine::kLzssWindowSize> ring{};
-  unsigned write = engine::kLzssStartPosition;
-  const uint8_t* in = packed.data();
-  const uint8_t* const inEnd = in + packed.size();
-  size_t produced = 0;
-  const size_t capacity = out.size();
-  unsigned flags = 0;
-  while (produced < capacity) {
-    flags >>= 1;
-    if ((flags & 0x100) == 0) {
-      if (in == inEnd) break;
-      flags = *in++ | 0xFF00u;
-    }
-    if (flags & 1) {
-      if (in == inEnd) break;
-      const uint8_t c = *in++;
-      out[produced++] = c;
-      ring[write] = c;
-      write = (write + 1) & kMask;
-      continue;
-    }
-    if (inEnd - in < 2) break;
-    const unsigned position = in[0] | ((in[1] & 0xF0u) << 4);
-    size_t length = (in[1] & 0x0Fu) + 3;
-    in += 2;
-    if (length > capacity - produced) length = capacity - produced;
-    for (size_t k = 0; k < length; ++k) {
-      const uint8_t c = ring[(position + k) & kMask];
-      out[produced++] = c;
-      ring[write] = c;
-      write = (write + 1) & kMask;
-    }
-  }
-  return produced;
-}
-
 // Both decoders into outputs of the same size, prefilled alike so that bytes they must not touch
 // are compared too.
 void ExpectSameDecoding(const Bytes& packed, size_t capacity, uint8_t fill,
                         const std::string& what) {
   Bytes expected(capacity, fill), actual(capacity, fill);
-  const size_t expectedCount = ReferenceDecodeInto(packed, expected);
+  const size_t expectedCount = test::LzssReferenceDecodeInto(packed, expected);
   const size_t actualCount = engine::LzssDecodeInto(packed, actual);
   ASSERT_EQ(actualCount, expectedCount) << what;
   if (actual != expected) {

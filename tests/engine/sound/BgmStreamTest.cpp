@@ -198,6 +198,22 @@ TEST(BgmStream, FilesThatCannotOpenPlayNothing) {
   EXPECT_TRUE(test::WaitForSamples(*damaged.shared, 44100));
 }
 
+TEST(BgmStream, ATrackAtARateTheMixerDoesNotTakeDoesNotOpen) {
+  test::DataFolder folder;
+  const auto ogg = ToneOgg(0.5);
+  folder.Write("fast.ogg", test::WithVorbisRate(ogg, 2885681220u));
+  folder.Write("slow.ogg", test::WithVorbisRate(ogg, 999));
+  folder.Write("highest.ogg", test::WithVorbisRate(ogg, 192000));
+  for (const char* name : {"fast.ogg", "slow.ogg"}) {
+    StreamFixture f;
+    EXPECT_FALSE(f.stream->Open(name)) << name;
+    EXPECT_FALSE(f.stream->decoderReady()) << name;
+  }
+  StreamFixture highest;
+  ASSERT_TRUE(highest.stream->Open("highest.ogg"));
+  EXPECT_EQ(highest.shared->rate, 192000);
+}
+
 TEST(BgmStream, WithoutADeviceNothingOpens) {
   test::DataFolder folder;
   folder.Write("tone.ogg", ToneOgg(1.0));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "SoundWriters.h"
+#include "engine/files/FileFixtures.h"
 #include "engine/sound/OggMemoryFile.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundTestSupport.h"
@@ -125,6 +126,26 @@ TEST(OggEffect, DamagedStreamsAreSilentOrShortNeverOverrun) {
   for (int i = 0; i < 8; ++i) hostile[last + 6 + i] = i == 7 ? 0x0F : 0xFF;
   auto refused = SoundEffect::DecodeOgg(hostile.data(), hostile.size());
   EXPECT_TRUE(!refused || refused->SizeBytes() <= kMaxEffectPcmBytes);
+}
+
+// The rate is a 32-bit field of the stream; the fuzzer found one past the int range, which the
+// effect took as a negative rate.
+TEST(OggEffect, RatesOutsideWhatTheMixerResamplesFromAreRefused) {
+  const auto ogg = ShortOgg(1, 22050);
+  for (const uint32_t rate : {0u, 999u, 192001u, 2885681220u, 0xFFFFFFFFu}) {
+    const auto hostile = test::WithVorbisRate(ogg, rate);
+    EXPECT_FALSE(SoundEffect::DecodeOgg(hostile.data(), hostile.size())) << rate;
+  }
+  for (const uint32_t rate : {1000u, 192000u}) {
+    const auto relabelled = test::WithVorbisRate(ogg, rate);
+    const auto pcm = SoundEffect::DecodeOgg(relabelled.data(), relabelled.size());
+    ASSERT_TRUE(pcm) << rate;
+    EXPECT_EQ(pcm->format.rate, static_cast<int>(rate));
+  }
+  const auto found = test::ReadBytes(std::filesystem::path(TOLVARINE_SOURCE_DIR) /
+                                     "tests/fuzz/corpus/ogg_sound/rate-past-int-max.ogg");
+  ASSERT_FALSE(found.empty());
+  EXPECT_FALSE(SoundEffect::DecodeOgg(found.data(), found.size()));
 }
 
 TEST(OggMemoryFile, SeekRules) {

@@ -1,10 +1,34 @@
 #include "engine/sound/SoundTestSupport.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 
 #include "engine/sound/OggMemoryFile.h"
 
 namespace test {
+
+std::vector<uint8_t> WithVorbisRate(std::vector<uint8_t> ogg, uint32_t rate) {
+  constexpr size_t kPageHeader = 27;
+  constexpr uint8_t kIdentification[] = {1, 'v', 'o', 'r', 'b', 'i', 's'};
+  // The packet type and "vorbis", then the version (4 bytes) and the channels (1), then the rate.
+  constexpr size_t kRateAt = sizeof kIdentification + 5;
+  const auto packet =
+      std::search(ogg.begin(), ogg.end(), std::begin(kIdentification), std::end(kIdentification));
+  if (packet == ogg.end() || ogg.size() < kPageHeader)
+    throw std::invalid_argument("no Vorbis header");
+  const auto at = static_cast<size_t>(packet - ogg.begin()) + kRateAt;
+  for (int i = 0; i < 4; ++i) ogg.at(at + i) = static_cast<uint8_t>(rate >> (8 * i));
+  // The identification header fills the first page alone.
+  const size_t segments = ogg[26];
+  size_t body = 0;
+  for (size_t i = 0; i < segments; ++i) body += ogg.at(kPageHeader + i);
+  ogg_page page{ogg.data(), static_cast<long>(kPageHeader + segments),
+                ogg.data() + kPageHeader + segments, static_cast<long>(body)};
+  ogg_page_checksum_set(&page);
+  return ogg;
+}
 
 DataFolder::DataFolder() : previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(dir_.path());

@@ -70,6 +70,10 @@ class ControlledOutput : public platform::StreamOutput {
 bool WaitForSamples(ControlledOutput::Shared& shared, size_t count,
                     std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+// The Ogg file with the sample rate of its identification header replaced, its page checksum
+// set again so the change is read and not skipped.
+std::vector<uint8_t> WithVorbisRate(std::vector<uint8_t> ogg, uint32_t rate);
+
 // Decodes a whole Ogg file with vorbisfile's own reader: the reference for our decoder.
 std::vector<int16_t> ReferenceDecode(const std::vector<uint8_t>& ogg, int& channels);
 

@@ -1,0 +1,77 @@
+// "game.dat": the input as the save's payload, read by the game state and the club as a continue
+// from the title reads it, then saved and read back; and the input as the whole file, compressed
+// stream and all.
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "data/GameData.h"
+#include "data/SaveFile.h"
+#include "engine/files/CompressedFile.h"
+#include "engine/files/LzssCodec.h"
+#include "scenes/GameSetup.h"
+#include "scenes/club/Club.h"
+
+namespace {
+
+constexpr const char* kSaveFile = "game.dat";
+
+// What a load gives, to compare two loads.
+struct Loaded {
+  std::map<int32_t, data::MonsterKnowledge> monsterKnowledge;
+  std::map<int32_t, int32_t> killCounts;
+  std::set<int32_t> beatenStageBosses;
+  std::map<int32_t, data::GameData::BossAllyValues> bossAllies;
+  std::vector<int32_t> counters;
+  std::vector<data::MemberRecord> members;
+
+  bool operator==(const Loaded&) const = default;
+};
+
+Loaded Snapshot(const data::GameData& game) {
+  Loaded loaded{game.monsterKnowledge,
+                game.killCounts,
+                game.beatenStageBosses,
+                game.bossAllies,
+                {game.depthBits, game.savedByte, game.diaryBits, game.bossBits, game.talkCounter},
+                {}};
+  const scenes::Club& club = *scenes::Club::Instance();
+  for (const auto& member : club.party()) loaded.members.push_back(member->record);
+  loaded.members.insert(loaded.members.end(), club.clubList().begin(), club.clubList().end());
+  return loaded;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool connected = (scenes::ConnectGameServices(), true);
+  (void)connected;
+  fuzz::InputScope scope;
+  const std::span<const uint8_t> payload = fuzz::BytesOf(data, size);
+  engine::LzssCodec codec;
+  fuzz::WriteSaveFile(kSaveFile, engine::MakeCompressedFile(codec, kSaveFile, payload));
+
+  data::GameData& game = *data::GameData::Instance();
+  fuzz::Check(game.HasSaveFile() == (data::HasSaveProbe(payload) ? 1 : 0),
+              "a save is told by the front of its signature");
+  if (game.LoadGame()) {
+    fuzz::Check(data::MatchSaveVersion(payload).has_value(),
+                "only a save of a known version loads");
+    const scenes::Club& club = *scenes::Club::Instance();
+    fuzz::Check(club.party().size() <= scenes::Club::kMaxPartySize &&
+                    club.party().size() + club.clubList().size() <= scenes::Club::kMaxMembers,
+                "the club stays in its bounds");
+    const Loaded first = Snapshot(game);
+    fuzz::Check(game.SaveGame(), "what was loaded is saved");
+    fuzz::Check(game.LoadGame(), "what was saved loads");
+    fuzz::Check(Snapshot(game) == first, "a save of a load loads the same");
+  }
+
+  fuzz::WriteSaveFile(kSaveFile, payload);
+  (void)game.HasSaveFile();
+  (void)game.LoadGame();
+  return 0;
+}
