@@ -198,14 +198,14 @@ void AppendFloat(std::string& out, float value) {
 }
 
 void AppendCheck(std::string& out, const Checkpoint& c) {
-  out += std::to_string(c.frame) + " check " + c.scene + " " + std::to_string(c.state) + " " +
-         DescribeParty(c.party) + " ";
+  out.append(std::to_string(c.frame)).append(" check ").append(c.scene).append(" ");
+  out.append(std::to_string(c.state)).append(" ").append(DescribeParty(c.party)).append(" ");
   AppendFloat(out, c.leaderX);
   out += ' ';
   AppendFloat(out, c.leaderY);
   out += ' ';
   AppendFloat(out, c.leaderFacing);
-  out += " " + std::to_string(c.random) + "\n";
+  out.append(" ").append(std::to_string(c.random)).append("\n");
 }
 
 void AppendInput(std::string& out, const InputEvent& e) {
@@ -439,7 +439,8 @@ std::string FirstDifference(const Checkpoint& expected, const Checkpoint& actual
 std::string KeyName(int scancode) {
   const char* name = SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
   if (name && *name && SDL_GetScancodeFromName(name) == scancode) return name;
-  return "#" + std::to_string(scancode);
+  std::string out(1, '#');  // appended, not added to a literal: GCC 12 warns of a false overlap
+  return out.append(std::to_string(scancode));
 }
 
 std::optional<int> KeyFromName(std::string_view name) {
