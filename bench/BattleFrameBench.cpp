@@ -1,37 +1,18 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
 
-#include "BenchSupport.h"
+#include "SceneFrame.h"
 #include "data/MemberRecord.h"
 #include "engine/RandomGenerator.h"
-#include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/Graphics.h"
-#include "platform/GlDevice.h"
-#include "platform/Window.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/club/Club.h"
 #include "scenes/dungeon/DungeonFloor.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
 constexpr int64_t kEndless = 1000000000000;
-
-fs::path SampleDataFolder() {
-  const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path();
-  for (const fs::path& folder : {exe, exe.parent_path()}) {
-    if (fs::exists(folder / "pldat100.pr6")) return folder;
-  }
-  return exe;
-}
 
 // A formation battle of three sample monsters against a party of four, once for the whole run,
 // in auto mode with everyone too tough to fall: every frame is a frame of the fight, with moves,
@@ -61,12 +42,8 @@ struct Fight {
 
  private:
   Fight() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The run's one device: a second would replace it under the other benchmarks.
-    gl = bench::GlWindow::Get().gl;
+    gl = bench::SampleDataOnDevice();
     if (!gl) return;
-    engine::ArchiveIndex::Instance()->Build(SampleDataFolder());
     scenes::Club& club = *scenes::Club::Instance();
     for (int32_t id = 1; id <= 4; ++id) {
       data::MemberRecord member;
@@ -91,69 +68,24 @@ struct Fight {
   }
 };
 
-struct ShareReport {
-  double updateMicros = 0;
-  double renderMicros = 0;
-  ~ShareReport() {
-    if (updateMicros <= 0 || renderMicros <= 0) return;
-    std::printf("battle frame: update and queue %.1f us, render %.1f us, ratio %.3f\n",
-                updateMicros, renderMicros, updateMicros / renderMicros);
-  }
-};
-ShareReport g_share;
-
-// What the battle does in one frame before anything is rendered: its update (effects, backdrop,
-// the running turn) and the queueing of the backdrop, monsters, party, panel and effects.
-void BM_BattleFrameUpdateAndQueue(benchmark::State& state) {
+// What the battle does in one frame before anything is rendered (its update: effects, backdrop,
+// the running turn; the queueing of the backdrop, monsters, party, panel and effects) beside its
+// strongest peer, rendering those same queued items on the device. A battle that ends starts
+// again between frames.
+void BM_BattleFrameVsItsRendering(benchmark::State& state) {
   Fight& fight = Fight::Get();
-  if (!fight.battle) {
-    state.SkipWithError("no OpenGL device or sample data");
-    return;
-  }
-  engine::Graphics& graphics = *engine::Graphics::Instance();
-  Clock::duration spent{};
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    const int result = fight.battle->Update();
-    fight.battle->Draw();
-    spent += Clock::now() - start;
-    state.PauseTiming();
-    graphics.ResetFrameQueues();
-    if (result != 0) fight.Start();
-    state.ResumeTiming();
-  }
-  g_share.updateMicros = std::chrono::duration<double, std::micro>(spent).count() /
-                         static_cast<double>(state.iterations());
+  int result = 0;
+  bench::MeasureFrameVsItsRendering(
+      state, "battle", fight.battle ? fight.gl : nullptr,
+      [&fight, &result] {
+        result = fight.battle->Update();
+        fight.battle->Draw();
+      },
+      [&fight, &result] {
+        if (result != 0) fight.Start();
+        result = 0;
+      });
 }
-BENCHMARK(BM_BattleFrameUpdateAndQueue)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-// Its strongest peer: rendering those same queued items on the device.
-void BM_BattleFrameRender(benchmark::State& state) {
-  Fight& fight = Fight::Get();
-  if (!fight.battle) {
-    state.SkipWithError("no OpenGL device or sample data");
-    return;
-  }
-  engine::Graphics& graphics = *engine::Graphics::Instance();
-  Clock::duration spent{};
-  for (auto _ : state) {
-    state.PauseTiming();
-    fight.battle->Draw();
-    state.ResumeTiming();
-    const Clock::time_point start = Clock::now();
-    graphics.RenderFrame(0);
-    fight.gl->Finish();
-    spent += Clock::now() - start;
-    state.PauseTiming();
-    graphics.ResetFrameQueues();
-    state.ResumeTiming();
-  }
-  g_share.renderMicros = std::chrono::duration<double, std::micro>(spent).count() /
-                         static_cast<double>(state.iterations());
-  if (g_share.updateMicros > 0) {
-    state.counters["update_share"] = g_share.updateMicros / g_share.renderMicros;
-  }
-}
-BENCHMARK(BM_BattleFrameRender)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BattleFrameVsItsRendering)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -38,4 +38,17 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+ScopedDataHome::ScopedDataHome() {
+  if (const char* previous = std::getenv("XDG_DATA_HOME")) previous_ = previous;
+  setenv("XDG_DATA_HOME", folder_.path().c_str(), 1);
+}
+
+ScopedDataHome::~ScopedDataHome() {
+  if (previous_) {
+    setenv("XDG_DATA_HOME", previous_->c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+}
+
 }  // namespace test

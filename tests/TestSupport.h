@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace test {
@@ -26,6 +27,21 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// Points XDG_DATA_HOME at a fresh temporary folder while it lives, so saves go there; the old
+// value comes back after.
+class ScopedDataHome {
+ public:
+  ScopedDataHome();
+  ~ScopedDataHome();
+  ScopedDataHome(const ScopedDataHome&) = delete;
+  ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+  const std::filesystem::path& path() const { return folder_.path(); }
+
+ private:
+  std::optional<std::string> previous_;
+  TempDir folder_;
 };
 
 }  // namespace test

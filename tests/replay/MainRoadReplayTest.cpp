@@ -14,6 +14,7 @@
 
 #include "GameRun.h"
 #include "GoldenImage.h"
+#include "TestSupport.h"
 #include "Player.h"
 #include "Recorder.h"
 #include "ReplayFile.h"
@@ -99,18 +100,6 @@ std::string FirstDifferingByte(const std::vector<uint8_t>& expected,
 // loose file in the current folder, the sample pack beside the game.
 class MainRoadReplayTest : public testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* previous = std::getenv("XDG_DATA_HOME")) previousDataHome_ = previous;
-    setenv("XDG_DATA_HOME", dataHome_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (previousDataHome_) {
-      setenv("XDG_DATA_HOME", previousDataHome_->c_str(), 1);
-    } else {
-      unsetenv("XDG_DATA_HOME");
-    }
-  }
-
   static replay::GameRunOptions Options(int32_t seed) {
     replay::GameRunOptions options;
     options.seed = seed;
@@ -225,8 +214,7 @@ class MainRoadReplayTest : public testing::Test {
     int32_t to = 0;
     ASSERT_EQ(std::sscanf(range, "%d-%d", &from, &to), 2);
     for (int32_t seed = from; seed <= to; ++seed) {
-      test::TempDir saves;
-      setenv("XDG_DATA_HOME", saves.path().c_str(), 1);
+      const test::ScopedDataHome saves;
       ScriptedRun scripted(seed, start);
       std::string error;
       ASSERT_TRUE(scripted.run.Start(error)) << error;
@@ -238,8 +226,7 @@ class MainRoadReplayTest : public testing::Test {
     ADD_FAILURE() << "no seed in " << range;
   }
 
-  test::TempDir dataHome_;
-  std::optional<std::string> previousDataHome_;
+  test::ScopedDataHome dataHome_;
   test::TempCurrentFolder folder_;
 };
 
@@ -304,8 +291,7 @@ TEST_F(MainRoadReplayTest, TheScriptedEndingRoadGivesTheCommittedReplay) {
     EXPECT_TRUE(FirstDifferingByte(ReadBytes(DataFile(kEndingRoadStart)), start).empty())
         << DataFile(kEndingRoadStart) << " is not what the late game saves now";
   }
-  test::TempDir saves;
-  setenv("XDG_DATA_HOME", saves.path().c_str(), 1);
+  const test::ScopedDataHome saves;
   auto made =
       Record(kEndingRoadSeed, start, [](test::RoadScript& road) { test::PlayTheEndingRoad(road); });
   ASSERT_TRUE(made);

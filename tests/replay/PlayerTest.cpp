@@ -27,18 +27,6 @@ namespace fs = std::filesystem;
 // Short runs of the real game from its title, each with saves of its own.
 class PlayerTest : public testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* previous = std::getenv("XDG_DATA_HOME")) previousDataHome_ = previous;
-    setenv("XDG_DATA_HOME", dataHome_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (previousDataHome_) {
-      setenv("XDG_DATA_HOME", previousDataHome_->c_str(), 1);
-    } else {
-      unsetenv("XDG_DATA_HOME");
-    }
-  }
-
   static replay::GameRunOptions Options(bool record) {
     replay::GameRunOptions options;
     options.seed = 77;
@@ -71,8 +59,7 @@ class PlayerTest : public testing::Test {
     return replay::Play(run, recorded);
   }
 
-  test::TempDir dataHome_;
-  std::optional<std::string> previousDataHome_;
+  test::ScopedDataHome dataHome_;
   test::TempCurrentFolder folder_;
 };
 
