@@ -14,10 +14,10 @@
 
 #include "GameRun.h"
 #include "GoldenImage.h"
-#include "TestSupport.h"
 #include "Player.h"
 #include "Recorder.h"
 #include "ReplayFile.h"
+#include "TestSupport.h"
 #include "engine/app/Shell.h"
 #include "engine/files/CompressedFile.h"
 #include "engine/files/FileFixtures.h"
