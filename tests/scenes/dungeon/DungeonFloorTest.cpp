@@ -208,8 +208,8 @@ TEST_F(DungeonFloorTest, TheBottomOfDungeonEightHasItsPeopleAndBossCell) {
   EXPECT_EQ(Floor().StageBossId(), 384);
 }
 
-// Down the stairs of a generated floor 498: the bottom of dungeon 8 keeps nothing of the floor
-// above, neither its stairs nor its box, only the boss cell.
+// Down the stairs of a generated floor 498: the bottom of dungeon 8 keeps none of the events of
+// the floor above; the boss cell is its only one, so there is no way further down.
 TEST_F(DungeonFloorTest, TheStairsToTheBottomOfDungeonEightLeaveOnlyTheBossCell) {
   ASSERT_TRUE(Floor().EnterDungeonAtDepth(8, 0, 498));
   ASSERT_EQ(Floor().depth, 498);
