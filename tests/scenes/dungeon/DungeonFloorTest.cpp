@@ -11,6 +11,7 @@
 #include "DungeonFloorFixture.h"
 #include "data/TileMapFormat.h"
 #include "engine/graphics/PackFixtures.h"
+#include "platform/Report.h"
 #include "scenes/club/Club.h"
 #include "scenes/dungeon/DungeonFloorRolls.h"
 #include "scenes/school/SchoolCharacter.h"
@@ -476,9 +477,9 @@ TEST_F(DungeonFloorTest, FloorsPastTheLastBlockKeepIt) {
   ASSERT_TRUE(Floor().EnterDungeonAtDepth(1, 0, 4));
   ASSERT_TRUE(Floor().events().empty());
   const data::FloorBlock block = Floor().currentBlock();
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   Floor().NextFloor(false);
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = reports.Take();
   EXPECT_NE(said.find("past its last block"), std::string::npos) << said;
   EXPECT_EQ(Floor().depth, 5);
   EXPECT_EQ(Floor().blockIndex(), 1);
@@ -508,9 +509,9 @@ TEST_F(DungeonFloorTest, ABottomMapWithoutGroundPutsThePartyOnItsFirstWalkableCe
   LooseBytes("ダンジョンＩ.scm", data::BuildTileMap(map));
   ASSERT_TRUE(Floor().EnterDungeonAtDepth(1, 0, 3));
   const int32_t seed = Random().seed();
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   Floor().NextFloor(false);
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = reports.Take();
   EXPECT_NE(said.find("no plain ground"), std::string::npos) << said;
   EXPECT_EQ(Leader().x, 32.0f);
   EXPECT_EQ(Leader().y, 32.0f);
@@ -538,9 +539,9 @@ TEST_F(DungeonFloorTest, EnteringAgainResetsEveryField) {
 TEST_F(DungeonFloorTest, AMissingFactLineMeansNoPapers) {
   LooseText("monsterdata.txt", "1-8,9-16,17-25\r\n//\r\n");
   const std::vector<uint32_t> raw = RawDraws(kSeed, 2);
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   ASSERT_TRUE(Floor().EnterDungeon(2, 0));
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = reports.Take();
   EXPECT_NE(said.find("monsterdata.txt"), std::string::npos) << said;
   const TreasureKind treasure =
       scenes::PlainTreasure(static_cast<int32_t>(41 + raw[0] % 460), false);
