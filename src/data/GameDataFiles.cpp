@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "data/GameData.h"
 #include "data/SaveFile.h"
 #include "engine/files/LzssCodec.h"
+#include "platform/Report.h"
 
 namespace data {
 namespace {
@@ -97,8 +97,7 @@ int32_t GameData::HasSaveFile() {
 bool GameData::SaveGame() {
   const ClubBlockWriter& club = ClubBlockWriterHandler();
   if (!club) {
-    std::fputs("tolvarine: the club is not connected to the save file; nothing was saved\n",
-               stderr);
+    platform::Report("the club", "not connected to the save file; nothing was saved");
     return false;
   }
   PayloadWriter out;
@@ -158,13 +157,12 @@ bool GameData::LoadGame() {
                   }) &&
       ReadTail(in, *version, *this);
   if (!progressRead) {
-    std::fputs("tolvarine: game.dat ends early; only its beginning was loaded\n", stderr);
+    platform::Report("game.dat", "ends early; only its beginning was loaded");
     return false;
   }
   const ClubBlockRestorer& club = ClubBlockRestorerHandler();
   if (!club) {
-    std::fputs("tolvarine: the club is not connected to the save file; it was not loaded\n",
-               stderr);
+    platform::Report("the club", "not connected to the save file; it was not loaded");
     return false;
   }
   club(*version, in.Rest());

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <deque>
 #include <optional>
 #include <stdexcept>
 
 #include "engine/files/TextNumbers.h"
 #include "engine/files/TextReader.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace data {
@@ -68,9 +68,10 @@ std::vector<int32_t> FactCandidates(const std::vector<FactRange>& ranges, int32_
     const int32_t first = std::max(range.first, 1);
     const int32_t last = std::min(range.last, recordCount);
     if (range.first <= range.last && (first != range.first || last != range.last)) {
-      std::fprintf(stderr,
-                   "tolvarine: %s: monsters %d to %d lie partly outside the book of %d; left out\n",
-                   kFactRangesFileName, range.first, range.last, recordCount);
+      platform::Report(kFactRangesFileName, "monsters " + std::to_string(range.first) + " to " +
+                                                std::to_string(range.last) +
+                                                " lie partly outside the book of " +
+                                                std::to_string(recordCount) + "; left out");
     }
     for (int32_t number = first; number <= last; ++number) {
       const int32_t index = number - 1;

@@ -1,7 +1,6 @@
 #include "data/SjisText.h"
 
-#include <cstdio>
-
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace data {
@@ -32,8 +31,7 @@ std::string CutSjis(std::string_view text, size_t maxBytes) {
 }
 
 void ReportDataRow(const std::string& cp932Name, size_t row, const char* what) {
-  std::fprintf(stderr, "tolvarine: %s, row %zu: %s\n", platform::Cp932ToUtf8(cp932Name).c_str(),
-               row, what);
+  platform::Report(platform::Cp932ToUtf8(cp932Name) + ", row " + std::to_string(row), what);
 }
 
 }  // namespace data

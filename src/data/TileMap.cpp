@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/RandomGenerator.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/PackRegistry.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace data {
@@ -62,16 +62,14 @@ void TileMap::Load(const std::string& name, const TrailPoint* start) {
   if (!file) {
     // A damaged entry was told of by the index.
     if (!index.Knows(name)) {
-      std::fprintf(stderr, "tolvarine: tile map %s: not found\n",
-                   platform::Cp932ToUtf8(name).c_str());
+      platform::Report("tile map " + platform::Cp932ToUtf8(name), "not found");
     }
     return;
   }
   std::string error;
   auto map = ParseTileMap(*file, &error);
   if (!map) {
-    std::fprintf(stderr, "tolvarine: tile map %s: %s\n", platform::Cp932ToUtf8(name).c_str(),
-                 error.c_str());
+    platform::Report("tile map " + platform::Cp932ToUtf8(name), error);
     return;
   }
   width_ = map->width;
@@ -139,11 +137,10 @@ std::pair<float, float> TileMap::PickRandomGround() const {
   const int32_t pick =
       engine::RandomGenerator::Instance()->NextBelow(static_cast<int32_t>(candidates.size()));
   if (candidates.empty()) {
-    std::fprintf(stderr, "tolvarine: tile map: no cell to stand on; using cell (0, 0)\n");
+    platform::Report("tile map", "no cell to stand on; using cell (0, 0)");
     return {0.0f, 0.0f};
   }
-  if (ground.empty())
-    std::fprintf(stderr, "tolvarine: tile map: no plain ground; using a walkable cell\n");
+  if (ground.empty()) platform::Report("tile map", "no plain ground; using a walkable cell");
   return candidates.at(static_cast<size_t>(pick));
 }
 

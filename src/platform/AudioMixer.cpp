@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <system_error>
+
+#include "platform/Report.h"
 
 namespace platform {
 namespace {
@@ -38,7 +39,7 @@ bool AudioMixer::Open() {
   // The subsystem starts again, so a driver asked for since is the one that opens.
   WaitClosed();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "tolvarine: no sound: %s\n", SDL_GetError());
+    Report("no sound", SDL_GetError());
     return false;
   }
   SDL_AudioSpec want{};
@@ -50,7 +51,7 @@ bool AudioMixer::Open() {
   want.userdata = this;
   SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (device == 0) {
-    std::fprintf(stderr, "tolvarine: no sound: %s\n", SDL_GetError());
+    Report("no sound", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace platform {
@@ -92,8 +92,7 @@ std::unique_ptr<Font> Font::Open(int cellHeight) {
     face->face = nullptr;
   }
   if (!face->face) {
-    std::fprintf(stderr,
-                 "tolvarine: no Mincho font (install fonts-ipafont-mincho); text stays blank\n");
+    Report("no Mincho font", "install fonts-ipafont-mincho; text stays blank");
     return nullptr;
   }
   // Size the face so that ascent + descent, as the Windows metrics count them, is the cell height.

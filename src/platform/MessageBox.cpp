@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstring>
 
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace platform {
@@ -38,11 +38,7 @@ void ShowMessageBox(const std::string& captionCp932, const std::string& textCp93
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr) == 0) {
     return;
   }
-  if (caption.empty()) {
-    std::fprintf(stderr, "tolvarine: %s\n", text.c_str());
-  } else {
-    std::fprintf(stderr, "tolvarine: %s: %s\n", caption.c_str(), text.c_str());
-  }
+  Report(caption, text);
 }
 
 }  // namespace platform

@@ -1,11 +1,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "platform/InputSource.h"
 #include "platform/Keyboard.h"
+#include "platform/Report.h"
 
 namespace platform {
 namespace {
@@ -27,7 +27,7 @@ class SdlInputSource : public InputSource {
   bool Open() override {
     // The keyboard comes from the window's events and is always there; joypads are optional.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
-      std::fprintf(stderr, "tolvarine: no joypads: %s\n", SDL_GetError());
+      Report("no joypads", SDL_GetError());
       return true;
     }
     joystickSystem_ = true;

@@ -2,8 +2,7 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace platform {
@@ -39,13 +38,13 @@ void SetGameIcon(SDL_Window* window) {
 bool InitVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "tolvarine: cannot start video: %s\n", SDL_GetError());
+    Report("cannot start video", SDL_GetError());
     return false;
   }
   // Keeps the GL library loaded for the whole run, not just while a window lives: unloading it
   // mid-run costs a reload and strands what the driver allocated.
   if (SDL_GL_LoadLibrary(nullptr) != 0) {
-    std::fprintf(stderr, "tolvarine: cannot load OpenGL: %s\n", SDL_GetError());
+    Report("cannot load OpenGL", SDL_GetError());
   }
   return true;
 }
@@ -64,7 +63,7 @@ std::unique_ptr<Window> Window::Create(const std::string& titleCp932, int client
       SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
                        clientHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!window) {
-    std::fprintf(stderr, "tolvarine: cannot create the window: %s\n", SDL_GetError());
+    Report("cannot create the window", SDL_GetError());
     return nullptr;
   }
   SetGameIcon(window);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SampleMember.h"
 #include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/MemberRecord.h"
@@ -98,18 +99,11 @@ struct RecordingClub {
   }
 };
 
-// A member as creation would make one, with a few fields set so records tell apart.
+// The sample member with flags, and kills and a look that tell records apart where the club's
+// members have none.
 inline data::MemberRecord Member(int32_t id, const char* surname, uint32_t flags = 0) {
-  data::MemberRecord r;
-  r.id = id;
-  r.SetSurname(surname);
-  r.SetGivenName("Taro");
-  r.level = 1 + id;
-  r.maxHp = r.hp = 20 + id;
-  r.attack = 7 * id;
+  data::MemberRecord r = SampleClubMember(id, surname, "Taro", static_cast<uint16_t>(id % 32));
   r.kills = 1000 + id;
-  r.graphicId = static_cast<uint16_t>(id % 32);
-  r.actionWeights = {40, 20, 10, 10, 10, 5, 5};
   r.flags = flags;
   return r;
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "SampleMember.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/input/InputDevice.h"
@@ -100,25 +101,18 @@ void WriteSaveFile(const char* name, std::span<const uint8_t> bytes) {
 
 data::MemberRecord SampleMember(int32_t id, const char* surname, const char* givenName,
                                 uint32_t flags) {
-  data::MemberRecord r;
-  r.id = id;
-  r.SetSurname(platform::Utf8ToCp932(surname));
-  r.SetGivenName(platform::Utf8ToCp932(givenName));
+  data::MemberRecord r = test::SampleClubMember(
+      id, surname, givenName, static_cast<uint16_t>(id * 3), static_cast<uint16_t>(id % 4));
+  // The committed seeds were made of a member a few levels on, with a liking and kills and no
+  // skills or rates yet; they stay byte for byte.
   r.SetLiking(platform::Utf8ToCp932("カレー"));
   r.level = 3 + id;
   r.maxHp = r.hp = 90 + 10 * id;
-  r.maxCharge = r.charge = 20 + id;
-  r.attack = 10 + id;
-  r.magic = 8 + id;
-  r.speed = 5 + id;
-  r.guard = 3 + id;
-  r.swordItem = 1;
-  r.gunItem = 2;
-  r.armourItem = 3;
-  r.shieldItem = 4;
-  r.graphicId = static_cast<uint16_t>(id * 3);
-  r.colourVariant = static_cast<uint16_t>(id % 4);
-  r.actionWeights = {30, 20, 15, 10, 10, 10, 5};
+  r.swordSkill = r.gunSkill = 0;
+  r.fireAffinity = r.iceAffinity = r.thunderAffinity = 0;
+  r.swordCriticalRate = r.gunCriticalRate = 0;
+  r.physicalNullifyRate = r.magicNullifyRate = 0;
+  r.guts = 0;
   r.kills = 7 * id;
   r.flags = flags;
   return r;

@@ -35,18 +35,6 @@ constexpr int kQuit = 4;
 // The seed of the second session, which the game would take from the clock.
 constexpr int32_t kSecondSessionSeed = 4242;
 
-// A member made on the creation screen just opened: the three fields typed, the favourite
-// statistic and the look taken as they stand.
-void CreateMember(RoadScript& road, const char* surname, const char* givenName,
-                  const char* liking) {
-  road.Frames(10);
-  road.TypeLine(surname);
-  road.TypeLine(givenName);
-  road.TypeLine(liking);
-  road.Tap(SDL_SCANCODE_Z);  // the statistic, then the rolls
-  road.Tap(SDL_SCANCODE_Z);  // the look, then finished
-}
-
 void ChooseClubroomRow(RoadScript& road, int row) {
   road.Until([] { return Menus().TopWindow() == &Windows().clubroomMenu; }, 120,
              "the clubroom menu on top");
@@ -60,8 +48,8 @@ void ChooseClubroomRow(RoadScript& road, int row) {
 using scenes::DungeonSceneState;
 
 // The arrow key of a direction 1 up, 2 right, 3 down, 4 left.
-constexpr int kArrows[5] = {0, SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN,
-                            SDL_SCANCODE_LEFT};
+constexpr SDL_Scancode kArrows[5] = {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT,
+                                     SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT};
 constexpr int kStepX[5] = {0, 0, 1, 0, -1};
 constexpr int kStepY[5] = {0, -1, 0, 1, 0};
 
@@ -197,8 +185,9 @@ void Observe(scenes::DungeonScene& dungeon, Seen& last, VisitLog& log) {
 
 // The keys of one frame of a player in the dungeon: the walk (to the stairs, or about the floor),
 // or decide in every other frame of a battle, a rush or a window.
-std::set<int> DungeonKeys(const scenes::DungeonScene& dungeon, int frame, bool downTheStairs) {
-  std::set<int> keys;
+std::set<SDL_Scancode> DungeonKeys(const scenes::DungeonScene& dungeon, int frame,
+                                   bool downTheStairs) {
+  std::set<SDL_Scancode> keys;
   const DungeonSceneState state = dungeon.State();
   const bool walking = state == DungeonSceneState::ExploringFloor && !Menus().AnyOpen() &&
                        dungeon.pendingPapers.empty();
@@ -388,8 +377,8 @@ void PlayTheEndingRoad(RoadScript& road, EndingLog* ending) {
         if (scene != "CREDIT") return true;
         if (++creditFrames == 40) road.Picture("credits");
         log.credits = true;
-        road.HoldOnly(road.run().frame() % 2 == 0 ? std::set<int>{SDL_SCANCODE_Z}
-                                                  : std::set<int>{});
+        road.HoldOnly(road.run().frame() % 2 == 0 ? std::set<SDL_Scancode>{SDL_SCANCODE_Z}
+                                                  : std::set<SDL_Scancode>{});
         return false;
       },
       6000, "the end of the credits");
@@ -411,7 +400,7 @@ void RoadScript::Fail(const std::string& what) {
   }
 }
 
-bool RoadScript::Step() {
+bool RoadScript::RunFrame() {
   if (failure_) return false;
   if (!recorder_.RunFrame()) {
     failure_ = "the game quit at frame " + std::to_string(recorder_.run().frame() - 1);
@@ -433,49 +422,21 @@ void RoadScript::Restart(int32_t seed) {
   if (!recorder_.Restart(seed, error)) failure_ = "no restart: " + error;
 }
 
-void RoadScript::Frames(int n) {
-  for (int i = 0; i < n && Step(); ++i) {
-  }
-}
-
-void RoadScript::HoldOnly(const std::set<int>& keys) {
-  for (int key : std::set<int>(held_)) {
-    if (!keys.contains(key)) Press(key, false);
-  }
-  for (int key : keys) {
-    if (!held_.contains(key)) Press(key, true);
-  }
-}
-
-void RoadScript::Press(int scancode, bool down) {
-  if (failure_) return;
-  if (down) {
-    held_.insert(scancode);
-  } else {
-    held_.erase(scancode);
-  }
+bool RoadScript::SendKey(SDL_Scancode key, bool down) {
+  if (failure_) return false;
   replay::InputEvent event;
   event.kind = down ? replay::InputKind::KeyDown : replay::InputKind::KeyUp;
-  event.scancode = scancode;
+  event.scancode = key;
   recorder_.Push(event);
+  return true;
 }
 
-void RoadScript::Hold(int scancode, int frames) {
-  Press(scancode, true);
-  Frames(frames);
-  Press(scancode, false);
-  Frames(1);
-}
-
-void RoadScript::TypeLine(const char* utf8) {
+void RoadScript::SendText(const char* utf8) {
   if (failure_) return;
   replay::InputEvent text;
   text.kind = replay::InputKind::Text;
   text.text = utf8;
   recorder_.Push(text);
-  Press(SDL_SCANCODE_RETURN, true);
-  Press(SDL_SCANCODE_RETURN, false);
-  Frames(1);
 }
 
 void RoadScript::Until(const std::function<bool()>& done, int limit, const std::string& what) {
@@ -486,7 +447,7 @@ void RoadScript::Until(const std::function<bool()>& done, int limit, const std::
                  std::to_string(recorder_.run().frame());
       return;
     }
-    Step();
+    RunFrame();
   }
 }
 
@@ -523,9 +484,9 @@ void PlayMainRoad(RoadScript& road, VisitLog* visit) {
 
   // Two recruits, the first of the club list dismissed.
   ChooseClubroomRow(road, kRecruit);
-  CreateMember(road, "佐々木", "小次郎", "燕");
+  road.CreateMember("佐々木", "小次郎", "燕");
   ChooseClubroomRow(road, kRecruit);
-  CreateMember(road, "吉岡", "清十郎", "名門");
+  road.CreateMember("吉岡", "清十郎", "名門");
   ChooseClubroomRow(road, kDismiss);
   road.Tap(SDL_SCANCODE_Z);
   road.Tap(SDL_SCANCODE_Z);

@@ -10,6 +10,7 @@
 #include "GameRun.h"
 #include "Recorder.h"
 #include "ReplayFile.h"
+#include "TestInput.h"
 
 namespace test {
 
@@ -19,19 +20,12 @@ std::filesystem::path ReplayDataFolder();
 // Plays a road through a recorder by script: keys and text pushed as a player would, waiting
 // for the game's own states rather than for counted frames where the game decides how long
 // something takes. The first step that cannot be done stops the script and is kept.
-class RoadScript {
+class RoadScript : public InputDriver {
  public:
   explicit RoadScript(replay::Recorder& recorder) : recorder_(recorder) {}
 
-  void Frames(int n);
-  void Press(int scancode, bool down);
-  // Holds the key for n frames, then lets it go in the next.
-  void Hold(int scancode, int frames);
-  void Tap(int scancode) { Hold(scancode, 1); }
-  // Keeps exactly these keys down from the next frame on.
-  void HoldOnly(const std::set<int>& keys);
-  // Text as a desktop gives it, ended with Enter.
-  void TypeLine(const char* utf8);
+  bool RunFrame() override;
+  void Frames(int n) { RunFrames(n); }
   // Runs frames until done() holds, at most limit of them.
   void Until(const std::function<bool()>& done, int limit, const std::string& what);
   void UntilScene(const std::string& scene, int state = -1, int limit = 600);
@@ -44,13 +38,14 @@ class RoadScript {
   const std::optional<std::string>& failure() const { return failure_; }
   replay::GameRun& run() { return recorder_.run(); }
 
- private:
-  bool Step();
+ protected:
+  bool SendKey(SDL_Scancode key, bool down) override;
+  void SendText(const char* utf8) override;
 
+ private:
   replay::Recorder& recorder_;
   std::optional<std::string> failure_;
   bool quit_ = false;  // the failure is only that the game quit
-  std::set<int> held_;
 };
 
 // What a dungeon visit of the road has shown so far; beat rushes are counted, not asked for (at

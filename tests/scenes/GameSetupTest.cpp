@@ -23,7 +23,7 @@ TEST(GameSetup, RegistersTheSixScenesByName) {
   }
 }
 
-// The services go in this order, the game data last; those not built yet are simply absent.
+// Every service has its step, in this order, the game data last.
 TEST(GameSetup, TeardownKeepsTheShutdownOrder) {
   const std::vector<std::string> order = {
       "DungeonFloor", "Club",         "MonsterDatabase", "ItemTable",
@@ -39,6 +39,7 @@ TEST(GameSetup, TeardownKeepsTheShutdownOrder) {
     previous = at - order.begin();
     EXPECT_TRUE(step.destroy) << step.name;
   }
+  EXPECT_EQ(config.teardown.size(), order.size()) << "a service has no step";
   // Graphics takes the texture manager and the archive index with it; it must be there.
   EXPECT_TRUE(
       std::any_of(config.teardown.begin(), config.teardown.end(),

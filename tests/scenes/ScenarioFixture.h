@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
+#include "TestInput.h"
 #include "data/GameData.h"
 #include "data/SaveFile.h"
 #include "engine/app/FrameTimer.h"
@@ -77,7 +77,7 @@ class FrameAccount {
 
 // The whole game in this process on the sample data: the real shell, window, device and SDL event
 // queue, frames paced by the manual clock, keys and typed text pushed as SDL events.
-class GameScenarioTest : public testing::Test {
+class GameScenarioTest : public testing::Test, public SdlInputDriver {
  protected:
   void SetUp() override {
     platform::SetClock(&clock_);
@@ -120,23 +120,9 @@ class GameScenarioTest : public testing::Test {
     return dynamic_cast<T*>(shell_->sceneManager()->current());
   }
 
-  static void PushKey(SDL_Scancode key, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.keysym.scancode = key;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
-    SDL_PushEvent(&event);
-  }
-  // Text as a desktop delivers it: UTF-8, one event per piece.
-  static void PushText(const char* utf8) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
-    SDL_PushEvent(&event);
-  }
   // One frame as the loop runs it: the waiting events handled, then a tick when the frame is due.
   // False, with no tick, once the game has quit.
-  bool RunFrame() {
+  bool RunFrame() override {
     if (quit_ || !shell_->DispatchWaiting()) {
       quit_ = true;
       return false;
@@ -145,27 +131,6 @@ class GameScenarioTest : public testing::Test {
     shell_->FrameTick();
     return true;
   }
-  // Keeps exactly these keys down from the next frame on: presses and releases only what changed.
-  void HoldOnly(const std::set<SDL_Scancode>& keys) {
-    for (SDL_Scancode key : held_) {
-      if (!keys.contains(key)) PushKey(key, false);
-    }
-    for (SDL_Scancode key : keys) {
-      if (!held_.contains(key)) PushKey(key, true);
-    }
-    held_ = keys;
-  }
-  void RunFrames(int n) {
-    for (int i = 0; i < n; ++i) RunFrame();
-  }
-  // Holds the key for n frames, then lets it go.
-  void Hold(SDL_Scancode key, int frames) {
-    PushKey(key, true);
-    RunFrames(frames);
-    PushKey(key, false);
-    RunFrame();
-  }
-  void Tap(SDL_Scancode key) { Hold(key, 1); }
   // Frames until done says so; false when limit frames were not enough or the game quit.
   bool RunUntil(const std::function<bool()>& done, int limit) {
     for (int i = 0; i < limit; ++i) {
@@ -173,24 +138,6 @@ class GameScenarioTest : public testing::Test {
       if (!RunFrame()) return false;
     }
     return done();
-  }
-
-  // Text typed into the field on the screen, ended with Enter.
-  void TypeField(const char* utf8) {
-    PushText(utf8);
-    PushKey(SDL_SCANCODE_RETURN, true);
-    PushKey(SDL_SCANCODE_RETURN, false);
-    RunFrame();
-  }
-  // A member made on the creation screen that has just opened: the three fields typed, the
-  // favourite statistic and the look taken as they stand.
-  void CreateMember(const char* surname, const char* givenName, const char* liking) {
-    RunFrames(10);
-    TypeField(surname);
-    TypeField(givenName);
-    TypeField(liking);
-    Tap(SDL_SCANCODE_Z);  // the statistic, then the rolls
-    Tap(SDL_SCANCODE_Z);  // the look, then finished
   }
 
   // Queues what draw draws and reads the frame back from the real device, without presenting it.
@@ -210,7 +157,6 @@ class GameScenarioTest : public testing::Test {
   platform::ManualClock clock_{1000};
   std::unique_ptr<engine::Shell> shell_;
   bool quit_ = false;
-  std::set<SDL_Scancode> held_;
 };
 
 }  // namespace test

@@ -1,11 +1,10 @@
 #include "engine/files/ArchiveIndex.h"
 
-#include <cstdio>
-
 #include "engine/files/ArchiveFormat.h"
 #include "engine/files/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace engine {
@@ -35,11 +34,10 @@ void ArchiveIndex::Build(const std::filesystem::path& folder) {
     std::vector<std::string> skipped;
     std::vector<std::string> lostNames;
     const auto entries = archive.ReadDirectory(&error, &skipped, &lostNames);
-    for (const std::string& line : skipped)
-      std::fprintf(stderr, "tolvarine: %s: %s\n", path.c_str(), line.c_str());
+    for (const std::string& line : skipped) platform::Report(path.string(), line);
     lost_.insert(lostNames.begin(), lostNames.end());
     if (!entries) {
-      std::fprintf(stderr, "tolvarine: %s: skipped, %s\n", path.c_str(), error.c_str());
+      platform::Report(path.string(), "skipped, " + error);
       continue;
     }
     const size_t archiveIndex = archivePaths_.size();
@@ -76,8 +74,8 @@ std::optional<std::vector<uint8_t>> ArchiveIndex::LoadEntry(const std::string& n
   std::string error;
   auto bytes = archive.ReadItem(location.offset, kMaxArchiveEntrySize, &error);
   if (!bytes) {
-    std::fprintf(stderr, "tolvarine: %s: entry \"%s\" not loaded, %s\n", path.c_str(),
-                 platform::Cp932ToUtf8(name).c_str(), error.c_str());
+    platform::Report(path.string(),
+                     "entry \"" + platform::Cp932ToUtf8(name) + "\" not loaded, " + error);
   }
   return bytes;
 }

@@ -1,12 +1,12 @@
 #include "engine/files/LzssCodec.h"
 
-#include <cstdio>
 #include <system_error>
 
 #include "engine/files/CompressedFile.h"
 #include "engine/files/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace engine {
@@ -196,15 +196,14 @@ bool LzssCodec::WriteCompressedFile(std::deque<std::string>& folders, const std:
                                     std::span<const uint8_t> data) {
   if (!IsPlainFileName(name) || !PlainFolders(folders)) {
     folders.clear();
-    std::fprintf(stderr, "tolvarine: refused to write a compressed file named \"%s\"\n",
-                 platform::Cp932ToUtf8(name).c_str());
+    platform::Report("\"" + platform::Cp932ToUtf8(name) + "\"",
+                     "refused to write a compressed file of that name");
     return false;
   }
   const std::filesystem::path path = BuildPath(folders, name);
   std::string error;
   if (!platform::WriteFileAtomically(path, MakeCompressedFile(*this, name, data), &error)) {
-    std::fprintf(stderr, "tolvarine: \"%s\" not written, %s\n", platform::Cp932ToUtf8(name).c_str(),
-                 error.c_str());
+    platform::Report("\"" + platform::Cp932ToUtf8(name) + "\"", "not written, " + error);
     return false;
   }
   return true;
@@ -221,7 +220,7 @@ std::optional<std::vector<uint8_t>> LzssCodec::ReadCompressedFile(std::deque<std
   if (!file) return std::nullopt;
   std::string error;
   auto payload = DecodeCompressedFile(*file, kMaxSavePayload, &error);
-  if (!payload) std::fprintf(stderr, "tolvarine: %s: %s\n", path.c_str(), error.c_str());
+  if (!payload) platform::Report(path.string(), error);
   return payload;
 }
 

@@ -1,12 +1,12 @@
 #include "engine/graphics/Graphics.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/TextureManager.h"
 #include "platform/GlDevice.h"
 #include "platform/MessageBox.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 #include "platform/Window.h"
 
@@ -46,7 +46,7 @@ int Graphics::Init(platform::Window* window, int windowed) {
   std::unique_ptr<platform::GlDevice> device =
       platform::GlDevice::Create(window ? window->handle() : nullptr, error);
   if (!device) {
-    std::fprintf(stderr, "tolvarine: no graphics device: %s\n", error.c_str());
+    platform::Report("no graphics device", error);
     platform::ShowMessageBox("Error",
                              SJIS("デバイスの初期化に失敗しました\n"
                                   "DirectX9.0cが正しくインストールされているか確認してください。"));
@@ -59,8 +59,9 @@ int Graphics::InitWithDevice(std::unique_ptr<platform::RenderDevice> device) {
   if (device_) ReleaseDevice();
   if (!device) return kResultFail;
   if (!FindDisplayMode(*device, 640, 480) && !FindDisplayMode(*device, 400, 300)) {
-    std::fprintf(stderr, "tolvarine: the back buffer is %d x %d, neither 640 x 480 nor 400 x 300\n",
-                 device->BackBufferWidth(), device->BackBufferHeight());
+    platform::Report("the back buffer", std::to_string(device->BackBufferWidth()) + " x " +
+                                            std::to_string(device->BackBufferHeight()) +
+                                            ", neither 640 x 480 nor 400 x 300");
     return 0;
   }
   device_ = std::move(device);

@@ -1,13 +1,13 @@
 #include "engine/graphics/TextureManager.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ImageHeader.h"
 #include "platform/ImageDecode.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace engine {
@@ -88,8 +88,7 @@ bool TextureManager::FillFromImage(TextureEntry& entry, const std::vector<uint8_
   platform::RenderDevice* device = Device();
   if (!device) return false;
   auto refuse = [&entry](const std::string& why) {
-    std::fprintf(stderr, "tolvarine: image \"%s\" not loaded, %s\n",
-                 platform::Cp932ToUtf8(entry.name).c_str(), why.c_str());
+    platform::Report("image \"" + platform::Cp932ToUtf8(entry.name) + "\"", "not loaded, " + why);
     return false;
   };
   const std::optional<ImageSize> size = ReadImageSize(bytes.data(), bytes.size());

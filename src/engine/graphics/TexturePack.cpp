@@ -1,10 +1,9 @@
 #include "engine/graphics/TexturePack.h"
 
-#include <cstdio>
-
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/TextureManager.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace engine {
@@ -17,14 +16,13 @@ int TexturePack::Load(const std::string& fileName) {
   if (!file) {
     // A damaged entry was told of by the index.
     if (!index.Knows(fileName)) {
-      std::fprintf(stderr, "tolvarine: texture pack \"%s\" not found\n", shown.c_str());
+      platform::Report("texture pack \"" + shown + "\"", "not found");
     }
     return kResultFail;
   }
   std::string error;
   if (LoadFromMemory(fileName, std::move(*file), &error) != kResultOk) {
-    std::fprintf(stderr, "tolvarine: texture pack \"%s\" not loaded, %s\n", shown.c_str(),
-                 error.c_str());
+    platform::Report("texture pack \"" + shown + "\"", "not loaded, " + error);
     return kResultFail;
   }
   return kResultOk;

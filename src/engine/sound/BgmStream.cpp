@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "engine/files/ArchiveIndex.h"
 #include "platform/AudioMixer.h"
 #include "platform/Clock.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace engine {
@@ -88,9 +88,8 @@ bool BgmStream::Open(const std::string& name) {
   decoder_ = std::make_unique<MusicDecoder>();
   const bool readable = ReadHeaders();
   if (!readable) {
-    std::fprintf(stderr,
-                 "tolvarine: music \"%s\" not played, it is no readable Ogg Vorbis stream\n",
-                 shownName_.c_str());
+    platform::Report("music \"" + shownName_ + "\"",
+                     "not played, it is no readable Ogg Vorbis stream");
   }
   if (!readable || !output_->Open(decoder_->headers->info.channels,
                                   static_cast<int>(decoder_->headers->info.rate),
@@ -202,7 +201,7 @@ bool BgmStream::StartWorker() {
   try {
     worker_ = std::thread(&BgmStream::StreamThread, this);
   } catch (const std::system_error& e) {
-    std::fprintf(stderr, "tolvarine: cannot start the music thread: %s\n", e.what());
+    platform::Report("cannot start the music thread", e.what());
     return false;
   }
   return true;
@@ -315,8 +314,7 @@ int BgmStream::DecodeAndQueue() {
       if (pageResult < 0) {  // bytes skipped to the next page
         if (!d.damageTold) {
           d.damageTold = true;
-          std::fprintf(stderr, "tolvarine: music \"%s\": a damaged part is skipped\n",
-                       shownName_.c_str());
+          platform::Report("music \"" + shownName_ + "\"", "a damaged part is skipped");
         }
         continue;
       }

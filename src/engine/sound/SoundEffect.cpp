@@ -1,10 +1,10 @@
 #include "engine/sound/SoundEffect.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/files/ArchiveIndex.h"
 #include "engine/sound/OggMemoryFile.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace engine {
@@ -79,9 +79,8 @@ void SoundEffect::Load(const std::string& name, int volume, int buffers) {
                                       ? ParseWav(file->data(), file->size())
                                       : DecodeOgg(file->data(), file->size());
   if (!pcm) {
-    std::fprintf(stderr,
-                 "tolvarine: sound \"%s\" not loaded, it is no readable WAV or Ogg Vorbis sound\n",
-                 platform::Cp932ToUtf8(name).c_str());
+    platform::Report("sound \"" + platform::Cp932ToUtf8(name) + "\"",
+                     "not loaded, it is no readable WAV or Ogg Vorbis sound");
     return;
   }
   CreateVoices(std::move(*pcm), buffers);

@@ -58,12 +58,11 @@ class MenuSystem : public engine::Singleton<MenuSystem> {
   void OpenScriptWindow(const std::string& fileAndLabel);
   void OpenDiaryList();
 
-  // Windows of the command menu, clubroom, pickers, status, monster book, diary and script take
-  // their places among these members as they arrive, in this order: command menu, status pages 1
-  // and 2, status member selector, equip target picker, message box, clubroom menu, recruit
-  // window, party formation window, dismiss selector and confirmation, monster record and detail
-  // windows, drum window, floor and dungeon select menus, (stack), diary list and page, script
-  // window, choice menu.
+  // The menu windows of every layer keep one order: command menu, status pages 1 and 2, status
+  // member selector, equip target picker, message box, clubroom menu, recruit window, party
+  // formation window, dismiss selector and confirmation, monster record and detail windows, drum
+  // window, floor and dungeon select menus, (stack), diary list and page, script window, choice
+  // menu. The scenes' windows live in scenes::FieldWindows, in the same order.
   MessageTextBox messageBox;
   MonsterRecordWindow monsterRecordWindow;
   MonsterDetailWindow monsterDetailWindow;

@@ -1,6 +1,5 @@
 #include "interface/script/ScriptPlayer.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "data/GameData.h"
@@ -10,6 +9,7 @@
 #include "interface/script/MoverCommand.h"
 #include "interface/script/PortraitCommand.h"
 #include "interface/script/ScreenCommands.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace interface {
@@ -40,7 +40,7 @@ std::deque<std::string> ArgumentsAfter(std::string_view line, std::string_view w
 
 // A script line that cannot run is skipped; the writer learns why here.
 void Complain(std::string_view line, const char* why) {
-  std::fprintf(stderr, "script: %s: %s\n", why, platform::Cp932ToUtf8(line).c_str());
+  platform::Report("script", std::string(why) + ": " + platform::Cp932ToUtf8(line));
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void ScriptPlayer::Load(const std::string& startText) {
   const std::string fileName(pieces.empty() ? std::string_view() : pieces[0]);
   text_ = engine::LoadLinesInPlace(fileName, lines_);
   if (!text_) {
-    std::fprintf(stderr, "script: cannot load \"%s\"\n", platform::Cp932ToUtf8(fileName).c_str());
+    platform::Report("script", "cannot load \"" + platform::Cp932ToUtf8(fileName) + "\"");
   }
   if (pieces.size() > 1) JumpToLabel(pieces[1]);
 }
@@ -96,7 +96,7 @@ void ScriptPlayer::ResolveChoice() {
   const int32_t row = MenuSystem::Instance()->chosenRow;
   // A row left over from another menu may name no label: go on with the next line.
   if (row < 0 || static_cast<size_t>(row) >= labels_.size()) {
-    std::fprintf(stderr, "script: the chosen row %d names no label\n", row);
+    platform::Report("script", "the chosen row " + std::to_string(row) + " names no label");
     return;
   }
   const std::string label = labels_[static_cast<size_t>(row)];
@@ -180,7 +180,7 @@ void ScriptPlayer::DrawPortrait(const std::deque<std::string>& args) {
 void ScriptPlayer::Select(std::deque<std::string> args) {
   // An empty choice menu could neither be chosen from nor cancelled, and the ending would stop.
   if (args.empty()) {
-    std::fprintf(stderr, "script: a choice without labels is skipped\n");
+    platform::Report("script", "a choice without labels is skipped");
     return;
   }
   labels_ = std::move(args);
@@ -190,7 +190,7 @@ void ScriptPlayer::Select(std::deque<std::string> args) {
 
 void ScriptPlayer::Shiver(const std::deque<std::string>& args) {
   if (args.size() < 2) {
-    std::fprintf(stderr, "script: a shake needs a name and milliseconds\n");
+    platform::Report("script", "a shake needs a name and milliseconds");
     return;
   }
   if (ScriptCommand* object = FindObject(args[0]); object && object->AsMover()) {

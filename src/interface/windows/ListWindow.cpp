@@ -7,6 +7,7 @@
 #include "interface/effects/SoundEvents.h"
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/WindowDrawing.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace interface {
@@ -22,8 +23,8 @@ void ListWindow::OpenLayout(const std::string& layoutFileName) {
   std::deque<engine::LayoutEntry> entries;
   engine::LoadLayoutTable(layoutFileName, entries);
   if (entries.empty()) {
-    std::cerr << "list window: layout \"" << platform::Cp932ToUtf8(layoutFileName)
-              << "\" is missing or has no rows\n";
+    platform::Report("list window", "layout \"" + platform::Cp932ToUtf8(layoutFileName) +
+                                        "\" is missing or has no rows");
   }
   std::vector<engine::TextRun> runs;
   for (const engine::LayoutEntry& entry : entries) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <iostream>
 
 #include "data/GameData.h"
 #include "data/MonsterDatabase.h"
@@ -14,6 +13,7 @@
 #include "interface/effects/SoundEvents.h"
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/WindowDrawing.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace interface {
@@ -69,8 +69,8 @@ void MonsterRecordWindow::Open(const WindowArgument& /*argument*/) {
     ids.push_back(index);
   }
   if (skipped > 0) {
-    std::cerr << "monster book: " << skipped
-              << " known monster(s) outside the monster database left out\n";
+    platform::Report("monster book", std::to_string(skipped) +
+                                         " known monster(s) outside the monster database left out");
   }
   // A new game may have emptied the knowledge since the list was last open.
   page = std::clamp(page, 0, LastPage());

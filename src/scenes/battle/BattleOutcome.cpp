@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "interface/effects/ScreenFades.h"
 #include "interface/effects/SoundEvents.h"
 #include "interface/effects/SpriteEffects.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/club/Club.h"
@@ -178,7 +178,7 @@ int Battle::StartNegotiation() {
   }
   const int32_t pick = Random().NextBelow(static_cast<int32_t>(allEnemies.size()));
   if (allEnemies.empty()) {
-    std::fputs("Battle: no monster is left to negotiate; the menu opens all the same\n", stderr);
+    platform::Report("battle", "no monster is left to negotiate; the menu opens all the same");
   } else {
     negotiationMonster = allEnemies.at(static_cast<size_t>(pick)).get();
     negotiationMonster->Revive();
@@ -293,7 +293,7 @@ void Battle::TakeResult(int result) {
     negotiationPicker->Open(SJIS("誰が止めを刺しますか？"));
     if (negotiationPicker->ids.empty()) {
       // Nobody could ever decide in it, and the menu cannot be cancelled.
-      std::fputs("Battle: nobody is alive to deal the finishing blow; the battle ends\n", stderr);
+      platform::Report("battle", "nobody is alive to deal the finishing blow; the battle ends");
       state = BattleState::End;
       return;
     }

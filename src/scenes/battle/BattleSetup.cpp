@@ -1,6 +1,5 @@
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -10,6 +9,7 @@
 #include "data/StarRecord.h"
 #include "engine/RandomGenerator.h"
 #include "interface/effects/EffectManager.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/club/Club.h"
@@ -88,7 +88,7 @@ std::deque<EntranceStyle> ThreeStyles() {
 }
 
 void ReportSpawnFailure(const std::exception& error) {
-  std::fprintf(stderr, "tolvarine: %s; the battle goes on without that monster\n", error.what());
+  platform::Report(error.what(), "the battle goes on without that monster");
 }
 
 const std::string& BackdropImage(int32_t code) {

@@ -1,10 +1,10 @@
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "data/CharacterSheets.h"
 #include "data/WrapArithmetic.h"
 #include "engine/graphics/PackRegistry.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 #include "scenes/battle/BeamActions.h"
 #include "scenes/battle/HitActions.h"
@@ -112,7 +112,7 @@ void PartyMember::QueueTurn(BattleActor* target, bool beatRush) {
   const TurnPoints points = PointsFor(position, target ? *target->GetPosition() : position);
   QueueMove(position, points.stepOut, kWalkSpeed);
   if (NeedsTarget(actionKind) && !target) {
-    std::fputs("PartyMember: an attack without a target; the member only steps out\n", stderr);
+    platform::Report("battle", "an attack without a target; the member only steps out");
     return;
   }
   switch (actionKind) {
@@ -203,8 +203,7 @@ void PartyMember::FinishingStrike(BattleActor* target) {
   const TurnPoints points = PointsFor(position, target ? *target->GetPosition() : position);
   QueueMove(position, points.stepOut, kWalkSpeed);
   if (!target) {
-    std::fputs("PartyMember: a finishing strike without a target; the member only steps out\n",
-               stderr);
+    platform::Report("battle", "a finishing strike without a target; the member only steps out");
     return;
   }
   QueueMove(points.stepOut, points.target, kWalkSpeed);

@@ -13,6 +13,7 @@
 #include "interface/effects/SoundEvents.h"
 #include "interface/windows/WindowDrawing.h"
 #include "platform/Clock.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
 #include "scenes/dungeon/DungeonFloor.h"
@@ -154,8 +155,8 @@ void BeatRush::SpawnMonster() {
   const RushCandidates candidates(dungeon);
   if (candidates.count() == 0) {
     if (!reportedNoMonsters_) {
-      std::fprintf(stderr, "BeatRush: dungeon %d has no monsters; the beats pass without any\n",
-                   dungeon);
+      platform::Report("beat rush", "dungeon " + std::to_string(dungeon) +
+                                        " has no monsters; the beats pass without any");
       reportedNoMonsters_ = true;
     }
     return;
@@ -288,8 +289,8 @@ void BeatRush::AwakenActor() {
   const data::TitleTable& titles = data::GameData::Instance()->titles();
   // A title the table lacks leaves the member as it was rather than failing every frame.
   if (actor->record.TitleIndex() >= titles.size()) {
-    std::fprintf(stderr, "BeatRush: title %u is not in the title table; no awakening\n",
-                 actor->record.TitleIndex());
+    platform::Report("beat rush", "title " + std::to_string(actor->record.TitleIndex()) +
+                                      " is not in the title table; no awakening");
     return;
   }
   actor->Awaken(titles);

@@ -2,10 +2,10 @@
 
 #include <array>
 #include <climits>
-#include <cstdio>
 
 #include "data/GameData.h"
 #include "interface/effects/SoundEvents.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace scenes {
@@ -86,14 +86,17 @@ bool DungeonFloor::BeginDungeon(int32_t dungeonNumber, int32_t stageIndex, int32
   data::GameData& game = *data::GameData::Instance();
   const std::vector<data::DungeonStage>* stages = game.dungeonTable().GetStages(dungeonNumber);
   if (!stages || stageIndex < 0 || static_cast<size_t>(stageIndex) >= stages->size()) {
-    std::fprintf(stderr, "tolvarine: dungeon %d has no stage %lld; staying where we are\n",
-                 dungeonNumber, static_cast<long long>(stageIndex) + 1);
+    platform::Report("dungeon " + std::to_string(dungeonNumber),
+                     "has no stage " + std::to_string(static_cast<int64_t>(stageIndex) + 1) +
+                         "; staying where we are");
     return false;
   }
   const data::DungeonStage& record = (*stages)[static_cast<size_t>(stageIndex)];
   if (record.blocks.empty()) {
-    std::fprintf(stderr, "tolvarine: stage %d of dungeon %d has no floors; staying where we are\n",
-                 stageIndex + 1, dungeonNumber);  // the index is a stage's, so + 1 fits
+    // The index is a stage's, so + 1 fits.
+    platform::Report(
+        "stage " + std::to_string(stageIndex + 1) + " of dungeon " + std::to_string(dungeonNumber),
+        "has no floors; staying where we are");
     return false;
   }
   // Nothing of an earlier visit carries over.
@@ -126,10 +129,10 @@ void DungeonFloor::DescendOneFloor() {
   const bool leavesBlock = depth >= currentBlock_.lastDepth;
   const bool hasNextBlock = static_cast<size_t>(blockIndex_) + 1 < stageRecord_->blocks.size();
   if (leavesBlock && !hasNextBlock) {
-    std::fprintf(
-        stderr,
-        "tolvarine: floor %d of dungeon %d stage %d lies past its last block; the block goes on\n",
-        depth == INT32_MAX ? depth : depth + 1, dungeon, stage);
+    platform::Report("floor " + std::to_string(depth == INT32_MAX ? depth : depth + 1) +
+                         " of dungeon " + std::to_string(dungeon) + " stage " +
+                         std::to_string(stage),
+                     "lies past its last block; the block goes on");
   }
   ClearPeople();
   if (depth < INT32_MAX) ++depth;
@@ -144,7 +147,7 @@ bool DungeonFloor::IsBottomFloor() const {
 
 void DungeonFloor::NextFloor(bool keepMusic) {
   if (!stageRecord_) {
-    std::fprintf(stderr, "tolvarine: no dungeon entered; there is no next floor\n");
+    platform::Report("no dungeon entered", "there is no next floor");
     return;
   }
   data::GameData& game = *data::GameData::Instance();
@@ -211,7 +214,7 @@ void DungeonFloor::LoadEndingFloor() {
 void DungeonFloor::PlaceTreasureBox(int32_t layoutNumber) {
   if (static_cast<int32_t>(treasure) <= 0) return;
   if (layoutNumber < 1 || layoutNumber > kLayoutCount) {
-    std::fprintf(stderr, "tolvarine: no layout %d to put a treasure box in\n", layoutNumber);
+    platform::Report("treasure box", "no layout " + std::to_string(layoutNumber) + " to put it in");
     return;
   }
   const FloorLayout& at = LayoutAt(layoutNumber);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdio>
 #include <deque>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +13,7 @@
 #include "engine/RandomGenerator.h"
 #include "engine/files/TextNumbers.h"
 #include "engine/files/TextReader.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace scenes {
@@ -69,7 +69,7 @@ bool HasFactLeft(int32_t dungeon) {
   try {
     return data::GameData::Instance()->HasUnrevealedMonsterFact(dungeon, 1) != 0;
   } catch (const std::out_of_range& error) {
-    std::fprintf(stderr, "tolvarine: %s; no monster facts in this dungeon\n", error.what());
+    platform::Report(error.what(), "no monster facts in this dungeon");
     return false;
   }
 }
@@ -203,19 +203,20 @@ int32_t DungeonFloor::RollExperience(int32_t kind) const {
   // One draw whatever the file holds, so a bad line changes no later draw.
   const uint32_t raw = engine::RandomGenerator::Instance()->NextRaw();
   if (lines.empty()) {
-    std::fprintf(stderr, "tolvarine: %s is missing or empty; no experience\n", kExperienceFileName);
+    platform::Report(kExperienceFileName, "missing or empty; no experience");
     return 0;
   }
   if (line < 0 || line >= static_cast<int64_t>(lines.size())) {
-    std::fprintf(stderr, "tolvarine: %s has no line %lld; no experience\n", kExperienceFileName,
-                 static_cast<long long>(line) + 1);
+    platform::Report(kExperienceFileName,
+                     "has no line " + std::to_string(line + 1) + "; no experience");
     return 0;
   }
   const ExperienceRange range = ParseExperienceLine(lines[static_cast<size_t>(line)]);
   const int64_t span = static_cast<int64_t>(range.max) - range.min;
   if (span <= 0) {
-    std::fprintf(stderr, "tolvarine: %s line %lld: max %d is not above min %d\n",
-                 kExperienceFileName, static_cast<long long>(line) + 1, range.max, range.min);
+    platform::Report(
+        std::string(kExperienceFileName) + " line " + std::to_string(line + 1),
+        "max " + std::to_string(range.max) + " is not above min " + std::to_string(range.min));
     return range.min;
   }
   return ClampToInt32(range.min + static_cast<int64_t>(raw) % span);

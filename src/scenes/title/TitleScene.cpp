@@ -1,11 +1,10 @@
 #include "scenes/title/TitleScene.h"
 
-#include <cstdio>
-
 #include "data/GameData.h"
 #include "engine/graphics/DrawItem.h"
 #include "engine/graphics/PackRegistry.h"
 #include "engine/input/InputDevice.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
 
@@ -93,8 +92,7 @@ void TitleScene::Choose() {
       // A save without a party could not walk the school either.
       if (!game.LoadGame() || Club::Instance()->PartySize() == 0) {
         // Nothing to continue: stay on the menu, this time without the entry.
-        std::fprintf(stderr,
-                     "tolvarine: the saved game could not be read; it cannot be continued\n");
+        platform::Report("the saved game", "could not be read; it cannot be continued");
         BuildMenu(false);
         cursor = 0;
         state = kMenu;

@@ -42,10 +42,7 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
 
   void SetOpenerHook(OpenerHook hook) { openerHook_ = std::move(hook); }
 
-  // The windows take their places here as they arrive, in the menu system's member order: command
-  // menu, status pages 1 and 2, status member selector, equip target picker, clubroom menu,
-  // recruit window, party formation window, dismiss selector and confirmation, floor and dungeon
-  // select menus.
+  // In the menu system's member order.
   CommandMenu commandMenu;
   MemberStatusPage1 statusPage1;
   MemberStatusPage2 statusPage2;

@@ -237,7 +237,7 @@ TEST_F(DamagedArchiveTest, TheGameShowsWhatItCanAndTellsWhatItCouldNotRead) {
                      Shown::kNothing});
   damages.push_back({"the title picture of title.qvt changed",
                      WithContent("title.qvt", PackWithImageChanged("title.qvt", "title.png")),
-                     {"image \"title.png\" not loaded, a PNG chunk fails its checksum"},
+                     {"image \"title.png\": not loaded, a PNG chunk fails its checksum"},
                      Shown::kMenuOnly});
   damages.push_back({"the school map's beginning changed",
                      Changed("学校.scm", 0),
@@ -245,7 +245,7 @@ TEST_F(DamagedArchiveTest, TheGameShowsWhatItCanAndTellsWhatItCouldNotRead) {
                      Shown::kAll});
   damages.push_back({"the title music's headers changed",
                      Changed("bgm_title.ogg", 0),
-                     {"music \"bgm_title.ogg\" not played"},
+                     {"music \"bgm_title.ogg\": not played"},
                      Shown::kAll});
   damages.push_back({"the title music's middle changed",
                      Changed("bgm_title.ogg", 0.3),

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "TestInput.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/app/RecordingScene.h"
 #include "engine/input/InputDevice.h"
@@ -136,37 +137,27 @@ TEST_F(ShellTest, ExceptionFromATickIsShownOnceAndPlayGoesOn) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "TITLE.Update"), 3);
 }
 
-void PushKey(SDL_Keycode key, bool repeat, Uint32 type = SDL_KEYDOWN) {
-  SDL_Event event{};
-  event.type = type;
-  event.key.keysym.sym = key;
-  event.key.repeat = repeat ? 1 : 0;
-  SDL_PushEvent(&event);
-}
-
-void PushText(const char* utf8) {
-  SDL_Event event{};
-  event.type = SDL_TEXTINPUT;
-  SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
-  SDL_PushEvent(&event);
-}
-
 TEST_F(ShellTest, TypedCharactersArriveAsShiftJisBytesWithoutRepeats) {
   engine::Shell shell(Config());
   ASSERT_EQ(shell.InitInstance(), 1);
   shell.DispatchWaiting();
   engine::WmCharQueue.clear();
 
-  PushKey(SDLK_a, false);
+  using test::PushKey;
+  using test::PushText;
+  PushKey(SDL_SCANCODE_A, true);
   PushText("あ");
-  PushKey(SDLK_a, false, SDL_KEYUP);
-  PushKey(SDLK_BACKSPACE, false);
-  PushKey(SDLK_a, true);  // auto-repeat: neither its text nor the key counts
+  PushKey(SDL_SCANCODE_A, false);
+  PushKey(SDL_SCANCODE_BACKSPACE, true);
+  PushKey(SDL_SCANCODE_A, true, true);  // auto-repeat: neither its text nor the key counts
   PushText("a");
-  PushKey(SDLK_RETURN, true);
-  PushKey(SDLK_a, false, SDL_KEYUP);
+  PushKey(SDL_SCANCODE_RETURN, true, true);
+  PushKey(SDL_SCANCODE_A, false);
   PushText("😀");  // no Shift-JIS form
-  PushKey(SDLK_RETURN, false);
+  PushKey(SDL_SCANCODE_RETURN, true);
+  // Released again, as the keyboard was.
+  PushKey(SDL_SCANCODE_BACKSPACE, false);
+  PushKey(SDL_SCANCODE_RETURN, false);
   shell.DispatchWaiting();
 
   std::vector<uint32_t> codes;

@@ -4,6 +4,7 @@
 
 #include "engine/files/ArchiveFormat.h"
 #include "engine/files/FileFixtures.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -182,9 +183,9 @@ TEST_F(ArchiveIndexTest, EntriesLostToACutAreToldOnceByName) {
   const uint32_t bItem = test::U32At(good, EntryAt(1) + 260);
   WriteArchive("pldat100.pr6", Bytes(good.begin(), good.begin() + bItem + 40));
   WriteArchive("pldat101.pr6", MakeArchive({{"c.txt", "second archive"}}));
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   ArchiveIndex& index = Index();
-  const std::string told = testing::internal::GetCapturedStderr();
+  const std::string told = reports.Take();
   const std::string folder = archives_.path().string() + "/pldat100.pr6: ";
   EXPECT_EQ(told, "tolvarine: " + folder +
                       "entry 1 \"学校.scm\" left out, its packed data runs past the end of the "
@@ -192,11 +193,10 @@ TEST_F(ArchiveIndexTest, EntriesLostToACutAreToldOnceByName) {
                       "tolvarine: " +
                       folder +
                       "entry 2 \"c.txt\" left out, its header lies past the end of the archive\n");
-  testing::internal::CaptureStderr();
   EXPECT_EQ(Load("a.txt"), "alpha");
   EXPECT_EQ(Load(platform::Utf8ToCp932("学校.scm")), std::nullopt);
   EXPECT_EQ(Load("c.txt"), "second archive");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing is told twice";
+  EXPECT_EQ(reports.Take(), "") << "nothing is told twice";
   EXPECT_TRUE(index.Knows(platform::Utf8ToCp932("学校.scm")));
   EXPECT_TRUE(index.Knows("c.txt"));
   EXPECT_TRUE(index.Knows("a.txt"));

@@ -5,6 +5,7 @@
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/ImageFixtures.h"
 #include "engine/graphics/ImageHeader.h"
+#include "platform/Report.h"
 
 namespace {
 
@@ -174,14 +175,14 @@ TEST_F(TextureManagerTest, ADamagedPngIsToldInOneLineNamingIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::internal::CaptureStderr();
+    platform::ReportCapture reports;
     EXPECT_EQ(textures->CreateTextureFromMemory(c.name, c.bytes), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("tolvarine: image \"") + c.name + "\" not loaded, " + c.why + "\n");
+    EXPECT_EQ(reports.Take(),
+              std::string("tolvarine: image \"") + c.name + "\": not loaded, " + c.why + "\n");
   }
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   EXPECT_EQ(textures->CreateTextureFromMemory("whole.png", png), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(reports.Take(), "");
 }
 
 TEST_F(TextureManagerTest, ReferencesKeepATextureUntilTheLastRelease) {

@@ -11,6 +11,7 @@
 #include "engine/files/FileFixtures.h"
 #include "engine/graphics/ImageFixtures.h"
 #include "engine/graphics/PackFixtures.h"
+#include "platform/Report.h"
 
 namespace {
 
@@ -357,10 +358,9 @@ TEST_F(TexturePackTextureTest, LoadReadsALooseFileAndRefusesABadOneWithoutLeakin
   // The sanitizer's leak check covers the rejected file's bytes.
   EXPECT_EQ(pack.Load("bad.qvt"), kResultFail);
   EXPECT_TRUE(pack.spriteDefs().empty());
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   EXPECT_EQ(pack.Load("missing.qvt"), kResultFail);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "tolvarine: texture pack \"missing.qvt\" not found\n");
+  EXPECT_EQ(reports.Take(), "tolvarine: texture pack \"missing.qvt\": not found\n");
 }
 
 // A pack whose entry a cut archive lost was told of when the archive was read; loading it says
@@ -371,14 +371,12 @@ TEST_F(TexturePackTextureTest, APackLostToACutArchiveIsNotToldAgain) {
   writer.Add("sheet.qvt", SheetPack());
   const Bytes archive = writer.Build();
   test::WriteBytes(folder.path() / "pldat100.pr6", Bytes(archive.begin(), archive.end() - 10));
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   engine::ArchiveIndex::Instance()->Build(folder.path());
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("\"sheet.qvt\" left out"),
-            std::string::npos);
+  EXPECT_NE(reports.Take().find("\"sheet.qvt\" left out"), std::string::npos);
   TexturePack pack;
-  testing::internal::CaptureStderr();
   EXPECT_EQ(pack.Load("sheet.qvt"), kResultFail);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(reports.Take(), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundTestSupport.h"
 #include "platform/AudioMixer.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace engine {
@@ -212,15 +213,15 @@ TEST(SoundSystem, ChoosesTheDecoderByName) {
   folder.Write("cue.wav", MonoWav(500));
   SoundSystem* sound = SoundSystem::Instance();
   ASSERT_EQ(sound->Init(nullptr, 1), 0);
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   for (const std::string& name :
        {SJIS("リーチ.ogg"), std::string("ogg-inside.wav"), std::string("cue.wav")}) {
     sound->PlayEffect(name);
   }
   // Asked again, the one that could not be read says nothing more.
   sound->PlayEffect("ogg-inside.wav");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "tolvarine: sound \"ogg-inside.wav\" not loaded, it is no readable WAV or Ogg Vorbis "
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: sound \"ogg-inside.wav\": not loaded, it is no readable WAV or Ogg Vorbis "
             "sound\n");
   EXPECT_EQ(sound->FindEffect(SJIS("リーチ.ogg"))->bufferCount(), 4);
   EXPECT_EQ(sound->FindEffect("cue.wav")->bufferCount(), 4);

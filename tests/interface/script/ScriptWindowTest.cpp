@@ -13,6 +13,7 @@
 #include "interface/script/CharacterScriptPlayer.h"
 #include "interface/windows/WindowInputFixture.h"
 #include "platform/Clock.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -75,11 +76,11 @@ TEST_F(SampleScriptTest, EachEndingRunsToTheCreditsAndClosesEveryWindow) {
                        Case{"エンディング２", 0, false}}) {
     SCOPED_TRACE(std::string(c.label) + " row " + std::to_string(c.row));
     engine::g_dungeonSceneRequest = {};
-    testing::internal::CaptureStderr();
+    platform::ReportCapture reports;
     Menus().OpenScriptWindow(SJIS("エンディング.txt,") + platform::Utf8ToCp932(c.label));
     EXPECT_EQ(Menus().TopWindow(), &Menus().scriptWindow);
     EXPECT_GT(RunEnding(c.row), 0);
-    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string errors = reports.Take();
     EXPECT_EQ(errors.find("script:"), std::string::npos) << errors;
     EXPECT_EQ(engine::g_dungeonSceneRequest.pending, 1);
     EXPECT_EQ(engine::g_dungeonSceneRequest.sceneName, "CREDIT");
@@ -123,14 +124,14 @@ TEST_F(SampleScriptTest, AScriptStartArgumentOpensAsItsTextDoes) {
 TEST_F(SampleScriptTest, TheStoryScriptShakesAndWalksItsMonsterOffToTheLeft) {
   FigureActor monster;
   interface::CharacterScriptPlayer player;
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   player.Start(SJIS("フォロンメルゥ.txt"), &monster, SJIS("フォロンメルゥ"));
   int frames = 0;
   while (player.Update() == 0 && frames < 2000) {
     clock.Advance(33);
     ++frames;
   }
-  const std::string errors = testing::internal::GetCapturedStderr();
+  const std::string errors = reports.Take();
   EXPECT_EQ(errors.find("script:"), std::string::npos) << errors;
   EXPECT_LT(frames, 2000);
   EXPECT_EQ(monster.shakes, std::vector<float>{8.0f});

@@ -7,6 +7,7 @@
 
 #include "interface/windows/ChoiceMenu.h"
 #include "interface/windows/WindowInputFixture.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -109,9 +110,9 @@ TEST_F(ListWindowTest, DecideMovesFirstThenSelectsWithTheSoundAndCancelIsSilent)
 }
 
 TEST_F(ListWindowTest, AMissingLayoutGivesAnEmptyListWhosePointerStaysOnRowZero) {
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   list.Open(std::string("missing.txt"));
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = reports.Take();
   EXPECT_NE(said.find("missing.txt"), std::string::npos) << said;
   EXPECT_TRUE(list.rows.empty());
   for (int keys : {kUp, kDown, kUp}) {
@@ -121,9 +122,8 @@ TEST_F(ListWindowTest, AMissingLayoutGivesAnEmptyListWhosePointerStaysOnRowZero)
 }
 
 TEST_F(ListWindowTest, AListWithNoRowsIgnoresDecideButStillCancels) {
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   list.Open(std::string("missing.txt"));
-  testing::internal::GetCapturedStderr();
   EXPECT_EQ(Frame(kDecide), 0);
   EXPECT_EQ(Frame(kDown | kDecide), 0);
   EXPECT_TRUE(list.selected.empty());

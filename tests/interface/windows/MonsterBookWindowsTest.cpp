@@ -8,6 +8,7 @@
 
 #include "engine/graphics/PackRegistry.h"
 #include "interface/windows/MonsterBookFixture.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -366,9 +367,9 @@ TEST_F(MonsterBookWindowsTest, KnowledgeOfMonstersOutsideTheBookIsLeftOut) {
   Known()[1] = data::knowledge::kMet;
   Known()[size] = data::knowledge::kMet;
   Known()[size + 100] = data::knowledge::kMet;
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   Menus().OpenMonsterRecord();
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = reports.Take();
   EXPECT_EQ(List().ids, std::vector<int32_t>{1});
   EXPECT_NE(said.find("3 known"), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);

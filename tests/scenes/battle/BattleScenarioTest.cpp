@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "TestInput.h"
 #include "data/GameData.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/FrameTimer.h"
@@ -65,7 +66,7 @@ class BattleStage : public engine::Scene {
 
 // The whole program on the sample data: the real shell, window, device and SDL event queue,
 // frames paced by the manual clock, a battle of formation 50 on the first floor of dungeon 1.
-class BattleScenarioTest : public testing::Test {
+class BattleScenarioTest : public testing::Test, public test::SdlInputDriver {
  protected:
   void SetUp() override {
     platform::SetClock(&clock_);
@@ -86,23 +87,11 @@ class BattleScenarioTest : public testing::Test {
     platform::SetClock(nullptr);
   }
 
-  static void PushKey(SDL_Scancode key, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.keysym.scancode = key;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(key);
-    SDL_PushEvent(&event);
-  }
-  void RunFrame() {
+  bool RunFrame() override {
     shell_->DispatchWaiting();
     clock_.Set(engine::FrameTimer::Instance()->value);
     shell_->FrameTick();
-  }
-  void Tap(SDL_Scancode key) {
-    PushKey(key, true);
-    RunFrame();
-    PushKey(key, false);
-    RunFrame();
+    return true;
   }
   // Frames until done says so; false past the limit.
   bool RunUntil(const std::function<bool()>& done, int limit = 3000) {

@@ -12,6 +12,7 @@
 #include "interface/effects/ShootingStarEffect.h"
 #include "interface/effects/TimingEffects.h"
 #include "platform/Clock.h"
+#include "platform/Report.h"
 #include "scenes/battle/BattleFixture.h"
 
 namespace {
@@ -612,9 +613,9 @@ TEST_F(BattleSetupTest, MonstersTheDataLacksAreLeftOutWithAMessage) {
     Game().dungeonTable().Load();
     ASSERT_TRUE(Floor().EnterDungeon(1, 0));
     battle = std::make_unique<scenes::Battle>();
-    testing::internal::CaptureStderr();
+    platform::ReportCapture reports;
     battle->StartNormalBattle(50);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = reports.Take();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
     EXPECT_NE(err.find("monster"), std::string::npos) << err;
     EXPECT_TRUE(battle->allEnemies.empty());
@@ -626,9 +627,9 @@ TEST_F(BattleSetupTest, MonstersTheDataLacksAreLeftOutWithAMessage) {
   }
   // A boss of no record likewise.
   battle = std::make_unique<scenes::Battle>();
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   battle->StartBossBattle(5000);
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = reports.Take();
   EXPECT_NE(err.find("5000"), std::string::npos) << err;
   EXPECT_TRUE(battle->allEnemies.empty());
 }

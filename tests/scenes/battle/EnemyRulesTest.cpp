@@ -9,6 +9,7 @@
 #include "EnemyFixture.h"
 #include "interface/script/MoverCommand.h"
 #include "platform/MessageBox.h"
+#include "platform/Report.h"
 #include "scenes/battle/BeamActions.h"
 #include "scenes/battle/HitActions.h"
 #include "scenes/battle/SupportActions.h"
@@ -414,9 +415,9 @@ TEST_F(EnemyRulesTest, AMonsterOutsideTheDataIsReportedInOneLineAndChangesNothin
     } catch (const std::out_of_range& error) {
       message = error.what();
       // What the frame tick does with it: one line, with no display on stderr.
-      testing::internal::CaptureStderr();
+      platform::ReportCapture reports;
       platform::ShowMessageBox("", message);
-      const std::string line = testing::internal::GetCapturedStderr();
+      const std::string line = reports.Take();
       EXPECT_EQ(line, "tolvarine: " + message + "\n");
     }
     EXPECT_TRUE(message.starts_with(c.says)) << message;

@@ -19,7 +19,7 @@ class CreditScenarioTest : public test::GameScenarioTest {
  protected:
   // One frame, with the decide key going down or up before it when asked.
   void Step(int press) {
-    if (press != 0) PushKey(SDL_SCANCODE_Z, press > 0);
+    if (press != 0) Press(SDL_SCANCODE_Z, press > 0);
     RunFrame();
     ++frame_;
   }

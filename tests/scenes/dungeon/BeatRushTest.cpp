@@ -11,6 +11,7 @@
 #include "BeatRushFixture.h"
 #include "data/GameData.h"
 #include "engine/text/TextImage.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -636,7 +637,7 @@ TEST_F(BeatRushTest, WithoutACandidateTheBeatsPassWithoutMonsters) {
   EXPECT_EQ(RushCandidates(1).count(), 0u);
   BeatRush& made = Make(&Member(0));
   const int32_t seed = Random().seed();
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   made.Start();
   EXPECT_EQ(made.monster, nullptr);
   EXPECT_EQ(Random().seed(), seed);
@@ -655,8 +656,8 @@ TEST_F(BeatRushTest, WithoutACandidateTheBeatsPassWithoutMonsters) {
       ASSERT_EQ(Frame(), 0);
     }
   }
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "BeatRush: dungeon 1 has no monsters; the beats pass without any\n");
+  const std::string said = reports.Take();
+  EXPECT_EQ(said, "tolvarine: beat rush: dungeon 1 has no monsters; the beats pass without any\n");
   EXPECT_EQ(Random().seed(), SeedAfter(seed, 30));
   ASSERT_EQ(made.state, BeatRushState::ResultDelay);
   clock.Advance(2001);

@@ -14,6 +14,7 @@
 #include "data/MonsterKnowledge.h"
 #include "engine/files/TextNumbers.h"
 #include "engine/files/TextReader.h"
+#include "platform/Report.h"
 
 namespace {
 
@@ -263,9 +264,9 @@ TEST_F(DungeonFloorTest, WithoutTheExperienceFileThereIsNoExperience) {
   engine::ArchiveIndex::Instance()->Build(empty.path());
   Floor().dungeon = 1;
   const int32_t seed = Random().seed();
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   EXPECT_EQ(Floor().RollExperience(0), 0);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("experience.txt"), std::string::npos);
+  EXPECT_NE(reports.Take().find("experience.txt"), std::string::npos);
   EXPECT_EQ(Random().seed(), SeedAfter(seed, 1));
 }
 

@@ -12,6 +12,7 @@
 #include "DungeonFloorFixture.h"
 #include "data/TileMapFormat.h"
 #include "engine/graphics/PackFixtures.h"
+#include "platform/Report.h"
 #include "scenes/club/Club.h"
 #include "scenes/dungeon/DungeonFloorRolls.h"
 #include "scenes/school/SchoolCharacter.h"
@@ -492,9 +493,9 @@ TEST_F(DungeonFloorTest, FloorsPastTheLastBlockKeepIt) {
   ASSERT_TRUE(Floor().EnterDungeonAtDepth(1, 0, 4));
   ASSERT_TRUE(Floor().events().empty());
   const data::FloorBlock block = Floor().currentBlock();
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   Floor().NextFloor(false);
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = reports.Take();
   EXPECT_NE(said.find("past its last block"), std::string::npos) << said;
   EXPECT_EQ(Floor().depth, 5);
   EXPECT_EQ(Floor().blockIndex(), 1);
@@ -527,9 +528,9 @@ TEST_F(DungeonFloorTest, ABottomMapWithoutGroundDrawsThePartysCellAmongTheWalkab
     SCOPED_TRACE(seed);
     ASSERT_TRUE(Floor().EnterDungeonAtDepth(1, 0, 3));
     const auto drawn = static_cast<size_t>(RawDraws(seed, 1)[0] % walkable.size());
-    testing::internal::CaptureStderr();
+    platform::ReportCapture reports;
     Floor().NextFloor(false);
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = reports.Take();
     EXPECT_NE(said.find("no plain ground"), std::string::npos) << said;
     EXPECT_EQ(Leader().x, walkable[drawn].x);
     EXPECT_EQ(Leader().y, walkable[drawn].y);
@@ -560,9 +561,9 @@ TEST_F(DungeonFloorTest, EnteringAgainResetsEveryField) {
 TEST_F(DungeonFloorTest, AMissingFactLineMeansNoPapers) {
   LooseText("monsterdata.txt", "1-8,9-16,17-25\r\n//\r\n");
   const std::vector<uint32_t> raw = RawDraws(kSeed, 2);
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   ASSERT_TRUE(Floor().EnterDungeon(2, 0));
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = reports.Take();
   EXPECT_NE(said.find("monsterdata.txt"), std::string::npos) << said;
   const TreasureKind treasure =
       scenes::PlainTreasure(static_cast<int32_t>(41 + raw[0] % 460), false);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "TestInput.h"
 #include "data/GameData.h"
 #include "data/MonsterDatabase.h"
 #include "engine/RandomGenerator.h"
@@ -18,18 +19,13 @@
 
 namespace {
 
-void PushKey(SDL_Keycode key) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.keysym.sym = key;
-  SDL_PushEvent(&event);
-}
+using test::PushKey;
+using test::PushText;
 
-void PushText(const char* utf8) {
-  SDL_Event event{};
-  event.type = SDL_TEXTINPUT;
-  SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
-  SDL_PushEvent(&event);
+// A key pressed and let go.
+void Stroke(SDL_Scancode key) {
+  PushKey(key, true);
+  PushKey(key, false);
 }
 
 // Japanese typed on the desktop arrives as UTF-8 text events and reaches the fields as CP932.
@@ -55,10 +51,10 @@ TEST(CharacterCreationShellTest, TextTypedOnTheDesktopFillsTheFields) {
 
   PushText("福");
   PushText("a");
-  PushKey(SDLK_BACKSPACE);
-  PushKey(SDLK_RETURN);
+  Stroke(SDL_SCANCODE_BACKSPACE);
+  Stroke(SDL_SCANCODE_RETURN);
   PushText("歩吉");
-  PushKey(SDLK_RETURN);
+  Stroke(SDL_SCANCODE_RETURN);
   shell.DispatchWaiting();
   creation->Update();
   EXPECT_EQ(creation->record().Surname(), SJIS("福"));

@@ -19,7 +19,7 @@ inline void FillSchoolParty() {
   }
 }
 
-// The calls of the field window openers whose windows have not arrived yet.
+// The calls of the field window openers, in the order they were made.
 class OpenerLog {
  public:
   using Call = std::pair<scenes::FieldWindow, int>;

@@ -15,6 +15,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "platform/Report.h"
 #include "scenes/GameSetup.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
@@ -167,9 +168,9 @@ TEST_F(TitleSceneTest, ASaveWithoutAPartyKeepsTheMenuWithoutContinue) {
   Enter();
   PastTheFadeIn();
   ASSERT_EQ(scene_.menu.at(static_cast<size_t>(scene_.cursor)), Entry::kContinue);
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   Frame({kZ});
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be continued"), std::string::npos);
+  EXPECT_NE(reports.Take().find("cannot be continued"), std::string::npos);
   EXPECT_EQ(scene_.state, scenes::TitleScene::kMenu);
   EXPECT_EQ(scene_.menu, (std::deque<Entry>{Entry::kStart, Entry::kEnd}));
   EXPECT_EQ(scene_.cursor, 0);

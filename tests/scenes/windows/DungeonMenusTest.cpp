@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/text/TextImage.h"
+#include "platform/Report.h"
 #include "scenes/windows/FieldMenuFixture.h"
 
 namespace {
@@ -246,9 +247,9 @@ TEST_F(DungeonMenusTest, AStageThatCannotBeEnteredKeepsTheSchool) {
   Loose("dungeon.txt", Utf8("＜1 一\r\n迷宮1-1\r\n//\r\n"));
   Menus().OpenWindow(Floors(), 1);
   ASSERT_EQ(Floors().rows.size(), 1u);
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   EXPECT_EQ(Frame(kDecide), 0);
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = reports.Take();
   EXPECT_FALSE(said.empty());
   EXPECT_FALSE(engine::g_schoolSceneRequest.pending);
   EXPECT_EQ(Menus().TopWindow(), &Floors());

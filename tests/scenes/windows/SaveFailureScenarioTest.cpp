@@ -11,6 +11,7 @@
 #include "data/GameData.h"
 #include "engine/files/FileFixtures.h"
 #include "platform/Folders.h"
+#include "platform/Report.h"
 #include "scenes/school/SchoolFixture.h"
 #include "scenes/windows/ClubScenarioFixture.h"
 
@@ -35,11 +36,11 @@ class SaveFailureScenarioTest : public test::ClubScenarioTest {
     setenv("XDG_DATA_HOME", test::TempDataHome::Path().c_str(), 1);
   }
 
-  // The save entry chosen; what the game told on stderr meanwhile.
+  // The save entry chosen; what the game reported meanwhile.
   std::string Save() {
-    testing::internal::CaptureStderr();
+    platform::ReportCapture reports;
     ChooseRow(test::kSaveRow);
-    return testing::internal::GetCapturedStderr();
+    return reports.Take();
   }
   // The clubroom menu still waits, and the party walks out of the clubroom when it closes.
   void PlayGoesOn() {
@@ -57,7 +58,7 @@ TEST_F(SaveFailureScenarioTest, AFileWhereTheSaveFolderShouldBeIsLeftAsItWas) {
   const fs::path inTheWay = home_.path() / "Tolvarine";
   fs::remove_all(inTheWay);
   test::WriteBytes(inTheWay, test::BytesOf("not a folder"));
-  EXPECT_EQ(Save(), "tolvarine: \"game.dat\" not written, cannot create a temporary file in " +
+  EXPECT_EQ(Save(), "tolvarine: \"game.dat\": not written, cannot create a temporary file in " +
                         (inTheWay / "Data").string() + ": Not a directory\n");
   EXPECT_EQ(test::ReadBytes(inTheWay), test::BytesOf("not a folder"));
   EXPECT_EQ(data::GameData::Instance()->HasSaveFile(), 0);
@@ -69,7 +70,7 @@ TEST_F(SaveFailureScenarioTest, AFullDiskKeepsTheOldSaveWhole) {
   ASSERT_EQ(Save(), "");
   const fs::path saved = platform::SaveFolder() / "game.dat";
   const test::Bytes before = test::ReadBytes(saved);
-  // Room for the line about it (captured in a file too), not for the save.
+  // Room for a part of the save, not for all of it.
   constexpr rlim_t kRoom = 400;
   ASSERT_GT(before.size(), 2 * kRoom);
   const Records party = PartyRecords();
@@ -85,7 +86,7 @@ TEST_F(SaveFailureScenarioTest, AFullDiskKeepsTheOldSaveWhole) {
   setrlimit(RLIMIT_FSIZE, &normal);
   std::signal(SIGXFSZ, oldHandler);
 
-  const std::string start = "tolvarine: \"game.dat\" not written, cannot write " +
+  const std::string start = "tolvarine: \"game.dat\": not written, cannot write " +
                             (platform::SaveFolder() / ".tolvarine-").string();
   EXPECT_EQ(told.substr(0, start.size()), start) << told;
   EXPECT_TRUE(told.ends_with(": File too large\n")) << told;
