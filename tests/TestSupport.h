@@ -44,4 +44,31 @@ class ScopedDataHome {
   TempDir folder_;
 };
 
+// Ends every game service through the game's own teardown list, then clears what else the shell
+// and ConnectGameServices leave in the process: typed characters, keys held, scene requests, the
+// sound event player, the club's save block handlers, the clock.
+void EndGameServices();
+
+// No game service when a test starts, none after it: a fixture holds one and sets up what its test
+// needs. End() ends them earlier, where something the services use (a window, a clock, a data
+// folder) goes before the guard does.
+class GameServices {
+ public:
+  GameServices() { EndGameServices(); }
+  ~GameServices() { EndGameServices(); }
+  GameServices(const GameServices&) = delete;
+  GameServices& operator=(const GameServices&) = delete;
+  void End() { EndGameServices(); }
+};
+
+// What a test left up that the next one would find: the names of the services, or empty.
+std::string LeftBehind();
+
+// Fails a test that leaves a service or typed characters behind and ends them, then empties the
+// shared data home, so the next test starts clean whatever order the tests run in.
+class LeftBehindCheck : public testing::EmptyTestEventListener {
+ public:
+  void OnTestEnd(const testing::TestInfo& test) override;
+};
+
 }  // namespace test

@@ -8,11 +8,14 @@
 #include "data/SaveFile.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/FrameTimer.h"
+#include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/PackRegistry.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/input/InputDevice.h"
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
+#include "engine/text/FontTable.h"
 #include "interface/effects/EffectManager.h"
 #include "interface/effects/SoundEvents.h"
 #include "interface/menus/MenuSystem.h"
@@ -45,6 +48,12 @@ void RestoreClubBlock(data::SaveVersion version, std::span<const uint8_t> block)
   }
 }
 
+// The step that ends one service.
+template <class Service>
+engine::TeardownStep Ends(const char* name) {
+  return {name, [] { Service::DestroyInstance(); }, [] { return Service::Exists(); }};
+}
+
 }  // namespace
 
 void ConnectGameServices() {
@@ -65,11 +74,9 @@ void RegisterGameScenes(engine::SceneManager& manager) {
 }
 
 engine::ShellConfig GameShellConfig() {
-  // Holders of packs, textures and sounds go before the services they release into; the texture
-  // manager goes with graphics, after every holder of textures; the game data goes last.
-  // Services not built yet have no entry; each takes its place in this order when it arrives:
-  // MonsterDatabase, ItemTable, FieldWindows, MenuSystem, InputDevice, RandomGenerator, FrameTimer,
-  // PackRegistry, TextImagePool, EffectManager, MusicCache, SoundSystem, Graphics, GameData.
+  // Every service of the game ends here and nowhere else, after the scenes: holders of packs,
+  // textures and sounds go before the services they release into; the game data goes last but
+  // for the fonts.
   return {
       [](engine::SceneManager& manager) {
         ConnectGameServices();
@@ -78,23 +85,30 @@ engine::ShellConfig GameShellConfig() {
       {
           // The dungeon scene deletes the floor when it is left; a game that ends inside a dungeon
           // loses it here, where the scene manager's teardown of that scene would have.
-          {"DungeonFloor", DungeonFloor::DestroyInstance},
-          {"Club", Club::DestroyInstance},
-          {"MonsterDatabase", data::MonsterDatabase::DestroyInstance},
-          {"ItemTable", data::ItemTable::DestroyInstance},
+          Ends<DungeonFloor>("DungeonFloor"),
+          Ends<Club>("Club"),
+          Ends<data::MonsterDatabase>("MonsterDatabase"),
+          Ends<data::ItemTable>("ItemTable"),
           // The field windows stand on the menu system's stack; they go first.
-          {"FieldWindows", FieldWindows::DestroyInstance},
-          {"MenuSystem", interface::MenuSystem::DestroyInstance},
-          {"InputDevice", engine::InputDevice::DestroyInstance},
-          {"RandomGenerator", engine::RandomGenerator::DestroyInstance},
-          {"FrameTimer", engine::FrameTimer::DestroyInstance},
-          {"PackRegistry", engine::PackRegistry::DestroyInstance},
-          {"TextImagePool", interface::TextImagePool::DestroyInstance},
-          {"EffectManager", interface::EffectManager::DestroyInstance},
-          {"MusicCache", engine::MusicCache::DestroyInstance},
-          {"SoundSystem", engine::SoundSystem::DestroyInstance},
-          {"Graphics", engine::Graphics::DestroyInstance},
-          {"GameData", data::GameData::DestroyInstance},
+          Ends<FieldWindows>("FieldWindows"),
+          Ends<interface::MenuSystem>("MenuSystem"),
+          Ends<engine::InputDevice>("InputDevice"),
+          Ends<engine::RandomGenerator>("RandomGenerator"),
+          Ends<engine::FrameTimer>("FrameTimer"),
+          Ends<engine::PackRegistry>("PackRegistry"),
+          Ends<interface::TextImagePool>("TextImagePool"),
+          Ends<interface::EffectManager>("EffectManager"),
+          // Joins the music threads before the sound device they play into goes.
+          Ends<engine::MusicCache>("MusicCache"),
+          Ends<engine::SoundSystem>("SoundSystem"),
+          Ends<engine::ArchiveIndex>("ArchiveIndex"),
+          // The textures are the device's: they go while it is still there.
+          Ends<engine::TextureManager>("TextureManager"),
+          Ends<engine::Graphics>("Graphics"),
+          // Writes game.cfg.
+          Ends<data::GameData>("GameData"),
+          // Last: text may be drawn until the end, and a font holds no other service.
+          Ends<engine::FontTable>("FontTable"),
       },
   };
 }

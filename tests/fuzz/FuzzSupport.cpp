@@ -2,14 +2,16 @@
 
 #include <sanitizer/common_interface_defs.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "SampleMember.h"
 #include "engine/files/ArchiveIndex.h"
-#include "engine/graphics/TextureManager.h"
 #include "engine/input/InputDevice.h"
 #include "platform/Folders.h"
 #include "platform/Sjis.h"
@@ -27,8 +29,9 @@ struct Scratch {
 void RemoveScratch();
 
 // Kept from one input to the next: every window clears the image it takes, and a new image would
-// register a texture name of its own for the rest of the process.
-constexpr std::string_view kKeptPool = "TextImagePool";
+// register a texture name of its own for the rest of the process; a font is slow to make and
+// holds nothing of an input.
+constexpr std::array<std::string_view, 2> kKept = {"TextImagePool", "FontTable"};
 
 // Made once, before the first input: a folder of the process's own under $TMPDIR, holding the
 // current folder, the empty archive folder and the data home.
@@ -145,11 +148,8 @@ InputScope::InputScope() {
 
 InputScope::~InputScope() {
   for (const engine::TeardownStep& step : scenes::GameShellConfig().teardown) {
-    if (std::string_view(step.name) != kKeptPool) step.destroy();
+    if (std::find(kKept.begin(), kKept.end(), step.name) == kKept.end()) step.destroy();
   }
-  // Not among the game's steps: graphics takes them along, and these may be up without it.
-  engine::TextureManager::DestroyInstance();
-  engine::ArchiveIndex::DestroyInstance();
   platform::SetClock(nullptr);
 }
 

@@ -4,18 +4,35 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
+#include "engine/Singleton.h"
 #include "engine/files/ArchiveIndex.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/sound/SoundSystem.h"
+#include "engine/text/FontTable.h"
 #include "interface/effects/SoundEvents.h"
+#include "platform/GlDevice.h"
 #include "platform/Sjis.h"
+#include "platform/Window.h"
 
 namespace {
 
+std::vector<std::string> StepNames() {
+  std::vector<std::string> names;
+  for (const engine::TeardownStep& step : scenes::GameShellConfig().teardown) {
+    names.emplace_back(step.name);
+  }
+  return names;
+}
+
 TEST(GameSetup, RegistersTheSixScenesByName) {
+  test::GameServices services;
   engine::SceneManager manager;
   scenes::RegisterGameScenes(manager);
   for (const char* name : {"TITLE", "NEWGAME", "SCHOOL", "DUNGEON", "CREDIT", "CONFIGJOYPAD"}) {
@@ -23,41 +40,87 @@ TEST(GameSetup, RegistersTheSixScenesByName) {
   }
 }
 
-// Every service has its step, in this order, the game data last.
-TEST(GameSetup, TeardownKeepsTheShutdownOrder) {
-  const std::vector<std::string> order = {
-      "DungeonFloor", "Club",         "MonsterDatabase", "ItemTable",
-      "FieldWindows", "MenuSystem",   "InputDevice",     "RandomGenerator",
-      "FrameTimer",   "PackRegistry", "TextImagePool",   "EffectManager",
-      "MusicCache",   "SoundSystem",  "Graphics",        "GameData"};
-  const engine::ShellConfig config = scenes::GameShellConfig();
-  ptrdiff_t previous = -1;
-  for (const engine::TeardownStep& step : config.teardown) {
-    const auto at = std::find(order.begin(), order.end(), step.name);
-    ASSERT_NE(at, order.end()) << step.name << " is no service of the shutdown order";
-    EXPECT_GT(at - order.begin(), previous) << step.name << " goes too late";
-    previous = at - order.begin();
+TEST(GameSetup, EachTeardownStepEndsOneServiceOnce) {
+  const std::vector<std::string> names = StepNames();
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  for (const engine::TeardownStep& step : scenes::GameShellConfig().teardown) {
     EXPECT_TRUE(step.destroy) << step.name;
+    EXPECT_TRUE(step.exists) << step.name;
+    // The shell's own exit runs every step until a step says otherwise.
+    EXPECT_EQ(step.atExit, engine::AtExit::Run) << step.name;
   }
-  EXPECT_EQ(config.teardown.size(), order.size()) << "a service has no step";
-  // Graphics takes the texture manager and the archive index with it; it must be there.
-  EXPECT_TRUE(
-      std::any_of(config.teardown.begin(), config.teardown.end(),
-                  [](const engine::TeardownStep& s) { return std::string(s.name) == "Graphics"; }));
+}
+
+// Where the order matters: a holder goes before what it holds, and game.cfg is written after every
+// service that could still change a setting.
+TEST(GameSetup, TeardownEndsEachHolderBeforeWhatItHolds) {
+  struct Pair {
+    const char* first;
+    const char* then;
+  };
+  const Pair pairs[] = {
+      {"DungeonFloor", "PackRegistry"}, {"Club", "PackRegistry"},
+      {"Club", "TextureManager"},       {"FieldWindows", "MenuSystem"},
+      {"MenuSystem", "TextureManager"}, {"TextImagePool", "TextureManager"},
+      {"EffectManager", "SoundSystem"}, {"PackRegistry", "TextureManager"},
+      {"MusicCache", "SoundSystem"},    {"TextureManager", "Graphics"},
+      {"ArchiveIndex", "Graphics"},     {"Graphics", "GameData"},
+      {"GameData", "FontTable"},
+  };
+  const std::vector<std::string> names = StepNames();
+  auto at = [&names](const char* name) {
+    return std::find(names.begin(), names.end(), name) - names.begin();
+  };
+  for (const Pair& pair : pairs) {
+    ASSERT_LT(at(pair.first), static_cast<ptrdiff_t>(names.size())) << pair.first;
+    ASSERT_LT(at(pair.then), static_cast<ptrdiff_t>(names.size())) << pair.then;
+    EXPECT_LT(at(pair.first), at(pair.then)) << pair.first << " before " << pair.then;
+  }
+  EXPECT_EQ(names.back(), "FontTable");
+}
+
+// The whole game up on its window, with text drawn and textures made, then the shell's teardown:
+// no service is left, and a second teardown finds nothing to do.
+TEST(GameSetup, TheShellsTeardownLeavesNoServiceUp) {
+  test::GameServices services;
+  engine::ArchiveIndex::Instance()->Build(
+      std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+  {
+    engine::Shell shell(scenes::GameShellConfig());
+    ASSERT_EQ(shell.InitInstance(), 1);
+    shell.FrameTick();
+    engine::FontTable::Instance()->Get(18);
+    EXPECT_GT(engine::TextureManager::Instance()->size(), 0u);
+    EXPECT_GT(engine::ServicesUp(), 0);
+  }
+  EXPECT_EQ(engine::ServicesUp(), 0) << test::LeftBehind();
+  for (const engine::TeardownStep& step : scenes::GameShellConfig().teardown) {
+    EXPECT_FALSE(step.exists()) << step.name;
+  }
+}
+
+// Graphics going first keeps no texture of its device; the manager itself stays for its own step.
+TEST(GameSetup, TexturesGoWithTheirDevice) {
+  test::GameServices services;
+  auto window = platform::Window::Create("TOLVARINE", 640, 480);
+  ASSERT_TRUE(window);
+  ASSERT_EQ(engine::Graphics::Instance()->Init(window.get(), 1), 1);
+  ASSERT_EQ(engine::TextureManager::Instance()->CreateBlankTexture("t", 8, 8), 1);
+  engine::Graphics::DestroyInstance();
+  ASSERT_TRUE(engine::TextureManager::Exists());
+  EXPECT_EQ(engine::TextureManager::Instance()->size(), 0u);
+  services.End();
 }
 
 // An effect's sound event is played through the game data's sound list, from the sample data.
 TEST(GameSetup, EffectSoundEventsReachTheSoundSystem) {
+  test::GameServices services;
   engine::ArchiveIndex::Instance()->Build(
       std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   engine::SoundSystem::Instance()->Init(nullptr, 1);
   scenes::ConnectGameServices();
   interface::PlaySoundEvent(SJIS("決定ボタンを押した時"));
   EXPECT_NE(engine::SoundSystem::Instance()->FindEffect("se_decide.wav"), nullptr);
-  interface::SetSoundEventPlayer(nullptr);
-  data::GameData::DestroyInstance();
-  engine::SoundSystem::DestroyInstance();
-  engine::ArchiveIndex::DestroyInstance();
 }
 
 }  // namespace

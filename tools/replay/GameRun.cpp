@@ -143,14 +143,14 @@ bool GameRun::Start(std::string& error) {
   };
   // The game's scenes go where the scene manager's teardown would have deleted them.
   config.teardown.insert(config.teardown.begin(), {"Scenes", [this] { scenes_.reset(); }});
-  // The archive index goes with graphics; what it could not find is kept for the report.
-  auto graphics = std::find_if(
+  // What the archive index could not find is kept for the report before the index goes.
+  auto archive = std::find_if(
       config.teardown.begin(), config.teardown.end(),
-      [](const engine::TeardownStep& s) { return std::string_view(s.name) == "Graphics"; });
-  config.teardown.insert(graphics, {"NotFound", [this] {
-                                      notFoundAtShutdown_ = NotFound();
-                                      shutDown_ = true;
-                                    }});
+      [](const engine::TeardownStep& s) { return std::string_view(s.name) == "ArchiveIndex"; });
+  config.teardown.insert(archive, {"NotFound", [this] {
+                                     notFoundAtShutdown_ = NotFound();
+                                     shutDown_ = true;
+                                   }});
   shutDown_ = false;
   shell_ = std::make_unique<engine::Shell>(std::move(config));
   if (shell_->InitInstance() != 1) {

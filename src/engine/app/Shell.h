@@ -30,10 +30,19 @@ constexpr const char* kWindowTitle = "TOLVARINE";
 constexpr int kClientWidth = 640;
 constexpr int kClientHeight = 480;
 
+// Whether a teardown step still has work when the process is about to end anyway.
+enum class AtExit {
+  Run,   // it writes files, joins threads or lets a device go
+  Skip,  // it only frees memory, which the system takes back with the process
+};
+
 // One service deleted at shutdown, after the scenes.
 struct TeardownStep {
   const char* name;
   std::function<void()> destroy;
+  // Whether the service is up, so a caller can tell what a teardown left behind; may be empty.
+  std::function<bool()> exists = {};
+  AtExit atExit = AtExit::Run;
 };
 
 struct ShellConfig {

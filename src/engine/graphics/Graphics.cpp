@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/TextureManager.h"
 #include "platform/GlDevice.h"
 #include "platform/MessageBox.h"
@@ -23,11 +22,6 @@ IdQuad WithTexture(const DrawItem& item, TextureId texture) {
 }
 
 }  // namespace
-
-void Graphics::DestroyInstance() {
-  ArchiveIndex::DestroyInstance();
-  Singleton<Graphics>::DestroyInstance();
-}
 
 Graphics::~Graphics() { ReleaseDevice(); }
 
@@ -88,7 +82,8 @@ void Graphics::SetDefaultStates() {
 
 void Graphics::ReleaseDevice() {
   batch_.Clear();
-  TextureManager::DestroyInstance();
+  // No texture outlives the device it was made on; the manager itself ends in the teardown list.
+  if (TextureManager::Exists()) TextureManager::Instance()->ReleaseAll();
   device_.reset();
 }
 

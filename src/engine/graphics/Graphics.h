@@ -25,9 +25,6 @@ constexpr int kResultFail = static_cast<int>(0x80004005u);
 // the back buffer.
 class Graphics : public Singleton<Graphics> {
  public:
-  // The archive index goes first, then the device together with every texture.
-  static void DestroyInstance();
-
   // 1 on success. 0 for a 24-bit desktop in windowed mode or a back buffer of neither 640 x 480 nor
   // 400 x 300; kResultFail when no device can be made. Failures that the player must see show their
   // message box here.

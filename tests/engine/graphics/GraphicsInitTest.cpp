@@ -1,7 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "engine/files/ArchiveIndex.h"
+#include "TestSupport.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/RecordingDevice.h"
 #include "engine/graphics/TextureManager.h"
@@ -15,8 +15,9 @@ using engine::Graphics;
 
 class GraphicsInitTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void TearDown() override {
-    Graphics::DestroyInstance();
+    services_.End();
     platform::SetMessageBoxHook({});
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   }
@@ -38,12 +39,13 @@ TEST_F(GraphicsInitTest, WindowGivesADeviceAtFullScale) {
   EXPECT_EQ(Graphics::Instance()->scale, 1.0f);
   EXPECT_TRUE(boxes.empty());
 
-  engine::TextureManager::Instance()->CreateBlankTexture("t", 8, 8);
-  engine::ArchiveIndex::Instance();
+  // The device's textures go with it, while the manager waits for its own step of the teardown.
+  ASSERT_EQ(engine::TextureManager::Instance()->CreateBlankTexture("t", 8, 8), 1);
   Graphics::DestroyInstance();
-  EXPECT_FALSE(engine::ArchiveIndex::Exists());
-  EXPECT_FALSE(engine::TextureManager::Exists());
   EXPECT_FALSE(Graphics::Exists());
+  ASSERT_TRUE(engine::TextureManager::Exists());
+  EXPECT_EQ(engine::TextureManager::Instance()->Find("t"), nullptr);
+  services_.End();
 }
 
 TEST_F(GraphicsInitTest, NoContextIsAFailureWithTheDeviceMessage) {
@@ -76,7 +78,7 @@ TEST_F(GraphicsInitTest, BackBufferSizeChoosesTheScale) {
     device->height = c.height;
     EXPECT_EQ(Graphics::Instance()->InitWithDevice(std::move(device)), c.result) << c.width;
     EXPECT_EQ(Graphics::Instance()->scale, c.scale) << c.width;
-    Graphics::DestroyInstance();
+    services_.End();
   }
 }
 
