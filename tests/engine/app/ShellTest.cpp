@@ -8,6 +8,7 @@
 
 #include "engine/app/FrameTimer.h"
 #include "engine/app/RecordingScene.h"
+#include "engine/app/TypedText.h"
 #include "engine/input/InputDevice.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -156,6 +157,7 @@ TEST_F(ShellTest, TypedCharactersArriveAsShiftJisBytesWithoutRepeats) {
   ASSERT_EQ(shell.InitInstance(), 1);
   shell.DispatchWaiting();
   engine::WmCharQueue.clear();
+  const engine::TypedTextRequest typing;
 
   PushKey(SDLK_a, false);
   PushText("あ");
