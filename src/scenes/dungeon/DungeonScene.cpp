@@ -41,7 +41,11 @@ interface::EffectManager& Effects() {
 }
 
 // An item from a box waits in its picker; closing the picker would lose the item.
-bool ItemOnOffer() { return Menus().TopWindow() == &FieldWindows::Instance()->equipTargetPicker; }
+bool ItemOnOffer() {
+  return FieldWindows::Exists() &&
+         Menus().TopWindow() == &FieldWindows::Instance()->equipTargetPicker;
+}
+
 DungeonFloor* FloorOrNull() { return DungeonFloor::Exists() ? DungeonFloor::Instance() : nullptr; }
 
 bool StarModeOn() { return Game().starRecord.mode != static_cast<int32_t>(data::StarMode::None); }
