@@ -67,7 +67,8 @@ std::unique_ptr<Window> Window::Create(const std::string& titleCp932, int client
     return nullptr;
   }
   SetGameIcon(window);
-  SDL_StartTextInput();
+  // SDL starts with text input on; the game asks for it only while a name is typed.
+  SDL_StopTextInput();
   return std::unique_ptr<Window>(new Window(window));
 }
 
@@ -75,6 +76,17 @@ Window::~Window() {
   SDL_StopTextInput();
   SDL_DestroyWindow(window_);
 }
+
+void SetTextInput(bool on) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (on) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+bool TextInputOn() { return SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive() == SDL_TRUE; }
 
 void Window::Show() { SDL_ShowWindow(window_); }
 

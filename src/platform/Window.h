@@ -32,4 +32,9 @@ class Window {
 // and the exit frees everything anyway.
 bool InitVideo();
 
+// Text input (and with it the desktop's input method) on or off; off until asked for, so keys
+// reach the game rather than a composition. Nothing before the video is up.
+void SetTextInput(bool on);
+bool TextInputOn();
+
 }  // namespace platform

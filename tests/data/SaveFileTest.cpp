@@ -492,6 +492,7 @@ TEST_F(SaveGameTest, AForeignConfigurationKeepsTheDefaultButtons) {
          return bytes;
        }()},
       {"header only", PayloadBuilder().Header(264, good).bytes},
+      {"the signature and more", PayloadBuilder().Header(264, good + "7").I32(3).I32(5).bytes},
   };
   for (const auto& [what, payload] : payloads) {
     GameData::DestroyInstance();

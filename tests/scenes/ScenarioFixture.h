@@ -152,7 +152,6 @@ class GameScenarioTest : public testing::Test, public SdlInputDriver {
     return pixels;
   }
 
-  const std::filesystem::path shots_ = std::filesystem::current_path();  // the build's test folder
   TempCurrentFolder folder_;                                             // no loose file in the way
   platform::ManualClock clock_{1000};
   std::unique_ptr<engine::Shell> shell_;

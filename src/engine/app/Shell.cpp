@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/app/TypedText.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/input/InputDevice.h"
 #include "engine/sound/SoundSystem.h"
@@ -56,7 +57,8 @@ void Shell::WindowProc(const platform::Event& event) {
       InputDevice::Instance()->disabled = event.param == 0 ? 1 : 0;
       break;
     case platform::EventType::Char:
-      if ((event.flags & platform::kKeyRepeatFlag) == 0) {
+      if ((event.flags & platform::kKeyRepeatFlag) == 0 && TypedTextWanted() &&
+          WmCharQueue.size() < kWmCharQueueLimit) {
         WmCharQueue.push_back({event.param, event.flags});
       }
       break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -20,6 +21,8 @@ struct WmCharEvent {
 
 // Typed characters, oldest first; filled by the shell, drained by character creation.
 extern std::deque<WmCharEvent> WmCharQueue;
+// More than a creation's three fields could ever take; further characters are dropped.
+constexpr size_t kWmCharQueueLimit = 256;
 // The game window, while the shell runs.
 extern platform::Window* MainWindow;
 // Whether the game is the active application, and whether frames run while it is not.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ struct TextSize {
 
 constexpr int kTextFontHeight = 18;
 constexpr int kNoColumnLimit = 0;
+// A column count no line reaches: the text breaks only at its own line ends.
+constexpr int kNeverWrap = std::numeric_limits<int>::max();
 constexpr int kTypewriteColumns = 44;
 constexpr int kMeasureColumns = 80;
 // Larger canvases are refused before anything is allocated.

@@ -182,7 +182,8 @@ std::string Club::PartyNames() const {
 void Club::BuildList(engine::TextImage& image, engine::IntRect& rect, const std::string& text,
                      bool partyList) {
   image.ClearAll();
-  image.Typewrite(text, kListFontHeight);
+  // Names fill up to 126 bytes a row; the pointer and the choice count one row per member.
+  image.Typewrite(text, kListFontHeight, 1, engine::kNeverWrap);
   rect = engine::TextImage::MeasureTextBlock(text, kListFontHeight);
   if (partyList && rect.right - rect.left < kPartyListMinWidth) {
     rect.right = rect.left + kPartyListMinWidth;

@@ -18,6 +18,7 @@
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
 #include "scenes/dungeon/DungeonFloor.h"
+#include "scenes/windows/FieldWindows.h"
 
 namespace scenes {
 
@@ -38,6 +39,13 @@ interface::MenuSystem& Menus() {
 interface::EffectManager& Effects() {
   return *interface::EffectManager::Instance();
 }
+
+// An item from a box waits in its picker; closing the picker would lose the item.
+bool ItemOnOffer() {
+  return FieldWindows::Exists() &&
+         Menus().TopWindow() == &FieldWindows::Instance()->equipTargetPicker;
+}
+
 DungeonFloor* FloorOrNull() { return DungeonFloor::Exists() ? DungeonFloor::Instance() : nullptr; }
 
 bool StarModeOn() { return Game().starRecord.mode != static_cast<int32_t>(data::StarMode::None); }
@@ -199,6 +207,8 @@ bool DungeonScene::FireSpecialEventIfDue() {
   if (!eventArmed_) return false;
   // Signed, so the clock's wrap changes nothing.
   if (static_cast<int32_t>(platform::TimeGetTime() - deadline) <= 0) return false;
+  // The event waits until the item is given or refused, then fires on the next frame.
+  if (ItemOnOffer()) return false;
   eventArmed_ = false;
   deadline = 0;
   Menus().CloseAll();

@@ -13,6 +13,7 @@
 #include "engine/text/SjisChars.h"
 #include "interface/windows/WindowDrawing.h"
 #include "scenes/club/Club.h"
+#include "scenes/newgame/CharacterRolls.h"
 
 namespace scenes {
 namespace {
@@ -85,7 +86,8 @@ void DrawFrameOf(const std::string& sprite, engine::Vec2 at) {
   interface::DrawWindowFrame(rect, kLayer, nullptr, &at);
 }
 
-// 150 at the very top, 50 at the very bottom, most members within ten of a hundred.
+}  // namespace
+
 int64_t RollSkill(engine::RandomGenerator& random) {
   const int32_t r = random.NextBelow(100);
   if (r == 0) return 150;
@@ -97,7 +99,7 @@ int64_t RollSkill(engine::RandomGenerator& random) {
   return 50;
 }
 
-// Lucky numbers of sevens and threes give the high rates; the first matching row wins.
+// The first matching row wins.
 int32_t RollRate(engine::RandomGenerator& random) {
   const int32_t r = random.NextBelow(10000);
   if (r == 7) return 100;
@@ -113,8 +115,6 @@ int32_t RollRate(engine::RandomGenerator& random) {
   if (r >= 1000 && r <= 1999) return 10;
   return random.NextBelow(10);
 }
-
-}  // namespace
 
 CharacterCreation::CharacterCreation() {
   for (engine::TextImage& image : nameImages_) image.Create(kNameImageWidth, kNameImageHeight, 32);

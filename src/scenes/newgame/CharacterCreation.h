@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/MemberRecord.h"
+#include "engine/app/TypedText.h"
 #include "engine/graphics/Geometry.h"
 #include "engine/text/TextImage.h"
 
@@ -37,7 +38,7 @@ class CharacterCreation {
   static constexpr int kGraphicChoices = 32;
   static constexpr int kColourChoices = 4;
 
-  // Keys typed before the creation opened are dropped.
+  // Keys typed before the creation opened are dropped; text is typed while it lives.
   CharacterCreation();
 
   // titleBound: 0 or more for a new game (titles 1 to 10), negative for a recruit (any title
@@ -76,6 +77,7 @@ class CharacterCreation {
   void DrawLabel(const std::string& sprite, engine::Vec2 at);
   void DrawLook();
 
+  engine::TypedTextRequest typedText_;
   CharacterCreationState state_ = CharacterCreationState::Waiting;
   std::array<engine::TextImage, kFieldCount> nameImages_;
   data::MemberRecord record_;

@@ -9,6 +9,7 @@
 #include "TestInput.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/app/RecordingScene.h"
+#include "engine/app/TypedText.h"
 #include "engine/input/InputDevice.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -142,6 +143,7 @@ TEST_F(ShellTest, TypedCharactersArriveAsShiftJisBytesWithoutRepeats) {
   ASSERT_EQ(shell.InitInstance(), 1);
   shell.DispatchWaiting();
   engine::WmCharQueue.clear();
+  const engine::TypedTextRequest typing;
 
   using test::PushKey;
   using test::PushText;

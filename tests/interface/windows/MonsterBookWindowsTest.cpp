@@ -153,6 +153,25 @@ TEST_F(MonsterBookWindowsTest, TheDetailsWalkThroughEveryKnownMonsterAcrossPages
   EXPECT_EQ(Menus().TopWindow(), &Detail());
 }
 
+// A short last page: left from the first monster lands on its only row, and the next left on the
+// last row of the full page before it.
+TEST_F(MonsterBookWindowsTest, LeftFromTheFirstDetailsWrapsOntoAShortLastPage) {
+  Know(13, 100);
+  Menus().OpenMonsterRecord();
+  Frame(kDecide);
+  ASSERT_EQ(Detail().monster, 100);
+  struct Step {
+    int32_t monster, page, cursor;
+  };
+  for (const Step& s : {Step{112, 1, 0}, Step{111, 0, 11}, Step{110, 0, 10}}) {
+    EXPECT_EQ(Frame(kLeft), 0);
+    EXPECT_EQ(Detail().monster, s.monster);
+    EXPECT_EQ(List().page, s.page) << s.monster;
+    EXPECT_EQ(List().cursor, s.cursor) << s.monster;
+  }
+  EXPECT_EQ(Menus().TopWindow(), &Detail());
+}
+
 TEST_F(MonsterBookWindowsTest, AMonsterMetButNotStudiedShowsOnlyItsNameKillsAndPicture) {
   Known()[0] = 0x300;
   data::GameData::Instance()->killCounts[1] = 6;  // counted by monster number

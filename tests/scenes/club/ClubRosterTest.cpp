@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -260,6 +261,67 @@ TEST_F(ClubRosterTest, ClubListOfNineteenLongNamesIsBuiltWhole) {
   EXPECT_EQ(club->clubListRect().bottom, 19 * 18);
   const std::string row = half + "S" + half + "G";
   EXPECT_EQ(club->clubListRect().right, engine::TextImage::MeasureTextBlock(row, 18).right + 16);
+}
+
+// Whether any pixel of the image's list row (18 pixels high) is lit.
+bool RowHasInk(const engine::TextImage& image, int row) {
+  for (int y = row * 18; y < (row + 1) * 18; ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.Pixel(x, y) != 0) return true;
+    }
+  }
+  return false;
+}
+
+// Sixteen full-width characters in each name, as creation allows: one member stays one row, so
+// the pointer and the choice name the same member.
+TEST_F(ClubRosterTest, TheLongestTypedNameIsOneRowInEveryList) {
+  club->AddPartyMember(test::SampleClubMember(1, "寿限無寿限無寿限無寿限無寿限無寿",
+                                              "五劫の擦り切れ海砂利水魚の水行末", 0, 0));
+  club->AddClubMember(test::SampleClubMember(2, "寿限無寿限無寿限無寿限無寿限無寿",
+                                             "五劫の擦り切れ海砂利水魚の水行末", 0, 0));
+  ASSERT_EQ(club->PartyMemberAt(0).record.Surname().size() +
+                club->PartyMemberAt(0).record.GivenName().size(),
+            64u);
+  struct Case {
+    const char* list;
+    std::function<void()> build;
+    const engine::TextImage& image;
+    int rows;
+  };
+  std::vector<int32_t> indices;
+  const Case cases[] = {
+      {"party", [&] { club->BuildPartyList(); }, club->partyListImage(), 1},
+      {"party with none", [&] { club->BuildPartyListWithNone(); }, club->partyListImage(), 2},
+      {"living", [&] { (void)club->BuildLivingMemberList(indices); }, club->partyListImage(), 1},
+      {"club", [&] { (void)club->BuildClubList(); }, club->clubListImage(), 1},
+  };
+  for (const Case& c : cases) {
+    c.build();
+    for (int row = 0; row < c.rows; ++row)
+      EXPECT_TRUE(RowHasInk(c.image, row)) << c.list << " row " << row;
+    EXPECT_FALSE(RowHasInk(c.image, c.rows)) << c.list;
+  }
+  EXPECT_EQ(club->clubListRect().bottom, 18);
+}
+
+// Sending members back rebuilds both images: the party list built for three shows one row, and
+// the club list the two sent back.
+TEST_F(ClubRosterTest, LeavingRebuildsBothListImages) {
+  FillParty(3);
+  club->BuildPartyList();
+  (void)club->BuildClubList();
+  ASSERT_TRUE(RowHasInk(club->partyListImage(), 2));
+  ASSERT_FALSE(RowHasInk(club->clubListImage(), 0));
+  ASSERT_EQ(club->LeaveLast(), 0);
+  ASSERT_EQ(club->LeaveLast(), 0);
+  EXPECT_TRUE(RowHasInk(club->partyListImage(), 0));
+  EXPECT_FALSE(RowHasInk(club->partyListImage(), 1));
+  EXPECT_FALSE(RowHasInk(club->partyListImage(), 2));
+  EXPECT_TRUE(RowHasInk(club->clubListImage(), 1));
+  EXPECT_FALSE(RowHasInk(club->clubListImage(), 2));
+  EXPECT_EQ(club->partyListRect().bottom, 18);
+  EXPECT_EQ(club->clubListRect().bottom, 2 * 18);
 }
 
 TEST_F(ClubRosterTest, NamesWithoutTheirZeroAreReadWithinTheirField) {

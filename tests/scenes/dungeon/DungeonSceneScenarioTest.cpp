@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "DungeonSceneFixture.h"
+#include "GoldenImage.h"
 #include "data/GameData.h"
 #include "engine/RandomGenerator.h"
 #include "interface/menus/MenuSystem.h"
 #include "platform/Folders.h"
-#include "platform/ImageDecode.h"
 #include "platform/Sjis.h"
 #include "scenes/ScenarioFixture.h"
 #include "scenes/battle/Battle.h"
@@ -279,9 +279,7 @@ TEST_F(DungeonVisitTest, AVisitFromTheSchoolToTheStageBossAndBack) {
     floor.tileMap()->Draw(floor.tileMap()->scrollX, floor.tileMap()->scrollY, floor.tint());
   });
   ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
-  ASSERT_TRUE(platform::WritePng(shots_ / "dungeon-frame.png", shown.data(), kWidth, kHeight));
-  std::cout << "dungeon frame: " << shots_ / "dungeon-frame.png"
-            << "\n";
+  EXPECT_TRUE(test::MatchesGolden("dungeon-frame", shown, kWidth, kHeight));
   test::FrameAccount frame(shown, bare);
   const data::TrailPoint leader = Club::Instance()->LeaderPosition();
   EXPECT_EQ(DungeonFloor::Instance()->tileMap()->scrollX, leader.x - 320);
@@ -319,10 +317,7 @@ TEST_F(DungeonVisitTest, AVisitFromTheSchoolToTheStageBossAndBack) {
   RunFrames(20);
   const std::vector<uint32_t> outcome = Snapshot([&] { dungeon.Draw(); });
   const std::vector<uint32_t> backdrop = Snapshot([&] { battle->backdrops.front()->Draw(); });
-  ASSERT_TRUE(
-      platform::WritePng(shots_ / "visit-outcome-frame.png", outcome.data(), kWidth, kHeight));
-  std::cout << "outcome frame: " << shots_ / "visit-outcome-frame.png"
-            << "\n";
+  EXPECT_TRUE(test::MatchesGolden("visit-outcome-frame", outcome, kWidth, kHeight));
   const interface::Window& picker = *battle->itemReceiverPicker;
   EXPECT_GT(Differing(outcome, backdrop, static_cast<int>(picker.x), static_cast<int>(picker.y),
                       static_cast<int>(picker.x) + 100, static_cast<int>(picker.y) + 60),
@@ -419,10 +414,7 @@ TEST_F(DungeonVisitTest, TheLastBossTheEndingAndTheCredits) {
   const std::vector<uint32_t> backdrop = Snapshot([&] { battle->backdrops.front()->Draw(); });
   RunFrames(40);
   const std::vector<uint32_t> whitening = Snapshot([&] { dungeon.Draw(); });
-  ASSERT_TRUE(
-      platform::WritePng(shots_ / "final-boss-frame.png", whitening.data(), kWidth, kHeight));
-  std::cout << "final boss frame: " << shots_ / "final-boss-frame.png"
-            << "\n";
+  EXPECT_TRUE(test::MatchesGolden("final-boss-frame", whitening, kWidth, kHeight));
   auto brightness = [](const std::vector<uint32_t>& pixels) {
     int64_t sum = 0;
     for (uint32_t p : pixels) sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
@@ -443,9 +435,7 @@ TEST_F(DungeonVisitTest, TheLastBossTheEndingAndTheCredits) {
     const DungeonFloor& floor = *DungeonFloor::Instance();
     floor.tileMap()->Draw(floor.tileMap()->scrollX, floor.tileMap()->scrollY, floor.tint());
   });
-  ASSERT_TRUE(platform::WritePng(shots_ / "ending-frame.png", ending.data(), kWidth, kHeight));
-  std::cout << "ending frame: " << shots_ / "ending-frame.png"
-            << "\n";
+  EXPECT_TRUE(test::MatchesGolden("ending-frame", ending, kWidth, kHeight));
   EXPECT_GT(Differing(ending, floorOnly, 64, 320, 576, 448), 3000) << "the script's text";
   EXPECT_EQ(Differing(ending, floorOnly, 20, 20, 260, 64), 0) << "no floor label";
   EXPECT_EQ(DungeonFloor::Instance()->people().size(), 2u);

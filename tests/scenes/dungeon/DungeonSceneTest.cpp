@@ -630,6 +630,41 @@ TEST_F(DungeonSceneTest, EachTreasureGivesItsContents) {
   EXPECT_EQ(Menus().TopWindow(), &Menus().drumWindow);
 }
 
+// An event falling due while a box's item waits for its wearer holds until the item is given or
+// refused, then fires on the very next frame.
+TEST_F(DungeonSceneTest, AnEventDueWhileAnItemWaitsForItsWearerFiresAfterIt) {
+  struct Case {
+    const char* what;
+    bool refuse;
+  };
+  for (const Case& c : {Case{"given", false}, Case{"refused", true}}) {
+    scene->Enter();
+    scene->battle.reset();
+    Floor().treasure = TreasureKind::CommonItem;
+    Floor().PlaceTreasureBox(Floor().layout);
+    scene->ArmSpecialEvent(SpecialEventKind::EventStarBattle);
+    StepOnto(EventPosition(FloorEventKey::TreasureBox));
+    const scenes::EquipTargetPicker& picker = FieldWindows::Instance()->equipTargetPicker;
+    ASSERT_EQ(Menus().TopWindow(), &picker) << c.what;
+    const int32_t item = picker.itemId;
+    ASSERT_EQ(Club::Instance()->IsItemEquipped(item), 0);
+    if (c.refuse) (void)Tap(kUp);  // up from the first member: "いらない"
+
+    clock.Advance(DungeonScene::kSpecialEventDelayMs + 1);
+    (void)Frame();
+    EXPECT_EQ(Menus().TopWindow(), &picker) << c.what;
+    EXPECT_TRUE(scene->SpecialEventArmed()) << c.what;
+    (void)Frame({kZ});
+    EXPECT_FALSE(Menus().AnyOpen()) << c.what;
+    EXPECT_EQ(Club::Instance()->IsItemEquipped(item), c.refuse ? 0 : 1) << c.what;
+    EXPECT_EQ(scene->State(), State::ExploringFloor) << c.what;
+    (void)Frame();
+    EXPECT_FALSE(scene->SpecialEventArmed()) << c.what;
+    EXPECT_EQ(scene->State(), State::Shattering) << c.what;
+    EXPECT_EQ(scene->nextState, State::Battle) << c.what;
+  }
+}
+
 TEST_F(DungeonSceneTest, FivePapersComeOneAfterTheOther) {
   Floor().treasure = TreasureKind::FivePapers;
   Floor().PlaceTreasureBox(Floor().layout);

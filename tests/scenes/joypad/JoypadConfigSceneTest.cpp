@@ -10,7 +10,10 @@
 #include "engine/files/ArchiveIndex.h"
 #include "engine/input/InputDevice.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/sound/SoundEffect.h"
+#include "engine/sound/SoundSystem.h"
 #include "interface/effects/SoundEvents.h"
+#include "interface/windows/TextBox.h"
 #include "interface/windows/TextImagePool.h"
 #include "platform/Clock.h"
 #include "platform/Sjis.h"
@@ -25,6 +28,7 @@ class JoypadConfigSceneTest : public testing::Test {
     platform::SetClock(&clock_);
     engine::ArchiveIndex::Instance()->Build(
         std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+    ASSERT_EQ(engine::SoundSystem::Instance()->Init(nullptr, 1), 0);
     input_.pads.resize(1);
     data::GameData::Instance();  // hands the input device its joypad buttons
     ASSERT_EQ(engine::InputDevice::Instance()->Init(
@@ -39,6 +43,7 @@ class JoypadConfigSceneTest : public testing::Test {
     engine::InputDevice::DestroyInstance();
     interface::TextImagePool::DestroyInstance();
     data::GameData::DestroyInstance();
+    engine::SoundSystem::DestroyInstance();
     engine::ArchiveIndex::DestroyInstance();
     platform::SetClock(nullptr);
   }
@@ -50,6 +55,23 @@ class JoypadConfigSceneTest : public testing::Test {
     clock_.Advance(33);
     engine::InputDevice::Instance()->Poll();
     return scene_.Update();
+  }
+
+  // Times the decide sound ("決定ボタンを押した時" in the sample list) has played.
+  static uint32_t DecidePlays() {
+    const engine::SoundEffect* effect =
+        engine::SoundSystem::Instance()->FindEffect("se_decide.wav");
+    return effect ? effect->playCounter() : 0;
+  }
+  // Whether the message box shows exactly this text (UTF-8, lines joined by backslashes).
+  bool MessageShows(const char* utf8) const {
+    interface::TextBox expected;
+    expected.Open(platform::Utf8ToCp932(utf8));
+    const engine::TextImage* shown = scene_.messageBox->content.get();
+    const engine::TextImage* want = expected.content.get();
+    const bool same = shown && want && shown->pixels() == want->pixels();
+    expected.Close();
+    return same;
   }
 
   platform::ManualClock clock_{1000};
@@ -108,6 +130,39 @@ TEST_F(JoypadConfigSceneTest, EnteringAgainStartsOver) {
   scene_.Enter();
   EXPECT_EQ(scene_.state, scenes::JoypadConfigScene::kWaitForDecide);
   EXPECT_TRUE(scene_.titleBox && scene_.messageBox);
+}
+
+// Each accepted step plays the decide sound once and shows the next message; an ignored press
+// neither sounds nor changes the message.
+TEST_F(JoypadConfigSceneTest, EachAcceptedStepSoundsOnceAndShowsTheNextMessage) {
+  const char* first =
+      "ジョイパッドの設定をします\\Tolva "
+      "Rineでは、ボタンを２つ使います。\\まずは決定ボタンを決めます"
+      "\\ジョイパッドで、決定ボタンに振り分けるボタンを押してください。";
+  const char* second =
+      "決定ボタンは設定されました\\次にキャンセルボタンを設定します。\\ジョイパッドで、キャンセル"
+      "ボタンに振り分けるボタンを押してください。";
+  const char* third =
+      "ジョイパッドのボタンは正しく設定されました\\ジョイパッドの決定ボタン又はキーボードのｚキーを"
+      "押すと、タイトル画面に戻ります。";
+  struct Step {
+    std::vector<int> buttons;
+    bool z;
+    int result;
+    uint32_t plays;
+    const char* message;
+  };
+  const std::vector<Step> steps = {
+      {{}, false, 0, 0, first},  {{}, true, 0, 0, first},    {{5}, false, 0, 1, second},
+      {{}, false, 0, 1, second}, {{5}, false, 0, 1, second}, {{}, false, 0, 1, second},
+      {{2}, false, 0, 2, third}, {{}, false, 0, 2, third},   {{5}, false, 1, 3, third},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    EXPECT_EQ(Frame(step.buttons, step.z), step.result) << "step " << i;
+    EXPECT_EQ(DecidePlays(), step.plays) << "step " << i;
+    EXPECT_TRUE(MessageShows(step.message)) << "step " << i;
+  }
 }
 
 }  // namespace

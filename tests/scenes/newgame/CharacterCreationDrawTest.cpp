@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 #include <map>
 
 #include "CreationFixture.h"
 #include "engine/graphics/GlFixture.h"
-#include "platform/ImageDecode.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -165,16 +163,15 @@ TEST_F(CreationDrawTest, TheLookShowsTheChosenFigureFacingDown) {
   EXPECT_TRUE(Render().empty()) << "nothing once finished";
 }
 
-// The screens on the real device, left in the test folder as pictures for a person to look at.
+// The screens on the real device, each compared with its golden: the frames' places and sizes,
+// the labels, the typed name, the cursor and the figure.
 class CreationGlTest : public test::CreationDriver<test::GlGraphicsTest> {
  protected:
   void Shoot(const char* name) {
     creation->Draw();
     Draw();
     graphics->ResetFrameQueues();
-    const auto path = shots_ / name;
-    ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
-    std::cout << "character creation: " << path << "\n";
+    EXPECT_TRUE(FrameMatchesGolden(name));
   }
   // Pixels of a colour in a rectangle.
   int Count(int left, int top, int right, int bottom, bool (*is)(uint32_t)) {
@@ -186,8 +183,6 @@ class CreationGlTest : public test::CreationDriver<test::GlGraphicsTest> {
   }
   static bool White(uint32_t c) { return (c >> 16 & 0xFF) > 0xC0 && (c & 0xFF) > 0xC0; }
   static bool Yellow(uint32_t c) { return (c >> 16 & 0xFF) > 0xC0 && (c & 0xFF) < 0x90; }
-
-  std::filesystem::path shots_ = std::filesystem::current_path();
 };
 
 TEST_F(CreationGlTest, TheScreensShowTheirWords) {
@@ -195,13 +190,13 @@ TEST_F(CreationGlTest, TheScreensShowTheirWords) {
   StartTyping();
   Type(SJIS("神田"));
   Update();
-  Shoot("character-creation-name.png");
+  Shoot("character-creation-name");
   EXPECT_GT(Count(32, 32, 352, 76, White), 80) << "the label's words";
   EXPECT_GT(Count(64, 96, 120, 128, White), 40) << "the typed name";
 
   ThroughTheFields();
   Update(kDown);
-  Shoot("character-creation-stat.png");
+  Shoot("character-creation-stat");
   EXPECT_GT(Count(52, 114, 68, 130, Yellow), 30) << "the cursor on the second row";
   EXPECT_EQ(Count(52, 82, 68, 98, Yellow), 0) << "and not on the first";
   EXPECT_GT(Count(76, 112, 160, 132, White), 30) << "the row's name";
@@ -209,7 +204,7 @@ TEST_F(CreationGlTest, TheScreensShowTheirWords) {
   Update(kDecide);
   Update();
   Update(kRight);
-  Shoot("character-creation-look.png");
+  Shoot("character-creation-look");
   int figure = 0;
   for (int y = 124; y < 188; ++y) {
     for (int x = 96; x < 144; ++x) figure += Pixel(x, y) != Pixel(90, 126);

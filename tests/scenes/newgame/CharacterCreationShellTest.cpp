@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "TestInput.h"
 #include "data/GameData.h"
@@ -14,6 +17,7 @@
 #include "engine/input/InputDevice.h"
 #include "engine/sound/SoundSystem.h"
 #include "platform/Sjis.h"
+#include "platform/Window.h"
 #include "scenes/club/Club.h"
 #include "scenes/newgame/CharacterCreation.h"
 
@@ -28,21 +32,27 @@ void Stroke(SDL_Scancode key) {
   PushKey(key, false);
 }
 
-// Japanese typed on the desktop arrives as UTF-8 text events and reaches the fields as CP932.
-TEST(CharacterCreationShellTest, TextTypedOnTheDesktopFillsTheFields) {
+// A shell without scenes whose teardown takes what a creation uses.
+engine::ShellConfig CreationShell() {
   engine::ArchiveIndex::Instance()->Build(
       std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
-  engine::Shell shell({[](engine::SceneManager&) {},
-                       {
-                           {"Club", scenes::Club::DestroyInstance},
-                           {"MonsterDatabase", data::MonsterDatabase::DestroyInstance},
-                           {"InputDevice", engine::InputDevice::DestroyInstance},
-                           {"RandomGenerator", engine::RandomGenerator::DestroyInstance},
-                           {"PackRegistry", engine::PackRegistry::DestroyInstance},
-                           {"SoundSystem", engine::SoundSystem::DestroyInstance},
-                           {"Graphics", engine::Graphics::DestroyInstance},
-                           {"GameData", data::GameData::DestroyInstance},
-                       }});
+  return {[](engine::SceneManager&) {},
+          {
+              {"Club", scenes::Club::DestroyInstance},
+              {"MonsterDatabase", data::MonsterDatabase::DestroyInstance},
+              {"InputDevice", engine::InputDevice::DestroyInstance},
+              {"RandomGenerator", engine::RandomGenerator::DestroyInstance},
+              {"PackRegistry", engine::PackRegistry::DestroyInstance},
+              {"SoundSystem", engine::SoundSystem::DestroyInstance},
+              {"Graphics", engine::Graphics::DestroyInstance},
+              {"GameData", data::GameData::DestroyInstance},
+              {"ArchiveIndex", engine::ArchiveIndex::DestroyInstance},
+          }};
+}
+
+// Japanese typed on the desktop arrives as UTF-8 text events and reaches the fields as CP932.
+TEST(CharacterCreationShellTest, TextTypedOnTheDesktopFillsTheFields) {
+  engine::Shell shell(CreationShell());
   ASSERT_EQ(shell.InitInstance(), 1);
   shell.DispatchWaiting();
   auto creation = std::make_unique<scenes::CharacterCreation>();
@@ -63,6 +73,53 @@ TEST(CharacterCreationShellTest, TextTypedOnTheDesktopFillsTheFields) {
   EXPECT_EQ(creation->record().GivenName(), SJIS("歩吉"));
   EXPECT_EQ(creation->state(), scenes::CharacterCreationState::Liking);
   creation.reset();
+}
+
+// Outside a creation the desktop's input method stays off and nothing typed is kept, so the
+// queue holds only what was typed for the creation.
+TEST(CharacterCreationShellTest, TextIsTakenOnlyWhileACreationIsOpen) {
+  engine::Shell shell(CreationShell());
+  ASSERT_EQ(shell.InitInstance(), 1);
+  shell.DispatchWaiting();
+  engine::WmCharQueue.clear();
+  EXPECT_FALSE(platform::TextInputOn());
+  PushText("あ");
+  PushKey(SDLK_RETURN);
+  PushKey(SDLK_BACKSPACE);
+  shell.DispatchWaiting();
+  EXPECT_TRUE(engine::WmCharQueue.empty());
+
+  auto creation = std::make_unique<scenes::CharacterCreation>();
+  EXPECT_TRUE(platform::TextInputOn());
+  PushText("福");
+  PushKey(SDLK_RETURN);
+  shell.DispatchWaiting();
+  std::vector<uint32_t> codes;
+  for (const engine::WmCharEvent& e : engine::WmCharQueue) codes.push_back(e.code);
+  const std::string fuku = SJIS("福");
+  EXPECT_EQ(codes, (std::vector<uint32_t>{static_cast<unsigned char>(fuku.at(0)),
+                                          static_cast<unsigned char>(fuku.at(1)), 13}));
+
+  creation.reset();
+  EXPECT_FALSE(platform::TextInputOn());
+  engine::WmCharQueue.clear();
+  PushText("a");
+  PushKey(SDLK_RETURN);
+  shell.DispatchWaiting();
+  EXPECT_TRUE(engine::WmCharQueue.empty());
+}
+
+// Typing that nobody drains stops at the queue's limit.
+TEST(CharacterCreationShellTest, TheTypedQueueIsBounded) {
+  engine::Shell shell(CreationShell());
+  ASSERT_EQ(shell.InitInstance(), 1);
+  shell.DispatchWaiting();
+  auto creation = std::make_unique<scenes::CharacterCreation>();
+  for (size_t i = 0; i < engine::kWmCharQueueLimit + 10; ++i) PushKey(SDLK_RETURN);
+  shell.DispatchWaiting();
+  EXPECT_EQ(engine::WmCharQueue.size(), engine::kWmCharQueueLimit);
+  creation.reset();
+  engine::WmCharQueue.clear();
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <numeric>
 
 #include "CreationFixture.h"
 #include "engine/files/FileFixtures.h"
 #include "platform/Sjis.h"
+#include "scenes/newgame/CharacterRolls.h"
 
 namespace {
 
@@ -139,18 +141,73 @@ class CharacterRollTest : public test::CreationTest {
   }
 };
 
-TEST_F(CharacterRollTest, AFixedSeedGivesTheseValues) {
-  const int draws = MakeAndCompare(12345, 3, 10, 17);
+// Seed 0, the first statistic favoured, a new game's titles: every rolled value, written down
+// once rather than worked out again here.
+TEST_F(CharacterRollTest, SeedZeroGivesTheseValues) {
+  engine::RandomGenerator::Instance()->SetSeed(0);
+  StartTyping(10);
+  ToTheLook();
   const data::MemberRecord& r = creation->record();
-  // Pinned once from the rules above, so a change to both shows too.
-  EXPECT_EQ(draws, 185);
-  EXPECT_EQ(r.maxHp, 20);
-  EXPECT_EQ(r.hp, r.maxHp);
-  EXPECT_EQ(r.charge, r.maxCharge);
-  EXPECT_EQ(r.growth, (std::array<int32_t, 6>{4, 6, 4, 6, 2, 3}));
-  EXPECT_EQ(r.actionWeights, (std::array<int32_t, 7>{22, 30, 11, 18, 9, 8, 2}));
-  EXPECT_EQ(r.guts, 82);
-  EXPECT_EQ(r.TitleIndex(), 8u);
+  EXPECT_EQ((std::array<int64_t, 6>{r.maxHp, r.maxCharge, r.attack, r.magic, r.speed, r.guard}),
+            (std::array<int64_t, 6>{22, 14, 15, 7, 16, 18}));
+  EXPECT_EQ(r.hp, 22);
+  EXPECT_EQ(r.charge, 14);
+  EXPECT_EQ(r.growth, (std::array<int32_t, 6>{7, 4, 2, 3, 6, 3}));
+  EXPECT_EQ((std::array<int64_t, 5>{r.swordSkill, r.gunSkill, r.fireAffinity, r.iceAffinity,
+                                    r.thunderAffinity}),
+            (std::array<int64_t, 5>{91, 91, 109, 56, 115}));
+  EXPECT_EQ((std::array<int32_t, 4>{r.swordCriticalRate, r.gunCriticalRate, r.physicalNullifyRate,
+                                    r.magicNullifyRate}),
+            (std::array<int32_t, 4>{14, 8, 15, 3}));
+  EXPECT_EQ(r.guts, 90);
+  EXPECT_EQ(r.actionWeights, (std::array<int32_t, 7>{16, 20, 21, 29, 2, 3, 9}));
+  EXPECT_EQ(r.flags, 0x500u);
+  // In 138 draws.
+  engine::RandomGenerator& random = *engine::RandomGenerator::Instance();
+  const int32_t after = random.seed();
+  random.SetSeed(0);
+  for (int i = 0; i < 138; ++i) (void)random.NextRaw();
+  EXPECT_EQ(after, random.seed());
+}
+
+// Seeds whose first draw lands on each edge of the skill and rate tables: the row it picks, and
+// its spread (0 for a fixed value) drawn next.
+TEST_F(CharacterRollTest, EachEdgeOfTheTablesPicksItsRow) {
+  struct Edge {
+    bool rate;  // else a skill
+    int32_t seed, firstDraw;
+    int64_t base;
+    int32_t spread;
+  };
+  const Edge edges[] = {
+      {false, 51, 0, 150, 0},     {false, 69, 1, 130, 20},    {false, 67, 5, 130, 20},
+      {false, 85, 6, 110, 20},    {false, 30, 15, 110, 20},   {false, 20, 16, 91, 20},
+      {false, 92, 83, 91, 20},    {false, 82, 84, 71, 20},    {false, 25, 93, 71, 20},
+      {false, 45, 94, 51, 20},    {false, 130, 98, 51, 20},   {false, 61, 99, 50, 0},
+      {true, 583, 0, 0, 10},      {true, 5243, 2, 0, 10},     {true, 1876, 3, 40, 0},
+      {true, 14148, 4, 0, 10},    {true, 20564, 6, 0, 10},    {true, 31958, 7, 100, 0},
+      {true, 29469, 8, 0, 10},    {true, 175, 32, 0, 10},     {true, 11569, 33, 40, 0},
+      {true, 4835, 34, 0, 10},    {true, 6598, 69, 0, 10},    {true, 3231, 70, 50, 0},
+      {true, 26579, 76, 50, 0},   {true, 4291, 77, 85, 0},    {true, 924, 78, 0, 10},
+      {true, 7591, 332, 0, 10},   {true, 857, 333, 40, 0},    {true, 34013, 777, 77, 0},
+      {true, 6528, 999, 0, 10},   {true, 3161, 1000, 10, 0},  {true, 9984, 1999, 10, 0},
+      {true, 3250, 2000, 0, 10},  {true, 11225, 3333, 40, 0}, {true, 5591, 4999, 0, 10},
+      {true, 17863, 5000, 25, 0}, {true, 751, 5199, 25, 0},   {true, 8778, 5200, 20, 5},
+      {true, 4800, 5499, 20, 5},  {true, 1433, 5500, 16, 5},  {true, 23808, 5999, 16, 5},
+      {true, 21319, 6000, 11, 5}, {true, 28142, 6999, 11, 5}, {true, 39536, 7000, 0, 10},
+      {true, 8884, 7777, 60, 0},  {true, 3072, 9999, 0, 10},
+  };
+  engine::RandomGenerator& random = *engine::RandomGenerator::Instance();
+  for (const Edge& e : edges) {
+    random.SetSeed(e.seed);
+    ASSERT_EQ(random.NextBelow(e.rate ? 10000 : 100), e.firstDraw) << "seed " << e.seed;
+    const int64_t spread = e.spread > 0 ? random.NextBelow(e.spread) : 0;
+    const int32_t after = random.seed();
+    random.SetSeed(e.seed);
+    const int64_t rolled = e.rate ? scenes::RollRate(random) : scenes::RollSkill(random);
+    EXPECT_EQ(rolled, e.base + spread) << (e.rate ? "rate" : "skill") << " from " << e.firstDraw;
+    EXPECT_EQ(random.seed(), after) << "draws for " << e.firstDraw;
+  }
 }
 
 // Over many seeds: the weights always make 100, the growth values gain 25 to 30 in all, every

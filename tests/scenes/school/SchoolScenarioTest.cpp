@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 #include <memory>
 
+#include "GoldenImage.h"
 #include "data/GameData.h"
 #include "interface/menus/MenuSystem.h"
-#include "platform/ImageDecode.h"
 #include "scenes/ScenarioFixture.h"
 #include "scenes/school/SchoolFixture.h"
 #include "scenes/school/SchoolScene.h"
@@ -104,9 +103,7 @@ TEST_F(SchoolScenarioTest, ThePartyWalksTalksMeetsAWallAndReachesTheDoor) {
   const std::vector<uint32_t> shown = Snapshot();
   const std::vector<uint32_t> bare = Snapshot(true);
   ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
-  ASSERT_TRUE(platform::WritePng(shots_ / "school-walk.png", shown.data(), kWidth, kHeight));
-  std::cout << "school walk: " << shots_ / "school-walk.png"
-            << "\n";
+  EXPECT_TRUE(test::MatchesGolden("school-walk", shown, kWidth, kHeight));
   // The box with its frame, and every figure's cell; nothing else may differ from the bare map.
   test::FrameAccount frame(shown, bare);
   EXPECT_GT(frame.Account(48, 304, 592, 464), 4000) << "the message box with its text";

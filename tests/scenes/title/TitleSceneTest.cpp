@@ -8,7 +8,9 @@
 
 #include "TestSupport.h"
 #include "data/GameData.h"
+#include "data/SaveFixtures.h"
 #include "engine/files/ArchiveIndex.h"
+#include "engine/files/LzssCodec.h"
 #include "engine/graphics/PackFixtures.h"
 #include "engine/graphics/PackRegistry.h"
 #include "engine/input/InputDevice.h"
@@ -73,6 +75,13 @@ class TitleSceneTest : public test::QueuedQuadTest {
     for (size_t i = 0; i < 2; ++i) scenes::Club::Instance()->AddPartyMember(members.at(i));
     ASSERT_TRUE(data::GameData::Instance()->SaveGame());
     scenes::Club::Instance()->Clear();
+  }
+  // A save whose header tells a game but whose sections end at once.
+  static void WriteUnreadableSave() {
+    test::PayloadBuilder payload;
+    payload.Header(data::kSaveHeaderWord, data::SaveSignature(data::SaveVersion::V1006));
+    std::deque<std::string> folders = {"Tolvarine", "Data"};
+    ASSERT_TRUE(engine::LzssCodec().WriteCompressedFile(folders, "game.dat", payload.bytes));
   }
 
   platform::ManualClock clock_{1000};
@@ -176,6 +185,29 @@ TEST_F(TitleSceneTest, ASaveWithoutAPartyKeepsTheMenuWithoutContinue) {
   EXPECT_EQ(scene_.cursor, 0);
 }
 
+// An unreadable save is never continued, not even into the party an earlier game left in the
+// club: the menu stays, without continue, and the club is as it was.
+TEST_F(TitleSceneTest, AnUnreadableSaveKeepsTheMenuAndTheEarlierParty) {
+  StartInput(0);
+  WriteUnreadableSave();
+  const std::vector<data::MemberRecord> members = test::SampleClubMembers();
+  for (size_t i = 0; i < 2; ++i) scenes::Club::Instance()->AddPartyMember(members.at(i));
+  Enter();
+  PastTheFadeIn();
+  ASSERT_EQ(scene_.menu.at(static_cast<size_t>(scene_.cursor)), Entry::kContinue);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Frame({kZ}), 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be continued"), std::string::npos);
+  EXPECT_EQ(scene_.state, scenes::TitleScene::kMenu);
+  EXPECT_EQ(scene_.menu, (std::deque<Entry>{Entry::kStart, Entry::kEnd}));
+  EXPECT_EQ(scene_.cursor, 0);
+  EXPECT_NE(scene_.nextSceneName, "SCHOOL");
+  std::vector<int32_t> ids;
+  scenes::Club::Instance()->CollectPartyIds(ids);
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(scenes::Club::Instance()->ClubSize(), 0u);
+}
+
 TEST_F(TitleSceneTest, BackFromTheJoypadSetUpTheCursorStaysOnIt) {
   StartInput(1);
   Enter();
@@ -195,6 +227,29 @@ TEST_F(TitleSceneTest, ACursorPastAShrunkMenuWraps) {
   scene_.cursor = 3;
   Enter();
   EXPECT_EQ(scene_.cursor, 0);
+}
+
+// Each entry has its own cursor x beside it; the entries themselves are centred at x 320.
+TEST_F(TitleSceneTest, TheCursorStandsAtTheXOfTheEntryUnderIt) {
+  StartInput(1);
+  SaveAGame();
+  Enter();
+  PastTheFadeIn();
+  ASSERT_EQ(scene_.menu,
+            (std::deque<Entry>{Entry::kStart, Entry::kContinue, Entry::kInitJoypad, Entry::kEnd}));
+  const float cursorX[] = {288, 270, 248, 290};
+  for (int row = 0; row < 4; ++row) {
+    scene_.cursor = row;
+    scene_.Draw();
+    const float y = 320.0f + 32.0f * static_cast<float>(row);
+    std::vector<float> xs;
+    for (const test::QueuedQuad& q : RenderQuads()) {
+      if ((q.corners[0].y + q.corners[3].y) / 2 == y)
+        xs.push_back((q.corners[0].x + q.corners[3].x) / 2);
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_EQ(xs, (std::vector<float>{cursorX[row], 320.0f})) << "row " << row;
+  }
 }
 
 TEST_F(TitleSceneTest, DrawsTheTitleTheEntriesAndTheCursor) {

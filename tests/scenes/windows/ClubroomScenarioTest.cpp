@@ -2,16 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "GoldenImage.h"
 #include "data/GameData.h"
 #include "data/MemberRecord.h"
 #include "engine/RandomGenerator.h"
 #include "interface/menus/MenuSystem.h"
 #include "platform/Folders.h"
-#include "platform/ImageDecode.h"
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
 #include "scenes/school/SchoolScene.h"
@@ -81,10 +80,8 @@ TEST_F(ClubroomScenarioTest, ANewGameRecruitsDismissesFormsAPartyAndSaves) {
   const std::vector<uint32_t> formation = Snapshot([school] { school->Draw(); });
   const std::vector<uint32_t> bare = Snapshot([school] { school->map.Draw(0, 0, 0xFFFFFFFF); });
   ASSERT_EQ(formation.size(), static_cast<size_t>(engine::kClientWidth * engine::kClientHeight));
-  ASSERT_TRUE(platform::WritePng(shots_ / "clubroom-formation.png", formation.data(),
-                                 engine::kClientWidth, engine::kClientHeight));
-  std::cout << "clubroom formation: " << shots_ / "clubroom-formation.png"
-            << "\n";
+  EXPECT_TRUE(test::MatchesGolden("clubroom-formation", formation, engine::kClientWidth,
+                                  engine::kClientHeight));
   // The chosen three on the right, the two left to choose from on the left, names and frames.
   EXPECT_GT(test::Differing(formation, bare, 384, 64, 512, 64 + 3 * 18), 600);
   EXPECT_GT(test::Differing(formation, bare, 80, 64, 144, 64 + 2 * 18), 300);

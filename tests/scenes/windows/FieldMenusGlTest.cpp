@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 #include <string>
 
 #include "data/GameData.h"
@@ -14,7 +13,6 @@
 #include "interface/effects/SoundEvents.h"
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/TextImagePool.h"
-#include "platform/ImageDecode.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
 #include "scenes/windows/FieldWindows.h"
@@ -51,9 +49,7 @@ class FieldMenusGlTest : public test::GlGraphicsTest {
     interface::MenuSystem::Instance()->DrawWindows();
     Draw();
     graphics->ResetFrameQueues();
-    const fs::path path = fs::current_path() / name;
-    ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
-    std::cout << name << ": " << path << "\n";
+    EXPECT_TRUE(FrameMatchesGolden(name));
   }
   // Pixels of the rectangle bright in red and green: text and the pointer's yellow.
   int Light(int left, int top, int right, int bottom) const {
@@ -73,7 +69,7 @@ class FieldMenusGlTest : public test::GlGraphicsTest {
 TEST_F(FieldMenusGlTest, TheCommandMenuShowsItsWordsWithThePointerBeforeOne) {
   fields.OpenCommandMenu(1);
   fields.commandMenu.cursor = 2;
-  Shoot("command-menu.png");
+  Shoot("command-menu");
   // The four words inside the frame, left column from x = 32 and right column from x = 160 of
   // the picture, whose top-left is (16, 32).
   EXPECT_GT(Light(48, 32 + 7, 48 + 80, 32 + 25), 40) << "status";
@@ -95,11 +91,11 @@ TEST_F(FieldMenusGlTest, TheDungeonAndFloorSelectionsInTheirFrames) {
   game.beatenStageBosses = {1 << 16 | 8};
   fields.OpenDungeonSelectMenu();
   fields.dungeonSelect.cursor = 7;
-  Shoot("dungeon-select.png");
+  Shoot("dungeon-select");
   EXPECT_GT(Light(32, 32, 32 + fields.dungeonSelect.rect.right, 32 + 9 * 18), 200);
 
   menus.OpenWindow(fields.floorSelect, 8);
-  Shoot("floor-select.png");
+  Shoot("floor-select");
   // The stage and three depths, in four rows of text over the dungeon list.
   for (int row = 0; row < 4; ++row) {
     EXPECT_GT(Light(32 + 16, 32 + 18 * row, 32 + fields.floorSelect.rect.right, 50 + 18 * row), 20)
@@ -110,7 +106,7 @@ TEST_F(FieldMenusGlTest, TheDungeonAndFloorSelectionsInTheirFrames) {
 
 TEST_F(FieldMenusGlTest, TheItemPickerWithItsEquipmentBoxBesideTheList) {
   fields.OpenEquipTargetPicker(5);
-  Shoot("equip-target-picker.png");
+  Shoot("equip-target-picker");
   const scenes::EquipTargetPicker& picker = fields.equipTargetPicker;
   const int left = static_cast<int>(picker.equipmentBox.x);
   const int top = static_cast<int>(picker.equipmentBox.y);
