@@ -195,9 +195,9 @@ TEST_F(TitleSceneTest, AnUnreadableSaveKeepsTheMenuAndTheEarlierParty) {
   Enter();
   PastTheFadeIn();
   ASSERT_EQ(scene_.menu.at(static_cast<size_t>(scene_.cursor)), Entry::kContinue);
-  testing::internal::CaptureStderr();
+  platform::ReportCapture reports;
   EXPECT_EQ(Frame({kZ}), 0);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be continued"), std::string::npos);
+  EXPECT_NE(reports.Take().find("cannot be continued"), std::string::npos);
   EXPECT_EQ(scene_.state, scenes::TitleScene::kMenu);
   EXPECT_EQ(scene_.menu, (std::deque<Entry>{Entry::kStart, Entry::kEnd}));
   EXPECT_EQ(scene_.cursor, 0);
