@@ -84,15 +84,15 @@ TEST(CharacterCreationShellTest, TextIsTakenOnlyWhileACreationIsOpen) {
   engine::WmCharQueue.clear();
   EXPECT_FALSE(platform::TextInputOn());
   PushText("あ");
-  PushKey(SDLK_RETURN);
-  PushKey(SDLK_BACKSPACE);
+  PushKey(SDL_SCANCODE_RETURN, true);
+  PushKey(SDL_SCANCODE_BACKSPACE, true);
   shell.DispatchWaiting();
   EXPECT_TRUE(engine::WmCharQueue.empty());
 
   auto creation = std::make_unique<scenes::CharacterCreation>();
   EXPECT_TRUE(platform::TextInputOn());
   PushText("福");
-  PushKey(SDLK_RETURN);
+  PushKey(SDL_SCANCODE_RETURN, true);
   shell.DispatchWaiting();
   std::vector<uint32_t> codes;
   for (const engine::WmCharEvent& e : engine::WmCharQueue) codes.push_back(e.code);
@@ -104,7 +104,7 @@ TEST(CharacterCreationShellTest, TextIsTakenOnlyWhileACreationIsOpen) {
   EXPECT_FALSE(platform::TextInputOn());
   engine::WmCharQueue.clear();
   PushText("a");
-  PushKey(SDLK_RETURN);
+  PushKey(SDL_SCANCODE_RETURN, true);
   shell.DispatchWaiting();
   EXPECT_TRUE(engine::WmCharQueue.empty());
 }
@@ -115,7 +115,7 @@ TEST(CharacterCreationShellTest, TheTypedQueueIsBounded) {
   ASSERT_EQ(shell.InitInstance(), 1);
   shell.DispatchWaiting();
   auto creation = std::make_unique<scenes::CharacterCreation>();
-  for (size_t i = 0; i < engine::kWmCharQueueLimit + 10; ++i) PushKey(SDLK_RETURN);
+  for (size_t i = 0; i < engine::kWmCharQueueLimit + 10; ++i) PushKey(SDL_SCANCODE_RETURN, true);
   shell.DispatchWaiting();
   EXPECT_EQ(engine::WmCharQueue.size(), engine::kWmCharQueueLimit);
   creation.reset();
