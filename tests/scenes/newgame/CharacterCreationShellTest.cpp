@@ -3,17 +3,11 @@
 
 #include <filesystem>
 
-#include "data/GameData.h"
-#include "data/MonsterDatabase.h"
-#include "engine/RandomGenerator.h"
+#include "TestSupport.h"
 #include "engine/app/Shell.h"
 #include "engine/files/ArchiveIndex.h"
-#include "engine/graphics/Graphics.h"
-#include "engine/graphics/PackRegistry.h"
-#include "engine/input/InputDevice.h"
-#include "engine/sound/SoundSystem.h"
 #include "platform/Sjis.h"
-#include "scenes/club/Club.h"
+#include "scenes/GameSetup.h"
 #include "scenes/newgame/CharacterCreation.h"
 
 namespace {
@@ -34,19 +28,11 @@ void PushText(const char* utf8) {
 
 // Japanese typed on the desktop arrives as UTF-8 text events and reaches the fields as CP932.
 TEST(CharacterCreationShellTest, TextTypedOnTheDesktopFillsTheFields) {
+  test::GameServices services;
   engine::ArchiveIndex::Instance()->Build(
       std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
-  engine::Shell shell({[](engine::SceneManager&) {},
-                       {
-                           {"Club", scenes::Club::DestroyInstance},
-                           {"MonsterDatabase", data::MonsterDatabase::DestroyInstance},
-                           {"InputDevice", engine::InputDevice::DestroyInstance},
-                           {"RandomGenerator", engine::RandomGenerator::DestroyInstance},
-                           {"PackRegistry", engine::PackRegistry::DestroyInstance},
-                           {"SoundSystem", engine::SoundSystem::DestroyInstance},
-                           {"Graphics", engine::Graphics::DestroyInstance},
-                           {"GameData", data::GameData::DestroyInstance},
-                       }});
+  // No scenes: the creation runs by itself on the shell's window and event pump.
+  engine::Shell shell({[](engine::SceneManager&) {}, scenes::GameShellConfig().teardown});
   ASSERT_EQ(shell.InitInstance(), 1);
   shell.DispatchWaiting();
   auto creation = std::make_unique<scenes::CharacterCreation>();

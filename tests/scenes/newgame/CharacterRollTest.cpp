@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "CreationFixture.h"
+#include "TestSupport.h"
 #include "engine/files/FileFixtures.h"
 #include "platform/Sjis.h"
 

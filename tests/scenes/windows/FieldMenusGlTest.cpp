@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "engine/files/ArchiveIndex.h"
@@ -37,14 +38,7 @@ class FieldMenusGlTest : public test::GlGraphicsTest {
     }
   }
   void TearDown() override {
-    scenes::FieldWindows::DestroyInstance();
-    interface::MenuSystem::DestroyInstance();
-    scenes::Club::DestroyInstance();
-    interface::TextImagePool::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    data::ItemTable::DestroyInstance();
-    data::GameData::DestroyInstance();
+    services_.End();
     GlGraphicsTest::TearDown();
   }
   void Shoot(const std::string& name) {
