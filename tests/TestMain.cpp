@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
   }
   testing::InitGoogleTest(&argc, argv);
   testing::AddGlobalTestEnvironment(new test::TempDataHome());
+  testing::UnitTest::GetInstance()->listeners().Append(new test::LeftBehindCheck());
   return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SoundWriters.h"
+#include "TestSupport.h"
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundTestSupport.h"
@@ -13,6 +14,7 @@ namespace {
 
 class SoundListTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override {
     auto track = soundsynth::EncodeOgg(soundsynth::Tone(220, 1.0, 2, 44100, 0.4f), 2, 44100);
     folder_.Write("title.ogg", track);
@@ -25,10 +27,7 @@ class SoundListTest : public testing::Test {
                       platform::Utf8ToCp932("決定ボタンを押した時,decide.wav\n空,,\n"));
     ASSERT_EQ(engine::SoundSystem::Instance()->Init(nullptr, 1), 0);
   }
-  void TearDown() override {
-    engine::MusicCache::DestroyInstance();
-    engine::SoundSystem::DestroyInstance();
-  }
+  void TearDown() override { services_.End(); }
   test::DataFolder folder_;
 };
 
@@ -80,6 +79,7 @@ TEST_F(SoundListTest, EffectsPlayByKeyAndOthersStaySilent) {
 }
 
 TEST(SoundListMissing, AMissingListIsEmpty) {
+  test::GameServices services;
   test::DataFolder folder;
   SeList effects;
   BgmList music;
@@ -88,18 +88,17 @@ TEST(SoundListMissing, AMissingListIsEmpty) {
   music.Play(SJIS("タイトル"));
   effects.Play(SJIS("決定ボタンを押した時"));
   EXPECT_EQ(music.currentKey(), "");
-  engine::MusicCache::DestroyInstance();
-  engine::SoundSystem::DestroyInstance();
+  services.End();
 }
 
 TEST(SoundListMissing, AnEmptyListIsEmpty) {
+  test::GameServices services;
   test::DataFolder folder;
   folder.WriteText("bgmlist.txt", "");
   folder.WriteText("selist.txt", "");
   EXPECT_TRUE(SeList().entries().empty());
   EXPECT_TRUE(BgmList().entries().empty());
-  engine::MusicCache::DestroyInstance();
-  engine::SoundSystem::DestroyInstance();
+  services.End();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/PackFixtures.h"
@@ -86,7 +87,7 @@ class CharacterSpriteTest : public test::QueuedQuadTest {
     UseSampleData();
   }
   void TearDown() override {
-    PackRegistry::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
   const platform::DeviceTexture* TextureOf(const std::string& utf8) {
@@ -141,6 +142,7 @@ TEST_F(CharacterSpriteTest, IdsWithoutAnImageDrawNothing) {
 }
 
 TEST(CharacterSheetsSample, CharPackHoldsEverySheetAtItsSize) {
+  test::GameServices services;
   UseSampleData();
   engine::TexturePack* pack = PackRegistry::Instance()->GetPack(data::kCharacterPack);
   std::vector<int> ids;
@@ -161,14 +163,14 @@ TEST(CharacterSheetsSample, CharPackHoldsEverySheetAtItsSize) {
       EXPECT_TRUE(pack->embeddedFiles().contains(sheet));
     }
   }
-  PackRegistry::DestroyInstance();
+  services.End();
 }
 
 // The sample figures on the real device: every pixel of each drawn cell is the sheet's own.
 class CharacterSheetPixelTest : public test::GlGraphicsTest {
  protected:
   void TearDown() override {
-    PackRegistry::DestroyInstance();
+    services_.End();
     GlGraphicsTest::TearDown();
   }
 };

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "TestSupport.h"
 #include "data/MonsterDatabase.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/sound/SoundTestSupport.h"
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 
 class DungeonTableTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override { engine::ArchiveIndex::Instance()->Build(folder_.path()); }
   void Write(const char* name, const std::string& utf8) const {
     folder_.WriteText(name, platform::Utf8ToCp932(utf8));
@@ -160,7 +162,7 @@ TEST_F(DungeonTableTest, TheSampleDescribesNineDungeons) {
   EXPECT_EQ(table_.GetStage(8, 0)->blocks.back().lastDepth, 499);
   EXPECT_LT(table_.GetStage(9, 0)->blocks.back().lastDepth, 0);
   EXPECT_EQ(table_.GetStages(10), nullptr);
-  MonsterDatabase::DestroyInstance();
+  services_.End();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "TestSupport.h"
 #include "data/MonsterDatabase.h"
 #include "engine/RandomGenerator.h"
 #include "engine/files/ArchiveIndex.h"
@@ -24,14 +25,11 @@ int32_t Key(int32_t stage, int32_t dungeon) { return stage << 16 | dungeon; }
 // The game state over the sample data set.
 class GameDataTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override {
     engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   }
-  void TearDown() override {
-    GameData::DestroyInstance();
-    MonsterDatabase::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-  }
+  void TearDown() override { services_.End(); }
   void BeatStages(int32_t dungeon, int32_t first, int32_t last) {
     for (int32_t stage = first; stage <= last; ++stage)
       game().RecordStageBossBeaten(Key(stage, dungeon));

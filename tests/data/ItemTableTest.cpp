@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/sound/SoundTestSupport.h"
 #include "platform/Sjis.h"
@@ -15,8 +16,9 @@ namespace fs = std::filesystem;
 
 class ItemTableTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override { engine::ArchiveIndex::Instance()->Build(folder_.path()); }
-  void TearDown() override { ItemTable::DestroyInstance(); }
+  void TearDown() override { services_.End(); }
   void WriteItems(const std::string& utf8) const {
     folder_.WriteText("item.txt", platform::Utf8ToCp932(utf8));
   }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/sound/SoundTestSupport.h"
 #include "platform/Sjis.h"
@@ -20,8 +21,9 @@ constexpr const char* kTables = "モンスターデータ.txt";
 
 class MonsterDatabaseTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override { engine::ArchiveIndex::Instance()->Build(folder_.path()); }
-  void TearDown() override { MonsterDatabase::DestroyInstance(); }
+  void TearDown() override { services_.End(); }
   void Write(const char* name, const std::string& utf8) const {
     folder_.WriteText(name, platform::Utf8ToCp932(utf8));
   }

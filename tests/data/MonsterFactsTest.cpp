@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/MonsterDatabase.h"
 #include "engine/RandomGenerator.h"
@@ -70,14 +71,11 @@ std::string BookRow(int number, const std::string& name, int level = 2,
 // current folder; everything else from the sample data set.
 class MonsterKnowledgeTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override {
     engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   }
-  void TearDown() override {
-    GameData::DestroyInstance();
-    MonsterDatabase::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-  }
+  void TearDown() override { services_.End(); }
   void Write(const char* utf8Name, const std::string& utf8) const {
     folder_.WriteText(utf8Name, platform::Utf8ToCp932(utf8));
   }

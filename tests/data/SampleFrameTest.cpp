@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "TestSupport.h"
 #include "data/CharacterSheets.h"
 #include "data/TileMap.h"
 #include "engine/RandomGenerator.h"
@@ -22,9 +23,7 @@ namespace fs = std::filesystem;
 class SampleFrameTest : public test::GlGraphicsTest {
  protected:
   void TearDown() override {
-    interface::EffectManager::DestroyInstance();
-    engine::RandomGenerator::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
+    services_.End();
     GlGraphicsTest::TearDown();
   }
 };

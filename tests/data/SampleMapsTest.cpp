@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "TestSupport.h"
 #include "data/TileMap.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
@@ -19,10 +20,11 @@ std::string Cp932(const std::string& utf8) { return platform::Utf8ToCp932(utf8);
 // The sample maps and "mapdata.qvt" of the data set beside the game.
 class SampleMapsTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override {
     engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   }
-  void TearDown() override { engine::ArchiveIndex::DestroyInstance(); }
+  void TearDown() override { services_.End(); }
 
   data::TileMap Load(const std::string& utf8Name) {
     data::TileMap map;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "data/SaveFixtures.h"
 #include "engine/RandomGenerator.h"
 #include "interface/effects/SoundEvents.h"
@@ -22,9 +23,7 @@ class SaveClubTest : public test::SaveFileTest {
     engine::RandomGenerator::Instance()->SetSeed(12345);
   }
   void TearDown() override {
-    interface::SetSoundEventPlayer(nullptr);
-    scenes::Club::DestroyInstance();
-    engine::RandomGenerator::DestroyInstance();
+    services_.End();
     SaveFileTest::TearDown();
   }
   static scenes::Club& Club() { return *scenes::Club::Instance(); }

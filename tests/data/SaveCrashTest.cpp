@@ -42,6 +42,8 @@ class SaveCrashTest : public test::SaveFileTest {
   }
 };
 
+// In a process of its own under ctest: it forks, and a child forked from a process that earlier
+// tests left with render and audio threads may inherit a lock that one of them held.
 // The save is written beside the old file and renamed over it, so a process killed at any moment
 // leaves the old save or the new one, never a mixture or a cut file.
 TEST_F(SaveCrashTest, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) {

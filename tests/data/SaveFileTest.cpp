@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "TestSupport.h"
 #include "data/SaveFixtures.h"
 #include "engine/RandomGenerator.h"
 #include "engine/files/FileFixtures.h"

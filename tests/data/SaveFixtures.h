@@ -112,6 +112,7 @@ inline data::MemberRecord Member(int32_t id, const char* surname, uint32_t flags
 // the recording club connected to the save file.
 class SaveFileTest : public testing::Test {
  protected:
+  GameServices services_;
   void SetUp() override {
     engine::ArchiveIndex::Instance()->Build(
         std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
@@ -122,10 +123,7 @@ class SaveFileTest : public testing::Test {
   }
   void TearDown() override {
     data::SetClubBlockHandlers(nullptr, nullptr);
-    data::GameData::DestroyInstance();
-    data::MonsterDatabase::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    services_.End();
   }
 
   static void ClearSaveFolder() {

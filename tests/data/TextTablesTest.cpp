@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "TestSupport.h"
 #include "data/BossAllyTable.h"
 #include "data/PositionTable.h"
 #include "data/TextTable.h"
@@ -21,8 +22,9 @@ std::string Cp932(const std::string& utf8) { return platform::Utf8ToCp932(utf8);
 // Tables read from loose files in a temporary current folder, with no archive behind them.
 class TextTablesTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override { engine::ArchiveIndex::Instance()->Build(folder_.path()); }
-  void TearDown() override { engine::ArchiveIndex::DestroyInstance(); }
+  void TearDown() override { services_.End(); }
 
   // Writes a UTF-8 text to the file, in CP932 as the game reads it.
   void WriteTable(const std::string& utf8Name, const std::string& utf8Text) {
@@ -228,10 +230,11 @@ TEST_F(TextTablesTest, LongBossTextsAreCutToTheirField) {
 // The sample tables beside the game hold every row the game asks for.
 class SampleTextTablesTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override {
     engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   }
-  void TearDown() override { engine::ArchiveIndex::DestroyInstance(); }
+  void TearDown() override { services_.End(); }
   test::TempCurrentFolder folder_;  // no loose file in the way
 };
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/RandomGenerator.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
@@ -46,8 +47,9 @@ data::TileCell& CellOf(data::TileMapData& map, int col, int row) {
 // Maps written by the project's writer as loose files of a temporary current folder.
 class TileMapTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override { engine::ArchiveIndex::Instance()->Build(folder_.path()); }
-  void TearDown() override { engine::ArchiveIndex::DestroyInstance(); }
+  void TearDown() override { services_.End(); }
 
   void WriteMap(const std::string& utf8Name, const test::Bytes& bytes) {
     test::WriteBytes(folder_.path() / utf8Name, bytes);
@@ -263,7 +265,7 @@ TEST_F(TileMapTest, RandomGroundTakesOneDrawOverThePlainGroundCells) {
     seen.insert(expected);
   }
   EXPECT_GT(seen.size(), 3u);
-  engine::RandomGenerator::DestroyInstance();
+  services_.End();
 }
 
 TEST_F(TileMapTest, WithoutPlainGroundTheDrawFallsOnAWalkableCell) {
@@ -279,7 +281,7 @@ TEST_F(TileMapTest, WithoutPlainGroundTheDrawFallsOnAWalkableCell) {
   random->SetSeed(5);
   EXPECT_EQ(data::TileMap().PickRandomGround(), (std::pair{0.0f, 0.0f}));
   EXPECT_EQ(random->seed(), after);
-  engine::RandomGenerator::DestroyInstance();
+  services_.End();
 }
 
 // Drawing through a "mapdata.qvt" of four 32 x 32 tiles side by side in one image, told apart by
@@ -297,7 +299,7 @@ class TileMapDrawTest : public test::QueuedQuadTest {
     test::WriteBytes(folder_.path() / "mapdata.qvt", pack.Build());
   }
   void TearDown() override {
-    engine::PackRegistry::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
 

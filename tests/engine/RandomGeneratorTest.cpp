@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -12,7 +13,8 @@ using engine::RandomGenerator;
 
 class RandomGeneratorTest : public testing::Test {
  protected:
-  void TearDown() override { RandomGenerator::DestroyInstance(); }
+  test::GameServices services_;
+  void TearDown() override { services_.End(); }
   RandomGenerator& rng() { return *RandomGenerator::Instance(); }
 };
 

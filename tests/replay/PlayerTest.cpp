@@ -190,6 +190,7 @@ TEST_F(PlayerTest, TheWindowsOwnEventsAreNotedWhenRecordingAndKeptOutWhenPlaying
 }
 
 TEST(ArchiveIndexNotFoundTest, EveryNameFoundNowhereIsListedOnce) {
+  test::GameServices services;
   test::TempCurrentFolder folder;
   engine::ArchiveIndex& index = *engine::ArchiveIndex::Instance();
   index.Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
@@ -203,7 +204,7 @@ TEST(ArchiveIndexNotFoundTest, EveryNameFoundNowhereIsListedOnce) {
   EXPECT_FALSE(index.LoadTextFile("absent.txt"));
   EXPECT_FALSE(index.LoadFile(SJIS("無い.txt")));
   EXPECT_EQ(index.NotFound(), (std::set<std::string>{"absent.txt", SJIS("無い.txt")}));
-  engine::ArchiveIndex::DestroyInstance();
+  services.End();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TestInput.h"
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/SaveFile.h"
 #include "engine/app/FrameTimer.h"
@@ -79,6 +80,7 @@ class FrameAccount {
 // queue, frames paced by the manual clock, keys and typed text pushed as SDL events.
 class GameScenarioTest : public testing::Test, public SdlInputDriver {
  protected:
+  GameServices services_;
   void SetUp() override {
     platform::SetClock(&clock_);
     StartShell();
@@ -86,11 +88,7 @@ class GameScenarioTest : public testing::Test, public SdlInputDriver {
   void TearDown() override {
     shell_.reset();
     // What a test made after the game had ended: a new game state reading the files back.
-    scenes::Club::DestroyInstance();
-    data::GameData::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    data::SetClubBlockHandlers({}, {});
-    interface::SetSoundEventPlayer(nullptr);
+    services_.End();
     platform::ClearKeyboardState();
     engine::WmCharQueue.clear();
     platform::SetClock(nullptr);

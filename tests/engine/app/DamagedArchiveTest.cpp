@@ -74,6 +74,8 @@ struct Damage {
   Shown shown;
 };
 
+// In a process of its own under ctest, like every test that forks the real game: the fork
+// happens before earlier tests have started render and audio threads in this process.
 // The real game copied into a folder of its own beside a damaged copy of its archive, where it
 // looks for its data; played on a virtual X display when there is one, else headless.
 class DamagedArchiveTest : public testing::Test {

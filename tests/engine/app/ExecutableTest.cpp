@@ -20,6 +20,8 @@ int RunGameAndSignal(int sig, std::chrono::milliseconds runFor) {
   return test::Stop(pid, sig);
 }
 
+// In a process of its own under ctest, like every test that forks the real game: the fork
+// happens before earlier tests have started render and audio threads in this process.
 TEST(Executable, EndsCleanlyOnSigterm) {
   EXPECT_EQ(RunGameAndSignal(SIGTERM, std::chrono::milliseconds(1500)), 0);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "TestSupport.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/app/RecordingScene.h"
 #include "engine/app/SceneManager.h"
@@ -14,6 +15,7 @@ using test::RecordingScene;
 using Log = std::vector<std::string>;
 
 struct FrameTickTest : testing::Test {
+  test::GameServices services_;
   platform::ManualClock clock;
   Log log;
   engine::SceneManager manager;
@@ -28,7 +30,7 @@ struct FrameTickTest : testing::Test {
     log.clear();
   }
   void TearDown() override {
-    engine::FrameTimer::DestroyInstance();
+    services_.End();
     platform::SetClock(nullptr);
   }
   uint32_t& timer() { return engine::FrameTimer::Instance()->value; }

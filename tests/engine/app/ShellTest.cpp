@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "TestInput.h"
+#include "TestSupport.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/app/RecordingScene.h"
 #include "engine/app/TypedText.h"
@@ -20,6 +21,8 @@ using test::RecordingScene;
 using Log = std::vector<std::string>;
 
 struct ShellTest : testing::Test {
+  // The shell makes graphics and sound, which the test's own two steps leave up.
+  test::GameServices services;
   platform::ManualClock clock{1000};
   Log log;
   RecordingScene* title = nullptr;

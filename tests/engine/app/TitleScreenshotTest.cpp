@@ -10,6 +10,8 @@
 
 namespace {
 
+// In a process of its own under ctest, like every test that forks the real game: the fork
+// happens before earlier tests have started render and audio threads in this process.
 // The game as a player starts it, in a window on a real (virtual) X display: the title shows.
 TEST(TitleScreenshot, TheGameOpensOnItsTitle) {
   if (!test::VirtualDisplay::Available()) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "engine/files/ArchiveFormat.h"
 #include "engine/files/FileFixtures.h"
 #include "platform/Report.h"
@@ -27,7 +28,8 @@ Bytes MakeArchive(const std::vector<Entry>& entries) {
 // Archives in one temporary folder, loose files in a temporary current folder.
 class ArchiveIndexTest : public testing::Test {
  protected:
-  void TearDown() override { ArchiveIndex::DestroyInstance(); }
+  test::GameServices services_;
+  void TearDown() override { services_.End(); }
 
   void WriteArchive(const char* name, const Bytes& bytes) {
     test::WriteBytes(archives_.path() / name, bytes);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "TestSupport.h"
 #include "engine/files/ArchiveFormat.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
@@ -142,8 +143,9 @@ TEST(TextSplitting, CharCodes) {
 
 class TextFileTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override { engine::ArchiveIndex::Instance()->Build(archives_.path()); }
-  void TearDown() override { engine::ArchiveIndex::DestroyInstance(); }
+  void TearDown() override { services_.End(); }
   void Loose(const std::string& name, const std::string& text) {
     test::WriteBytes(cwd_.path() / name, test::BytesOf(text));
   }

@@ -27,7 +27,7 @@ void GlGraphicsTest::TearDown() {
       std::cerr << "the failing frame is in " << path << "\n";
     }
   }
-  engine::Graphics::DestroyInstance();
+  services_.End();
   window.reset();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/TextureManager.h"
 #include "platform/GlDevice.h"
@@ -31,6 +32,8 @@ class GlGraphicsTest : public testing::Test {
   void MakeTexture(const std::string& name, int width, int height,
                    const std::function<uint32_t(int, int)>& fn);
 
+  // First, so that it ends the services once every other member is gone.
+  GameServices services_;
   std::unique_ptr<platform::Window> window;
   platform::GlDevice* gl = nullptr;
   engine::Graphics* graphics = nullptr;

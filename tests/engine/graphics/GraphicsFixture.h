@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/RecordingDevice.h"
 #include "engine/graphics/TextureManager.h"
@@ -31,8 +32,9 @@ inline engine::DrawItem Quad(const std::string& texture, int layer, int order, f
 // Graphics on a recording device; textures made through it are named in the log.
 class RecordingGraphicsTest : public testing::Test {
  protected:
+  GameServices services_;
   void SetUp() override { Init(640, 480, 65535); }
-  void TearDown() override { engine::Graphics::DestroyInstance(); }
+  void TearDown() override { services_.End(); }
 
   void Init(int width, int height, int maxPrimitives) {
     auto made = std::make_unique<RecordingDevice>();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
 #include "engine/graphics/ImageFixtures.h"
@@ -20,7 +21,7 @@ class PackRegistryTest : public test::RecordingGraphicsTest {
     engine::ArchiveIndex::Instance()->Build(folder.path());
   }
   void TearDown() override {
-    PackRegistry::DestroyInstance();
+    services_.End();
     RecordingGraphicsTest::TearDown();
   }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "engine/input/ScriptedInput.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
@@ -19,9 +20,10 @@ using test::ScriptedSource;
 
 class InputDeviceTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override { platform::SetClock(&clock_); }
   void TearDown() override {
-    InputDevice::DestroyInstance();
+    services_.End();
     platform::SetClock(nullptr);
   }
   void Start(int joypads = 0) {
@@ -196,6 +198,7 @@ TEST_F(InputDeviceTest, WithoutDevicesNothingIsPressed) {
 }
 
 TEST(InputDeviceKeyboard, RealKeyEventsReachTheKeyboardState) {
+  test::GameServices services;
   ASSERT_TRUE(platform::InitVideo());
   platform::ManualClock clock;
   platform::SetClock(&clock);
@@ -228,7 +231,7 @@ TEST(InputDeviceKeyboard, RealKeyEventsReachTheKeyboardState) {
   input->Poll();
   EXPECT_EQ(input->heldState.buttons[0], 0);
   EXPECT_EQ(input->heldState.x, 0);
-  InputDevice::DestroyInstance();
+  services.End();
   platform::ClearKeyboardState();
   platform::SetClock(nullptr);
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "SoundWriters.h"
+#include "TestSupport.h"
 #include "engine/sound/SoundTestSupport.h"
 
 namespace engine {
@@ -57,6 +58,7 @@ TEST(MusicSample, ConvertsByTruncationAndClamps) {
 }
 
 TEST(BgmStream, EverySampleArrivesAndTheLoopSeamHasNoGap) {
+  test::GameServices services;
   test::DataFolder folder;
   auto ogg = ToneOgg(1.0);
   folder.Write("tone.ogg", ogg);
@@ -82,6 +84,7 @@ TEST(BgmStream, EverySampleArrivesAndTheLoopSeamHasNoGap) {
 }
 
 TEST(BgmStream, FadeInRampsOncePerSampleFrameThenHolds) {
+  test::GameServices services;
   test::DataFolder folder;
   folder.Write("tone.ogg", ToneOgg(1.0));
   StreamFixture plain;
@@ -121,6 +124,7 @@ TEST(BgmStream, FadeInRampsOncePerSampleFrameThenHolds) {
 }
 
 TEST(BgmStream, AFadeToSilencePausesTheStream) {
+  test::GameServices services;
   test::DataFolder folder;
   folder.Write("tone.ogg", ToneOgg(1.0));
   StreamFixture f;
@@ -134,6 +138,7 @@ TEST(BgmStream, AFadeToSilencePausesTheStream) {
 }
 
 TEST(BgmStream, VolumeAndFadeArguments) {
+  test::GameServices services;
   test::DataFolder folder;
   folder.Write("tone.ogg", ToneOgg(1.0));
   StreamFixture f;
@@ -153,6 +158,7 @@ TEST(BgmStream, VolumeAndFadeArguments) {
 }
 
 TEST(BgmStream, CloseReturnsPromptlyWhenTheOutputNeverFinishes) {
+  test::GameServices services;
   test::DataFolder folder;
   folder.Write("tone.ogg", ToneOgg(4.0));
   StreamFixture f(false);
@@ -175,6 +181,7 @@ TEST(BgmStream, CloseReturnsPromptlyWhenTheOutputNeverFinishes) {
 }
 
 TEST(BgmStream, FilesThatCannotOpenPlayNothing) {
+  test::GameServices services;
   test::DataFolder folder;
   auto ogg = ToneOgg(1.0);
   std::vector<uint8_t> noise(20000);
@@ -199,6 +206,7 @@ TEST(BgmStream, FilesThatCannotOpenPlayNothing) {
 }
 
 TEST(BgmStream, ATrackAtARateTheMixerDoesNotTakeDoesNotOpen) {
+  test::GameServices services;
   test::DataFolder folder;
   const auto ogg = ToneOgg(0.5);
   folder.Write("fast.ogg", test::WithVorbisRate(ogg, 2885681220u));
@@ -215,6 +223,7 @@ TEST(BgmStream, ATrackAtARateTheMixerDoesNotTakeDoesNotOpen) {
 }
 
 TEST(BgmStream, WithoutADeviceNothingOpens) {
+  test::GameServices services;
   test::DataFolder folder;
   folder.Write("tone.ogg", ToneOgg(1.0));
   auto shared = std::make_shared<ControlledOutput::Shared>();
@@ -224,6 +233,7 @@ TEST(BgmStream, WithoutADeviceNothingOpens) {
 }
 
 TEST(BgmStream, AClosedStreamOpensAgainWithANewWorker) {
+  test::GameServices services;
   test::DataFolder folder;
   folder.Write("tone.ogg", ToneOgg(1.0));
   StreamFixture f;

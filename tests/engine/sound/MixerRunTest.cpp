@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "SoundWriters.h"
+#include "TestSupport.h"
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundTestSupport.h"
@@ -37,6 +38,7 @@ class ScopedEnv {
 
 // The whole path to a real device: SDL's disk driver writes what the mixer plays into a file.
 TEST(MixerRun, MusicAndAnEffectReachTheDiskDriver) {
+  test::GameServices services;
   test::DataFolder folder;
   const auto output = folder.path() / "out.raw";
   ScopedEnv driver("SDL_AUDIODRIVER", "disk");
@@ -51,8 +53,7 @@ TEST(MixerRun, MusicAndAnEffectReachTheDiskDriver) {
   MusicCache::Instance()->Play("track.ogg");
   const auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  MusicCache::DestroyInstance();
-  SoundSystem::DestroyInstance();
+  services.End();
   // The driver writes out its file once the device is let go, which goes on in the background.
   platform::AudioMixer::Get().WaitClosed();
   const double seconds =

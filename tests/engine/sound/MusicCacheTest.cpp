@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SoundWriters.h"
+#include "TestSupport.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundTestSupport.h"
 
@@ -12,16 +13,14 @@ namespace {
 // The real mixer on SDL's dummy driver.
 class MusicCacheTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override {
     auto track = soundsynth::EncodeOgg(soundsynth::Tone(220, 1.0, 2, 44100, 0.4f), 2, 44100);
     folder_.Write("a.ogg", track);
     folder_.Write("b.ogg", track);
     ASSERT_EQ(SoundSystem::Instance()->Init(nullptr, 1), 0);
   }
-  void TearDown() override {
-    MusicCache::DestroyInstance();
-    SoundSystem::DestroyInstance();
-  }
+  void TearDown() override { services_.End(); }
   test::DataFolder folder_;
   MusicCache* cache_ = MusicCache::Instance();
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "SoundWriters.h"
+#include "TestSupport.h"
 #include "engine/files/FileFixtures.h"
 #include "engine/sound/OggMemoryFile.h"
 #include "engine/sound/SoundSystem.h"
@@ -192,6 +193,7 @@ TEST(OggMemoryFile, UnknownSeekModeSaysSoAndStays) {
 }
 
 TEST(SoundEffect, PlaysRotateOverTheFourBuffers) {
+  test::GameServices services;
   test::DataFolder folder;
   folder.Write("long.wav", MonoWav(22050 * 2));
   SoundEffect effect;
@@ -206,6 +208,7 @@ TEST(SoundEffect, PlaysRotateOverTheFourBuffers) {
 }
 
 TEST(SoundSystem, ChoosesTheDecoderByName) {
+  test::GameServices services;
   test::DataFolder folder;
   auto ogg = ShortOgg(1, 44100);
   folder.Write("リーチ.ogg", ogg);
@@ -226,10 +229,11 @@ TEST(SoundSystem, ChoosesTheDecoderByName) {
   EXPECT_EQ(sound->FindEffect(SJIS("リーチ.ogg"))->bufferCount(), 4);
   EXPECT_EQ(sound->FindEffect("cue.wav")->bufferCount(), 4);
   EXPECT_EQ(sound->FindEffect("ogg-inside.wav")->bufferCount(), 0);
-  SoundSystem::DestroyInstance();
+  services.End();
 }
 
 TEST(SoundSystem, AMissingEffectStaysSilentAndIsNotLookedUpAgain) {
+  test::GameServices services;
   test::DataFolder folder;
   SoundSystem* sound = SoundSystem::Instance();
   ASSERT_EQ(sound->Init(nullptr, 1), 0);
@@ -239,10 +243,11 @@ TEST(SoundSystem, AMissingEffectStaysSilentAndIsNotLookedUpAgain) {
   sound->PlayEffect("late.wav");
   EXPECT_EQ(sound->FindEffect("late.wav")->bufferCount(), 0);
   EXPECT_EQ(sound->FindEffect("late.wav")->playCounter(), 0u);
-  SoundSystem::DestroyInstance();
+  services.End();
 }
 
 TEST(SoundSystem, WithoutADeviceNothingPlaysAndNothingFails) {
+  test::GameServices services;
   test::DataFolder folder;
   folder.Write("cue.wav", MonoWav(500));
   SoundSystem* sound = SoundSystem::Instance();
@@ -250,7 +255,7 @@ TEST(SoundSystem, WithoutADeviceNothingPlaysAndNothingFails) {
   sound->PlayEffect("cue.wav");
   EXPECT_FALSE(sound->ready());
   EXPECT_EQ(sound->FindEffect("cue.wav"), nullptr);
-  SoundSystem::DestroyInstance();
+  services.End();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "TestSupport.h"
 #include "engine/graphics/GraphicsFixture.h"
 #include "engine/text/FontTable.h"
 #include "engine/text/TextFixtures.h"
@@ -23,6 +24,7 @@ uint32_t Grey(int v) { return static_cast<uint32_t>(v) * 0x010101; }
 // A canvas without any graphics device: text goes into its pixels only.
 class CanvasTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override {
     ASSERT_EQ(canvas.Create(96, 48, 32), 1);
     ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
@@ -62,6 +64,7 @@ TEST(TextImageName, TimeAndCounterDigits) {
 }
 
 TEST(TextImageName, CanvasesOfOneMillisecondDifferByTheCounter) {
+  test::GameServices services;
   platform::ManualClock clock(1234);
   platform::SetClock(&clock);
   std::vector<std::unique_ptr<TextImage>> canvases;
@@ -80,6 +83,7 @@ TEST(TextImageName, CanvasesOfOneMillisecondDifferByTheCounter) {
 }
 
 TEST(TextImage, PaletteTintsTheCoverageLevels) {
+  test::GameServices services;
   struct Case {
     uint32_t colour;
     int level;
@@ -98,6 +102,7 @@ TEST(TextImage, PaletteTintsTheCoverageLevels) {
 }
 
 TEST(TextImage, CreateRefusesSizesWithoutPixels) {
+  test::GameServices services;
   for (auto [w, h] : {std::pair{0, 10}, {10, -1}, {engine::kMaxCanvasSide + 1, 4}}) {
     TextImage canvas;
     EXPECT_EQ(canvas.Create(w, h, 32), 0);
@@ -198,6 +203,7 @@ TEST_F(CanvasTest, ReleasedCanvasIgnoresDrawing) {
 }
 
 TEST(TextImageMeasure, TextBlockGlyph) {
+  test::GameServices services;
   ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
   const int a = TextImage::MeasureGlyph(Code(SJIS("あ")), 18).width;
   const int i = TextImage::MeasureGlyph(Code(SJIS("い")), 18).width;
@@ -230,6 +236,7 @@ TEST(TextImageMeasure, TextBlockGlyph) {
 }
 
 TEST(TextImageMeasure, UnusableHeightsMeasureNothing) {
+  test::GameServices services;
   for (int height : {0, -18, engine::FontTable::kMaxHeight + 1}) {
     EXPECT_EQ(TextImage::MeasureText(SJIS("あ"), height), (TextSize{0, 0}));
     EXPECT_EQ(TextImage::MeasureGlyph(Code(SJIS("あ")), height), (TextSize{0, 0}));

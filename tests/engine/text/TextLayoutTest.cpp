@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "TestSupport.h"
 #include "engine/graphics/GraphicsFixture.h"
 #include "engine/text/FontTable.h"
 #include "engine/text/TextFixtures.h"
@@ -23,6 +24,7 @@ int Advance(const std::string& ch) { return TextImage::MeasureGlyph(Code(ch), 18
 // A 512 x 512 canvas, as the windows use, without a graphics device.
 class LayoutTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override {
     ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
     ASSERT_EQ(canvas.Create(512, 512, 32), 1);

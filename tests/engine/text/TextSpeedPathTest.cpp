@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/graphics/GraphicsFixture.h"
 #include "engine/text/FontTable.h"
 #include "engine/text/TextFixtures.h"
@@ -49,6 +50,7 @@ std::vector<uint32_t> LaidOut(size_t cacheCapacity) {
 
 class GlyphCacheTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override { ASSERT_NE(Mincho(), nullptr) << "no Mincho font"; }
   void TearDown() override {
     if (Mincho()) Mincho()->SetGlyphCacheCapacity(platform::Font::kGlyphCacheCapacity);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
 #include "engine/graphics/ImageFixtures.h"
@@ -17,7 +18,7 @@ class StillEffect : public interface::Effect {
 class EffectDrawTest : public test::QueuedQuadTest {
  protected:
   void TearDown() override {
-    engine::PackRegistry::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
 };

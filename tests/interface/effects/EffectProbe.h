@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "TestSupport.h"
 #include "interface/effects/EffectManager.h"
 
 namespace test {
@@ -37,7 +38,8 @@ class ProbeEffect : public interface::Effect {
 
 class EffectManagerTest : public testing::Test {
  protected:
-  void TearDown() override { interface::EffectManager::DestroyInstance(); }
+  GameServices services_;
+  void TearDown() override { services_.End(); }
 
   // Never finishes unless told how many updates it lasts.
   ProbeEffect* Add(const std::string& name, int updates = 1000) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <numbers>
 
+#include "TestSupport.h"
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/PackFixtures.h"
 #include "interface/effects/EffectManager.h"
@@ -68,7 +69,7 @@ TEST(ScreenFades, DefaultsAndEndValues) {
 class ScreenFadeDrawTest : public test::QueuedQuadTest {
  protected:
   void TearDown() override {
-    interface::EffectManager::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
   // One tick: update, draw, render; the alpha bytes of what was drawn.
@@ -127,7 +128,7 @@ TEST_F(ScreenFadeDrawTest, ALayerOutsideTheTenQueuesNothing) {
 class ScreenFadeGlTest : public test::GlGraphicsTest {
  protected:
   void TearDown() override {
-    interface::EffectManager::DestroyInstance();
+    services_.End();
     GlGraphicsTest::TearDown();
   }
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/RandomGenerator.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
@@ -47,10 +48,7 @@ class SpriteEffectDrawTest : public test::QueuedQuadTest {
     test::WriteBytes(folder_.path() / "number2.qvt", digits.Build());
   }
   void TearDown() override {
-    EffectManager::DestroyInstance();
-    TextImagePool::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
   static std::vector<uint8_t> White(int size) {
@@ -172,7 +170,7 @@ TEST_F(SpriteEffectDrawTest, AStarIsHiddenDuringItsDelayThenDrawsItsFadingTrail)
     EXPECT_EQ(quad.color & 0xFFFFFF, star.colour & 0xFFFFFF);
     previous = Alpha(quad);
   }
-  engine::RandomGenerator::DestroyInstance();
+  services_.End();
 }
 
 TEST_F(SpriteEffectDrawTest, EntrancesDrawOnlyAfterTheirDelay) {

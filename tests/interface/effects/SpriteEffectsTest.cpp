@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/RandomGenerator.h"
 #include "interface/effects/EntranceEffects.h"
 #include "interface/effects/FloatingNumbers.h"
@@ -205,6 +206,7 @@ TEST_F(PathTest, AnEmptyPathOrALegOfNoFramesEndsWithoutDividingByZero) {
 }
 
 TEST(ShootingStar, SetupTakesEightDrawsInOrder) {
+  test::GameServices services;
   engine::RandomGenerator& random = *engine::RandomGenerator::Instance();
   random.SetSeed(12345);
   const int colourIndex = random.NextBelow(7);
@@ -236,11 +238,12 @@ TEST(ShootingStar, SetupTakesEightDrawsInOrder) {
   EXPECT_FLOAT_EQ(star.angle, 0.0f);
   EXPECT_TRUE(star.trail.empty());
   EXPECT_EQ(star.delay, 3);
-  engine::RandomGenerator::DestroyInstance();
+  services.End();
 }
 
 // From seed 0 the eight draws are 60, 97657, 477578, 25186, 1116971, 719181, 82117 and 885067.
 TEST(ShootingStar, SetupFromSeedZero) {
+  test::GameServices services;
   engine::RandomGenerator& random = *engine::RandomGenerator::Instance();
   random.SetSeed(0);
   ShootingStarEffect star;
@@ -253,10 +256,11 @@ TEST(ShootingStar, SetupFromSeedZero) {
   EXPECT_EQ(star.spin, -4.0f);         // -(3 + 82117 mod 3)
   EXPECT_FLOAT_EQ(star.scale, 1.68f);  // (101 + 885067 mod 100) x 0.01
   EXPECT_EQ(random.seed(), 1812618872);
-  engine::RandomGenerator::DestroyInstance();
+  services.End();
 }
 
 TEST(ShootingStar, WaitsItsDelayThenFallsWithAShortTrailUntilOffScreen) {
+  test::GameServices services;
   ShootingStarEffect star;
   star.Setup(3);
   star.position = {600, 0};
@@ -278,7 +282,7 @@ TEST(ShootingStar, WaitsItsDelayThenFallsWithAShortTrailUntilOffScreen) {
   }
   // y passes 512 after 52 moves.
   EXPECT_EQ(updates + 1, 2 + 52);
-  engine::RandomGenerator::DestroyInstance();
+  services.End();
 }
 
 TEST(DigitPop, FadesAfterItsDelayForThirtySixUpdates) {

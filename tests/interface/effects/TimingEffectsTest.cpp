@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/PackFixtures.h"
 #include "interface/effects/EffectManager.h"
@@ -24,7 +25,7 @@ using interface::SoundCueEffect;
 class TimingDrawTest : public test::QueuedQuadTest {
  protected:
   void TearDown() override {
-    interface::EffectManager::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
   static std::unique_ptr<ScreenBlink> Blink(int phase) {
@@ -106,6 +107,7 @@ TEST(ScreenShake, EndsWhenTheAmplitudeDecaysOrTheTimeRunsOut) {
 }
 
 TEST(FrameDelayTest, HoldsTheCountForFramesPlusOneUpdates) {
+  test::GameServices services;
   for (int frames : {0, 16}) {
     auto* manager = interface::EffectManager::Instance();
     auto delay = std::make_unique<FrameDelay>();
@@ -117,7 +119,7 @@ TEST(FrameDelayTest, HoldsTheCountForFramesPlusOneUpdates) {
       manager->UpdateAll();
     }
     EXPECT_EQ(polledNonZero, frames + 1) << frames;
-    interface::EffectManager::DestroyInstance();
+    services.End();
   }
 }
 
@@ -174,7 +176,7 @@ TEST_F(SoundCueTest, WithoutAPlayerACueIsSilent) {
 class ShakeGlTest : public test::GlGraphicsTest {
  protected:
   void TearDown() override {
-    interface::EffectManager::DestroyInstance();
+    services_.End();
     GlGraphicsTest::TearDown();
   }
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
 #include "engine/graphics/ImageFixtures.h"
@@ -27,8 +28,7 @@ class PortraitCommandTest : public test::QueuedQuadTest {
     test::WriteBytes(folder_.path() / "char.qvt", writer.Build());
   }
   void TearDown() override {
-    engine::PackRegistry::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
   static void Add(engine::PackWriter& writer, const std::string& name, int w, int h) {

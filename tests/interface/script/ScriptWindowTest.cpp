@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "engine/app/SceneChangeRequest.h"
 #include "engine/sound/MusicCache.h"
@@ -41,9 +42,7 @@ class SampleScriptTest : public test::WindowInputTest {
   void TearDown() override {
     Menus().CloseAll();
     Menus().scriptWindow.player.Reset();
-    data::GameData::DestroyInstance();
-    engine::MusicCache::DestroyInstance();
-    engine::SoundSystem::DestroyInstance();
+    services_.End();
     platform::SetClock(nullptr);
     engine::g_dungeonSceneRequest = {};
     WindowInputTest::TearDown();

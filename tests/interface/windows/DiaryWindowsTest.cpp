@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "engine/text/TextImage.h"
 #include "interface/windows/WindowInputFixture.h"
@@ -24,7 +25,7 @@ class DiaryWindowsTest : public test::WindowInputTest {
     Loose("diary.txt", SJIS("1,一頁目\r\n2,\r\n3,前半,後半\r\n32,最後\r\n"));
   }
   void TearDown() override {
-    data::GameData::DestroyInstance();
+    services_.End();
     WindowInputTest::TearDown();
   }
   static void Found(uint32_t bits) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/PackFixtures.h"
 #include "engine/graphics/PackRegistry.h"
@@ -28,10 +29,7 @@ class ListWindowDrawTest : public test::QueuedQuadTest {
     engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   }
   void TearDown() override {
-    interface::MenuSystem::DestroyInstance();
-    interface::TextImagePool::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
   // The quads of one sprite, in drawing order.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
 #include "engine/graphics/GlFixture.h"
@@ -26,9 +27,7 @@ class ListWindowGlTest : public test::GlGraphicsTest {
  protected:
   void TearDown() override {
     list_.reset();
-    interface::TextImagePool::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
+    services_.End();
     GlGraphicsTest::TearDown();
   }
   test::TempCurrentFolder cwd_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/MonsterDatabase.h"
 #include "data/MonsterKnowledge.h"
@@ -45,12 +46,7 @@ class MonsterBookDrawTest : public test::QueuedQuadTest {
     ASSERT_EQ(data::MonsterDatabase::Instance()->records().at(0).image, "001");
   }
   void TearDown() override {
-    interface::MenuSystem::DestroyInstance();
-    interface::TextImagePool::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    data::MonsterDatabase::DestroyInstance();
-    data::GameData::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
   std::vector<Drawn> Quads(const std::vector<std::string>& textures) {

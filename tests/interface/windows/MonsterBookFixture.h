@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/MonsterDatabase.h"
 #include "data/MonsterKnowledge.h"
@@ -22,8 +23,7 @@ class MonsterBookTest : public WindowInputTest {
   }
   void TearDown() override {
     WindowInputTest::TearDown();
-    data::MonsterDatabase::DestroyInstance();
-    data::GameData::DestroyInstance();
+    services_.End();
   }
 
   static constexpr int kLeft = 16;

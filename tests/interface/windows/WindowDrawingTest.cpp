@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/PackFixtures.h"
 #include "engine/graphics/PackRegistry.h"
@@ -29,7 +30,7 @@ class WindowDrawingTest : public test::QueuedQuadTest {
     engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   }
   void TearDown() override {
-    engine::PackRegistry::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
 

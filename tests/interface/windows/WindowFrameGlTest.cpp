@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/PackRegistry.h"
@@ -31,8 +32,7 @@ class WindowFrameGlTest : public test::GlGraphicsTest {
  protected:
   void TearDown() override {
     window_.reset();
-    interface::TextImagePool::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
+    services_.End();
     GlGraphicsTest::TearDown();
   }
   std::unique_ptr<LineWindow> window_ = std::make_unique<LineWindow>();

@@ -21,18 +21,12 @@ namespace test {
 // they play recorded and loose layout files in a temporary current folder.
 class WindowInputTest : public testing::Test {
  protected:
+  GameServices services_;
   void SetUp() override {
     engine::ArchiveIndex::Instance()->Build(archives_.path());
     interface::SetSoundEventPlayer([this](const std::string& event) { sounds.push_back(event); });
   }
-  void TearDown() override {
-    interface::MenuSystem::DestroyInstance();
-    interface::TextImagePool::DestroyInstance();
-    interface::SetSoundEventPlayer(nullptr);
-    engine::InputDevice::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
-  }
+  void TearDown() override { services_.End(); }
 
   enum Key { kNone = 0, kUp = 1, kDown = 2, kDecide = 4, kCancel = 8 };
   // What this frame pressed.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/graphics/PackRegistry.h"
 #include "interface/windows/TextImagePool.h"
 #include "platform/Sjis.h"
@@ -44,10 +45,8 @@ TEST(WindowDecodeText, CodesOfEachKindOfByte) {
 
 class PoolTest : public testing::Test {
  protected:
-  void TearDown() override {
-    TextImagePool::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-  }
+  test::GameServices services_;
+  void TearDown() override { services_.End(); }
   TextImagePool* pool = TextImagePool::Instance();
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/RandomGenerator.h"
 #include "interface/effects/EffectManager.h"
 #include "interface/effects/SoundEvents.h"
@@ -70,15 +71,12 @@ class RecordingActor : public scenes::BattleActor {
 // Sounds are logged; effects and the generator start fresh for every test.
 class ActionTest : public testing::Test {
  protected:
+  GameServices services_;
   void SetUp() override {
     interface::SetSoundEventPlayer([this](const std::string& name) { sounds.push_back(name); });
     engine::RandomGenerator::Instance()->SetSeed(12345);
   }
-  void TearDown() override {
-    interface::SetSoundEventPlayer(nullptr);
-    interface::EffectManager::DestroyInstance();
-    engine::RandomGenerator::DestroyInstance();
-  }
+  void TearDown() override { services_.End(); }
 
   // Updates until finished; the number of updates it took (capped so a hang fails instead).
   template <class Action>

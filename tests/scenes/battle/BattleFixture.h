@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/graphics/PackFixtures.h"
 #include "engine/input/InputDevice.h"
@@ -45,9 +46,7 @@ class BattleTest : public DungeonFloorTestOn<QueuedQuadTest> {
   }
   void TearDown() override {
     battle.reset();
-    interface::MenuSystem::DestroyInstance();
-    interface::EffectManager::DestroyInstance();
-    engine::FrameTimer::DestroyInstance();
+    services_.End();
     DungeonFloorTestOn::TearDown();
     platform::SetClock(nullptr);
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/StarRecord.h"
 #include "engine/app/SceneChangeRequest.h"
 #include "interface/effects/ScreenFades.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/graphics/TextureManager.h"
 #include "interface/effects/SpriteEffects.h"
 #include "interface/menus/MenuSystem.h"
@@ -56,7 +57,8 @@ std::vector<size_t> Picks(const std::vector<int64_t>& speeds, int32_t firstSeed,
 
 class BattleTurnDrawTest : public testing::Test {
  protected:
-  void TearDown() override { engine::RandomGenerator::DestroyInstance(); }
+  test::GameServices services_;
+  void TearDown() override { services_.End(); }
 };
 
 // The raw draws of seeds 1 to 8 are 538886, 347856, 886682, 58211, 597037, 406008, 944833 and

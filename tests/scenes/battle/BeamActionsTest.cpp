@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ActionFixture.h"
+#include "TestSupport.h"
 #include "engine/graphics/Graphics.h"
 #include "platform/Sjis.h"
 
@@ -15,7 +16,7 @@ using data::ActionKind;
 class BeamActionTest : public test::ActionTest {
  protected:
   void TearDown() override {
-    engine::Graphics::DestroyInstance();
+    services_.End();
     test::ActionTest::TearDown();
   }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ActionFixture.h"
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/MonsterDatabase.h"
 #include "engine/RandomGenerator.h"
@@ -46,14 +47,7 @@ class EnemyTest : public QueuedQuadTest {
   }
   void TearDown() override {
     enemies.clear();
-    interface::SetSoundEventPlayer(nullptr);
-    interface::EffectManager::DestroyInstance();
-    interface::TextImagePool::DestroyInstance();
-    data::GameData::DestroyInstance();
-    data::MonsterDatabase::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
-    engine::RandomGenerator::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
 

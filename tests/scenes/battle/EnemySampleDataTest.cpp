@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/MonsterDatabase.h"
 #include "engine/files/ArchiveIndex.h"
@@ -19,18 +20,12 @@ using scenes::EntranceStyle;
 // The monsters of the sample data set, from the pack beside the game.
 class EnemySampleDataTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override {
     engine::ArchiveIndex::Instance()->Build(
         std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   }
-  void TearDown() override {
-    interface::EffectManager::DestroyInstance();
-    interface::TextImagePool::DestroyInstance();
-    data::GameData::DestroyInstance();
-    data::MonsterDatabase::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
-  }
+  void TearDown() override { services_.End(); }
 };
 
 TEST_F(EnemySampleDataTest, EveryMonsterOfTheBookSpawnsWithAPictureRestingOnItsPlace) {

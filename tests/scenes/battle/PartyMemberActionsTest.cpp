@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ActionFixture.h"
+#include "TestSupport.h"
 #include "data/ItemTable.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/sound/SoundTestSupport.h"
@@ -125,8 +126,7 @@ class PartyMemberActionsTest : public test::ActionTest {
   }
   void TearDown() override {
     member.ClearActions();
-    data::ItemTable::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    services_.End();
     ActionTest::TearDown();
   }
 

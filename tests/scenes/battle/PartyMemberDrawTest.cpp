@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/CharacterSheets.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/PackFixtures.h"
@@ -41,8 +42,7 @@ class PartyMemberDrawTest : public test::QueuedQuadTest {
   }
   void TearDown() override {
     member.ClearActions();
-    engine::PackRegistry::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
 

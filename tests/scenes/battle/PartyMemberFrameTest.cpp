@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/PackRegistry.h"
@@ -23,8 +24,7 @@ constexpr uint32_t kGunMetal = 0x484850;
 class PartyMemberFrameTest : public test::GlGraphicsTest {
  protected:
   void TearDown() override {
-    engine::PackRegistry::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    services_.End();
     GlGraphicsTest::TearDown();
   }
 

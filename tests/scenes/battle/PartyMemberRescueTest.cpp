@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ActionFixture.h"
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "data/MonsterDatabase.h"
@@ -23,11 +24,7 @@ class PartyMemberRescueTest : public test::ActionTest {
     member.SetLivingCounter([] { return 3; });
   }
   void TearDown() override {
-    data::GameData::DestroyInstance();
-    data::MonsterDatabase::DestroyInstance();
-    data::ItemTable::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    services_.End();
     ActionTest::TearDown();
   }
 

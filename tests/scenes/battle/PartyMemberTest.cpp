@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ActionFixture.h"
+#include "TestSupport.h"
 #include "data/CharacterSheets.h"
 #include "data/ItemTable.h"
 #include "data/TitleTable.h"
@@ -50,8 +51,7 @@ class PartyMemberTest : public test::ActionTest {
     member.record.guts = 100;
   }
   void TearDown() override {
-    data::ItemTable::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    services_.End();
     ActionTest::TearDown();
   }
 

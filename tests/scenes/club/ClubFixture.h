@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SampleMember.h"
+#include "TestSupport.h"
 #include "data/MemberRecord.h"
 #include "engine/RandomGenerator.h"
 #include "scenes/club/Club.h"
@@ -16,14 +17,12 @@ namespace test {
 // The club starts empty and the generator from a fixed seed in every test.
 class ClubTest : public testing::Test {
  protected:
+  GameServices services_;
   void SetUp() override {
     club = scenes::Club::Instance();
     engine::RandomGenerator::Instance()->SetSeed(12345);
   }
-  void TearDown() override {
-    scenes::Club::DestroyInstance();
-    engine::RandomGenerator::DestroyInstance();
-  }
+  void TearDown() override { services_.End(); }
 
   void FillParty(size_t count = 4) {
     const std::vector<data::MemberRecord> members = SampleClubMembers();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ClubFixture.h"
+#include "TestSupport.h"
 #include "engine/text/TextImage.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ClubFixture.h"
+#include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/PackFixtures.h"
 #include "engine/graphics/PackRegistry.h"
@@ -168,8 +169,7 @@ class ClubDrawTest : public test::QueuedQuadTest {
     }
   }
   void TearDown() override {
-    scenes::Club::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
 

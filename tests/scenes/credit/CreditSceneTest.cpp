@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/PackFixtures.h"
 #include "engine/graphics/PackRegistry.h"
@@ -33,9 +34,7 @@ class CreditSceneTest : public test::QueuedQuadTest {
   }
   void TearDown() override {
     scene_.Leave();
-    engine::InputDevice::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    services_.End();
     platform::SetClock(nullptr);
     QueuedQuadTest::TearDown();
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DungeonFloorFixture.h"
+#include "TestSupport.h"
 #include "data/MemberRecord.h"
 #include "engine/input/InputDevice.h"
 #include "engine/input/ScriptedInput.h"
@@ -43,7 +44,7 @@ class BeatRushTestOn : public DungeonFloorTestOn<Base> {
   }
   void TearDown() override {
     rush.reset();
-    interface::EffectManager::DestroyInstance();
+    this->services_.End();
     platform::SetClock(nullptr);
     Floors::TearDown();
   }

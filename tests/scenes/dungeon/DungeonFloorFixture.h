@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/MonsterDatabase.h"
 #include "engine/RandomGenerator.h"
@@ -30,6 +31,7 @@ namespace test {
 template <class Base>
 class DungeonFloorTestOn : public Base {
  protected:
+  GameServices services_;
   static constexpr int32_t kSeed = 20240601;
 
   void SetUp() override {
@@ -41,18 +43,7 @@ class DungeonFloorTestOn : public Base {
     Random().SetSeed(kSeed);
   }
   void TearDown() override {
-    scenes::DungeonFloor::DestroyInstance();
-    scenes::Club::DestroyInstance();
-    data::GameData::DestroyInstance();
-    data::MonsterDatabase::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    interface::TextImagePool::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    engine::MusicCache::DestroyInstance();
-    engine::SoundSystem::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
-    engine::RandomGenerator::DestroyInstance();
-    interface::SetSoundEventPlayer(nullptr);
+    services_.End();
     Base::TearDown();
   }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DungeonFloorFixture.h"
+#include "TestSupport.h"
 #include "data/MonsterKnowledge.h"
 #include "engine/files/TextNumbers.h"
 #include "engine/files/TextReader.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DungeonFloorFixture.h"
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/StarRecord.h"
 #include "engine/app/FrameTimer.h"
@@ -154,10 +155,7 @@ class DungeonSceneTest : public DungeonFloorTestOn<QueuedQuadTest> {
   void TearDown() override {
     scene.reset();
     engine::g_dungeonSceneRequest = {};
-    scenes::FieldWindows::DestroyInstance();
-    interface::MenuSystem::DestroyInstance();
-    interface::EffectManager::DestroyInstance();
-    engine::FrameTimer::DestroyInstance();
+    services_.End();
     platform::SetClock(nullptr);
     DungeonFloorTestOn::TearDown();
   }

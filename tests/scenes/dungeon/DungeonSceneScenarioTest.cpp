@@ -15,6 +15,7 @@
 
 #include "DungeonSceneFixture.h"
 #include "GoldenImage.h"
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "engine/RandomGenerator.h"
 #include "interface/menus/MenuSystem.h"
@@ -58,8 +59,7 @@ class DungeonVisitTest : public test::GameScenarioTest {
     GameScenarioTest::TearDown();
     std::error_code ignored;
     fs::remove(platform::SaveFolder() / "game.dat", ignored);
-    Club::DestroyInstance();
-    data::GameData::DestroyInstance();
+    services_.End();
   }
 
   std::string SceneName() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/graphics/Graphics.h"
 #include "scenes/dungeon/ShardList.h"
 
@@ -146,7 +147,8 @@ TEST(ShardListTest, ASecondShatterAddsFourMore) {
 
 class ShardDrawTest : public testing::Test {
  protected:
-  void TearDown() override { engine::Graphics::DestroyInstance(); }
+  test::GameServices services_;
+  void TearDown() override { services_.End(); }
 };
 
 TEST_F(ShardDrawTest, DrawFillsTheScratchTriangleAtDepthZero) {

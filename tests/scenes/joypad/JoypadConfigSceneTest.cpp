@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/input/InputDevice.h"
@@ -24,6 +25,7 @@ constexpr uint8_t kZ = 44;
 
 class JoypadConfigSceneTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override {
     platform::SetClock(&clock_);
     engine::ArchiveIndex::Instance()->Build(
@@ -40,11 +42,7 @@ class JoypadConfigSceneTest : public testing::Test {
   }
   void TearDown() override {
     scene_.Leave();
-    engine::InputDevice::DestroyInstance();
-    interface::TextImagePool::DestroyInstance();
-    data::GameData::DestroyInstance();
-    engine::SoundSystem::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    services_.End();
     platform::SetClock(nullptr);
   }
   // Holds exactly these joypad buttons and keys for one frame.

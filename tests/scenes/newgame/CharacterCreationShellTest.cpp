@@ -7,17 +7,15 @@
 #include <vector>
 
 #include "TestInput.h"
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/MonsterDatabase.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/Shell.h"
 #include "engine/files/ArchiveIndex.h"
-#include "engine/graphics/Graphics.h"
-#include "engine/graphics/PackRegistry.h"
-#include "engine/input/InputDevice.h"
-#include "engine/sound/SoundSystem.h"
 #include "platform/Sjis.h"
 #include "platform/Window.h"
+#include "scenes/GameSetup.h"
 #include "scenes/club/Club.h"
 #include "scenes/newgame/CharacterCreation.h"
 
@@ -32,26 +30,16 @@ void Stroke(SDL_Scancode key) {
   PushKey(key, false);
 }
 
-// A shell without scenes whose teardown takes what a creation uses.
+// No scenes: the creation runs by itself on the shell's window and event pump.
 engine::ShellConfig CreationShell() {
   engine::ArchiveIndex::Instance()->Build(
       std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
-  return {[](engine::SceneManager&) {},
-          {
-              {"Club", scenes::Club::DestroyInstance},
-              {"MonsterDatabase", data::MonsterDatabase::DestroyInstance},
-              {"InputDevice", engine::InputDevice::DestroyInstance},
-              {"RandomGenerator", engine::RandomGenerator::DestroyInstance},
-              {"PackRegistry", engine::PackRegistry::DestroyInstance},
-              {"SoundSystem", engine::SoundSystem::DestroyInstance},
-              {"Graphics", engine::Graphics::DestroyInstance},
-              {"GameData", data::GameData::DestroyInstance},
-              {"ArchiveIndex", engine::ArchiveIndex::DestroyInstance},
-          }};
+  return {[](engine::SceneManager&) {}, scenes::GameShellConfig().teardown};
 }
 
 // Japanese typed on the desktop arrives as UTF-8 text events and reaches the fields as CP932.
 TEST(CharacterCreationShellTest, TextTypedOnTheDesktopFillsTheFields) {
+  test::GameServices services;
   engine::Shell shell(CreationShell());
   ASSERT_EQ(shell.InitInstance(), 1);
   shell.DispatchWaiting();
@@ -78,6 +66,7 @@ TEST(CharacterCreationShellTest, TextTypedOnTheDesktopFillsTheFields) {
 // Outside a creation the desktop's input method stays off and nothing typed is kept, so the
 // queue holds only what was typed for the creation.
 TEST(CharacterCreationShellTest, TextIsTakenOnlyWhileACreationIsOpen) {
+  test::GameServices services;
   engine::Shell shell(CreationShell());
   ASSERT_EQ(shell.InitInstance(), 1);
   shell.DispatchWaiting();
@@ -111,6 +100,7 @@ TEST(CharacterCreationShellTest, TextIsTakenOnlyWhileACreationIsOpen) {
 
 // Typing that nobody drains stops at the queue's limit.
 TEST(CharacterCreationShellTest, TheTypedQueueIsBounded) {
+  test::GameServices services;
   engine::Shell shell(CreationShell());
   ASSERT_EQ(shell.InitInstance(), 1);
   shell.DispatchWaiting();

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "CreationFixture.h"
+#include "TestSupport.h"
 #include "engine/files/FileFixtures.h"
 #include "platform/Sjis.h"
 #include "scenes/newgame/CharacterRolls.h"

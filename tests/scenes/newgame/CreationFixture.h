@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/MonsterDatabase.h"
 #include "engine/RandomGenerator.h"
@@ -40,14 +41,7 @@ class CreationDriver : public GraphicsTest {
   }
   void TearDown() override {
     creation.reset();
-    engine::WmCharQueue.clear();
-    scenes::Club::DestroyInstance();
-    data::GameData::DestroyInstance();
-    data::MonsterDatabase::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    engine::RandomGenerator::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    this->services_.End();
     GraphicsTest::TearDown();
   }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "engine/RandomGenerator.h"
 #include "engine/graphics/PackFixtures.h"
@@ -28,8 +29,7 @@ class NewGameSceneTest : public test::CreationDriver<test::QueuedQuadTest> {
  protected:
   void TearDown() override {
     scene.reset();
-    engine::MusicCache::DestroyInstance();
-    engine::SoundSystem::DestroyInstance();
+    services_.End();
     CreationDriver::TearDown();
   }
 

@@ -24,14 +24,11 @@ using scenes::SchoolCharacter;
 // The sample data beside the game, with no loose file in the way.
 class SchoolCharacterTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override {
     engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   }
-  void TearDown() override {
-    data::GameData::DestroyInstance();
-    PackRegistry::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
-  }
+  void TearDown() override { services_.End(); }
   static const char* Message(int id) { return data::GameData::Instance()->messages().Get(id); }
 
   test::TempCurrentFolder folder_;
@@ -168,8 +165,7 @@ class SchoolCharacterDrawTest : public test::QueuedQuadTest {
     engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   }
   void TearDown() override {
-    PackRegistry::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "TestSupport.h"
 #include "data/CharacterSheets.h"
 #include "data/GameData.h"
 #include "engine/app/SceneChangeRequest.h"
@@ -45,6 +46,7 @@ std::string LooseMessages() {
 // input device's states set by hand and the messages of a loose table.
 class SchoolSceneTest : public testing::Test {
  protected:
+  test::GameServices services_;
   void SetUp() override {
     engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
     test::WriteBytes(folder_.path() / "メッセージ.txt", test::BytesOf(LooseMessages()));
@@ -54,16 +56,7 @@ class SchoolSceneTest : public testing::Test {
   }
   void TearDown() override {
     scene.reset();
-    Club::DestroyInstance();
-    scenes::FieldWindows::DestroyInstance();
-    interface::MenuSystem::DestroyInstance();
-    interface::TextImagePool::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    data::GameData::DestroyInstance();
-    engine::MusicCache::DestroyInstance();
-    engine::SoundSystem::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    services_.End();
     engine::g_schoolSceneRequest = {};
   }
 
@@ -336,13 +329,7 @@ class SchoolSceneDrawTest : public test::QueuedQuadTest {
   }
   void TearDown() override {
     scene.reset();
-    Club::DestroyInstance();
-    interface::MenuSystem::DestroyInstance();
-    data::GameData::DestroyInstance();
-    engine::MusicCache::DestroyInstance();
-    engine::SoundSystem::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
   static bool IsScreenFill(const test::QueuedQuad& q) {

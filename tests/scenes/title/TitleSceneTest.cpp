@@ -40,11 +40,7 @@ class TitleSceneTest : public test::QueuedQuadTest {
   void TearDown() override {
     if (entered_) scene_.Leave();
     std::filesystem::remove_all(platform::SaveFolder());
-    scenes::Club::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    data::GameData::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    services_.End();
     platform::SetClock(nullptr);
     QueuedQuadTest::TearDown();
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/MonsterDatabase.h"
 #include "engine/RandomGenerator.h"
@@ -48,15 +49,7 @@ class ClubroomDrawTest : public test::QueuedQuadTest {
     Club::Instance()->AddClubMember(test::SampleClubMember(6, "部員", "六", 0, 0));
   }
   void TearDown() override {
-    scenes::FieldWindows::DestroyInstance();
-    Club::DestroyInstance();
-    interface::MenuSystem::DestroyInstance();
-    interface::TextImagePool::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    data::GameData::DestroyInstance();
-    data::MonsterDatabase::DestroyInstance();
-    engine::RandomGenerator::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/MemberRecord.h"
 #include "data/MonsterDatabase.h"
@@ -39,13 +40,7 @@ class ClubroomTest : public WindowInputTest {
   }
   void TearDown() override {
     // The windows hold pool images and a creation; they go before the pool and the club.
-    scenes::FieldWindows::DestroyInstance();
-    scenes::Club::DestroyInstance();
-    data::SetClubBlockHandlers({}, {});
-    data::GameData::DestroyInstance();
-    data::MonsterDatabase::DestroyInstance();
-    engine::RandomGenerator::DestroyInstance();
-    engine::WmCharQueue.clear();
+    services_.End();
     engine::g_schoolSceneRequest = {};
     WindowInputTest::TearDown();
   }

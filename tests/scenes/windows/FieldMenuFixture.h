@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "TestSupport.h"
 #include "engine/app/SceneChangeRequest.h"
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
@@ -22,9 +23,7 @@ class FieldMenuTest : public FieldWindowTest {
     ASSERT_EQ(engine::SoundSystem::Instance()->Init(nullptr, 1), 0);
   }
   void TearDown() override {
-    scenes::DungeonFloor::DestroyInstance();
-    engine::MusicCache::DestroyInstance();
-    engine::SoundSystem::DestroyInstance();
+    services_.End();
     engine::g_schoolSceneRequest = {};
     FieldWindowTest::TearDown();
   }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "engine/files/ArchiveIndex.h"
@@ -35,14 +36,7 @@ class FieldMenusGlTest : public test::GlGraphicsTest {
     }
   }
   void TearDown() override {
-    scenes::FieldWindows::DestroyInstance();
-    interface::MenuSystem::DestroyInstance();
-    scenes::Club::DestroyInstance();
-    interface::TextImagePool::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    data::ItemTable::DestroyInstance();
-    data::GameData::DestroyInstance();
+    services_.End();
     GlGraphicsTest::TearDown();
   }
   void Shoot(const std::string& name) {

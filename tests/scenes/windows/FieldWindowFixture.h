@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "data/MemberRecord.h"
@@ -60,12 +61,7 @@ class FieldWindowTest : public WindowInputTest {
   }
   void TearDown() override {
     // The field windows stand on the menu system's stack and give their images to the pool.
-    scenes::FieldWindows::DestroyInstance();
-    scenes::Club::DestroyInstance();
-    data::MonsterDatabase::DestroyInstance();
-    data::ItemTable::DestroyInstance();
-    data::GameData::DestroyInstance();
-    engine::RandomGenerator::DestroyInstance();
+    services_.End();
     WindowInputTest::TearDown();
   }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "engine/files/ArchiveIndex.h"
@@ -38,15 +39,7 @@ class FieldWindowsDrawTest : public test::QueuedQuadTest {
     }
   }
   void TearDown() override {
-    scenes::FieldWindows::DestroyInstance();
-    scenes::Club::DestroyInstance();
-    data::ItemTable::DestroyInstance();
-    data::GameData::DestroyInstance();
-    interface::MenuSystem::DestroyInstance();
-    interface::TextImagePool::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    engine::ArchiveIndex::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
   // The quads of one texture, in drawing order.

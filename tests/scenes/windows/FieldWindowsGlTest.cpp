@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GoldenImage.h"
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "data/MonsterDatabase.h"
@@ -55,16 +56,7 @@ class FieldWindowsGlTest : public test::GlGraphicsTest {
     club.cursor = 1;
   }
   void TearDown() override {
-    scenes::FieldWindows::DestroyInstance();
-    interface::MenuSystem::DestroyInstance();
-    scenes::Club::DestroyInstance();
-    interface::TextImagePool::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    engine::RandomGenerator::DestroyInstance();
-    data::MonsterDatabase::DestroyInstance();
-    data::ItemTable::DestroyInstance();
-    data::GameData::DestroyInstance();
+    services_.End();
     GlGraphicsTest::TearDown();
   }
   // Renders the queued windows, leaves the picture as name.png and compares it with its golden.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "data/GameData.h"
 #include "engine/RandomGenerator.h"
 #include "engine/files/ArchiveIndex.h"
@@ -46,14 +47,7 @@ class PanelDrawTest : public test::QueuedQuadTest {
     for (const data::MemberRecord& m : members) club->AddPartyMember(m);
   }
   void TearDown() override {
-    scenes::FieldWindows::DestroyInstance();
-    scenes::Club::DestroyInstance();
-    interface::MenuSystem::DestroyInstance();
-    interface::TextImagePool::DestroyInstance();
-    engine::InputDevice::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
-    engine::RandomGenerator::DestroyInstance();
-    data::GameData::DestroyInstance();
+    services_.End();
     QueuedQuadTest::TearDown();
   }
   // Every quad queued since the last call, named by the sprites given.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GoldenImage.h"
+#include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/GraphicsFixture.h"
@@ -31,9 +32,7 @@ uint32_t Backdrop(int x, int y) {
 class PartyPanelGlTest : public test::GlGraphicsTest {
  protected:
   void TearDown() override {
-    scenes::Club::DestroyInstance();
-    interface::TextImagePool::DestroyInstance();
-    engine::PackRegistry::DestroyInstance();
+    services_.End();
     GlGraphicsTest::TearDown();
   }
   bool IsBackdrop(int x, int y) const {
