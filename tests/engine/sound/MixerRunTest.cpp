@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "SoundWriters.h"
+#include "WaitUntil.h"
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundTestSupport.h"
@@ -50,7 +53,14 @@ TEST(MixerRun, MusicAndAnEffectReachTheDiskDriver) {
   SoundSystem::Instance()->PlayEffect("hit.wav");
   MusicCache::Instance()->Play("track.ogg");
   const auto start = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The driver writes in real time, which a loaded machine slows: it plays until a second and a
+  // half are in the file.
+  constexpr std::uintmax_t kWanted = 44100 * 2 * 2 * 3 / 2;
+  EXPECT_TRUE(test::WaitUntil([&] {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(output, error);
+    return !error && size >= kWanted;
+  }));
   MusicCache::DestroyInstance();
   SoundSystem::DestroyInstance();
   // The driver writes out its file once the device is let go, which goes on in the background.
