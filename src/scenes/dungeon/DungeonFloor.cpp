@@ -53,24 +53,6 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(sum);
 }
 
-bool HasPlainGround(const data::TileMap& map) {
-  for (const data::TileCell& cell : map.cells()) {
-    if (map.GroundName(cell.ground) == SJIS("地面.png")) return true;
-  }
-  return false;
-}
-
-// The first walkable cell, rows then columns; (0, 0) when there is none.
-engine::Vec2 FirstWalkableCell(const data::TileMap& map) {
-  const auto& cells = map.cells();
-  for (size_t i = 0; i < cells.size(); ++i) {
-    if (cells[i].blocked != 0) continue;
-    const auto width = static_cast<size_t>(map.width());
-    return {static_cast<float>(i % width), static_cast<float>(i / width)};
-  }
-  return {0.0f, 0.0f};
-}
-
 }  // namespace
 
 const FloorLayout& LayoutAt(int32_t layout) { return kLayouts.at(static_cast<size_t>(layout - 1)); }
@@ -206,18 +188,10 @@ void DungeonFloor::LoadBottomFloor(bool keepMusic) {
   }
   ReplaceMap(SJIS("ダンジョンＩ.scm"), nullptr);
   if (!keepMusic) PlayDungeonBgm();
-  engine::Vec2 cell;
-  if (HasPlainGround(*tileMap_)) {
-    const auto [col, row] = tileMap_->PickRandomGround();
-    cell = {col, row};
-  } else {
-    cell = FirstWalkableCell(*tileMap_);
-    std::fprintf(
-        stderr,
-        "tolvarine: the bottom floor has no plain ground; the party stands on cell (%g, %g)\n",
-        cell.x, cell.y);
-  }
-  PlaceParty(cell.x * kCell, cell.y * kCell);
+  // One draw whatever the map holds: without plain ground the tile map draws among its walkable
+  // cells.
+  const auto [col, row] = tileMap_->PickRandomGround();
+  PlaceParty(col * kCell, row * kCell);
   events_.clear();
 }
 

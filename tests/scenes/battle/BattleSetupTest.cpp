@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,50 @@ TEST_F(BattleSetupTest, TheStarBattleFollowsOnTheSameBattle) {
   EXPECT_EQ(Member(0).position.x, 500.0f) << "not lined up again";
   EXPECT_EQ(battle->formation, 3);
   ASSERT_EQ(battle->allEnemies.size(), 1u);
+}
+
+// An effect that tells when it is deleted and never ends by itself.
+class MarkerEffect : public interface::Effect {
+ public:
+  explicit MarkerEffect(bool* deleted) : deleted_(deleted) {}
+  ~MarkerEffect() override { *deleted_ = true; }
+  int Update() override { return 0; }
+  void Draw() override {}
+
+ private:
+  bool* deleted_;
+};
+
+// Every set-up that lines the party up starts from an empty effect manager, running and waiting
+// effects alike; the star battle that follows a won fight leaves them running.
+TEST_F(BattleSetupTest, TheLineUpEmptiesTheEffectsAndTheStarBattleKeepsThem) {
+  struct Case {
+    const char* what;
+    std::function<void(scenes::Battle&)> start;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"normal", [](scenes::Battle& b) { b.StartNormalBattle(50); }, false},
+      {"star mode", [](scenes::Battle& b) { b.StartStarModeBattle(50); }, false},
+      {"boss", [](scenes::Battle& b) { b.StartBossBattle(343); }, false},
+      {"event star", [](scenes::Battle& b) { b.StartEventStarBattle(); }, false},
+      {"star after a won fight", [](scenes::Battle& b) { b.StartStarBattle(); }, true},
+  };
+  interface::EffectManager& effects = *interface::EffectManager::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    battle = std::make_unique<scenes::Battle>();
+    effects.Clear();
+    bool runningGone = false;
+    bool waitingGone = false;
+    effects.Add(std::make_unique<MarkerEffect>(&runningGone));
+    effects.Queue(std::make_unique<MarkerEffect>(&waitingGone));
+    c.start(*battle);
+    EXPECT_EQ(runningGone, !c.kept);
+    EXPECT_EQ(waitingGone, !c.kept);
+    EXPECT_EQ(effects.QueuedCount(), c.kept ? 1u : 0u);
+    effects.Clear();  // before the flags go
+  }
 }
 
 TEST_F(BattleSetupTest, ABossBattleSpawnsOneBossWithItsBannerMusicAndBackdrop) {

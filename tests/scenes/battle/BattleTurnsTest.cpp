@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/graphics/TextureManager.h"
+#include "interface/effects/SpriteEffects.h"
 #include "interface/menus/MenuSystem.h"
 #include "interface/script/MoverCommand.h"
 #include "platform/Clock.h"
@@ -338,6 +341,141 @@ TEST_F(BattleTurnsTest, TheMemberAwaitingInputActsOnDecideOrInAutoMode) {
   EXPECT_EQ(battle->autoFlag, 1);
   battle->Draw();
   EXPECT_TRUE(QuadsOf("cursordown.png").empty());
+}
+
+// The party panel is rebuilt once the acting member's moves are over, not while they run.
+TEST_F(BattleTurnsTest, ThePartyPanelIsRebuiltWhenATurnsMovesAreOver) {
+  StartFight();
+  SetMemberSpeeds({1, 0, 0, 0});
+  MarkEnemiesActed();
+  battle->NextTurn();
+  ASSERT_EQ(CurrentMember(), 0);
+  ASSERT_NE(battle->statusPanel, nullptr);
+  const std::vector<uint32_t> before = battle->statusPanel->content->pixels();
+  Frame(kDecide);
+  ASSERT_EQ(battle->state, BattleState::Turns);
+  Member(3).record.hp = 1;  // a change the panel has not been told of
+  Frame();
+  ASSERT_EQ(CurrentMember(), 0) << "still acting";
+  EXPECT_EQ(battle->statusPanel->content->pixels(), before);
+  ASSERT_GT(RunUntil([this] { return battle->currentActor == nullptr; }), 0);
+  scenes::PartyStatusPanel fresh;
+  fresh.Open(0);
+  EXPECT_NE(battle->statusPanel->content->pixels(), before);
+  EXPECT_EQ(battle->statusPanel->content->pixels(), fresh.content->pixels());
+}
+
+// The member who leads the ambush is drawn with one draw over the whole party, the fallen
+// included.
+TEST_F(BattleTurnsTest, TheAmbushLeaderIsOneDrawOverTheParty) {
+  SeedWhere([] { return Below(100) < 10; });
+  battle->StartNormalBattle(0);
+  ASSERT_EQ(battle->ambushFlag, 1);
+  ASSERT_GT(
+      RunUntil([this] { return battle->spawningEnemies.empty() && battle->introQueue.empty(); }),
+      0);
+  ASSERT_EQ(battle->state, BattleState::Intro);
+  Member(1).record.hp = 0;
+  interface::EffectManager::Instance()->Clear();  // nothing else draws
+  std::set<int> seen;
+  for (int32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    battle->state = BattleState::Intro;
+    battle->currentActor = nullptr;
+    const auto drawn = static_cast<int>(RawDraws(seed, 1)[0] % 4);
+    Frame();
+    EXPECT_EQ(battle->state, BattleState::AwaitingInput);
+    EXPECT_EQ(battle->decideLatch, 0);
+    EXPECT_EQ(CurrentMember(), drawn);
+    EXPECT_EQ(Random().seed(), SeedAfter(seed, 1));
+    seen.insert(drawn);
+  }
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+// A beaten star shatters at once; the small star of formation 7 first spins into the big one and
+// its shatter waits for the spin. The small-star flag means nothing outside the star battle.
+TEST_F(BattleTurnsTest, ABeatenSmallStarSpinsIntoTheBigOneFirst) {
+  struct Case {
+    const char* what;
+    std::function<void(scenes::Battle&)> start;
+    int32_t smallStar;
+    size_t running, waiting;
+    bool spins;
+  };
+  const Case cases[] = {
+      {"small star",
+       [](scenes::Battle& b) {
+         b.formation = 7;
+         SeedWhere([] { return Below(100) == 80; });
+         b.StartStarBattle();
+       },
+       1, 1, 5, true},
+      {"plain star",
+       [](scenes::Battle& b) {
+         b.formation = 3;
+         b.StartStarBattle();
+       },
+       0, 5, 0, false},
+      {"formation battle",
+       [](scenes::Battle& b) {
+         b.StartNormalBattle(50);
+         b.smallStarFlag = 1;
+       },
+       1, 5, 0, false},
+  };
+  interface::EffectManager& effects = *interface::EffectManager::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    battle = std::make_unique<scenes::Battle>();
+    c.start(*battle);
+    ASSERT_EQ(battle->smallStarFlag, c.smallStar);
+    RunIntro();
+    ASSERT_FALSE(battle->activeEnemies.empty());
+    battle->activeEnemies.front()->record.currentHp = 0;
+    const size_t fighting = battle->activeEnemies.size();
+    effects.Clear();
+    Frame();
+    EXPECT_EQ(battle->activeEnemies.size(), fighting - 1);
+    ASSERT_EQ(effects.ActiveCount(), c.running);
+    EXPECT_EQ(effects.QueuedCount(), c.waiting);
+    const bool spins = dynamic_cast<interface::SpinEffect*>(effects.active().front().get());
+    EXPECT_EQ(spins, c.spins);
+  }
+}
+
+// Monsters rising from the ground are cut at the ground line while they enter; once in the fight
+// they are drawn whole, also below it.
+TEST_F(BattleTurnsTest, EnteringMonstersAreCutAtTheGroundAndFightingOnesAreNot) {
+  SeedWhere([] { return Below(100) >= 10 && Below(100) == 20; });
+  battle->StartNormalBattle(12);
+  ASSERT_EQ(battle->spawningEnemies.size(), 3u);
+  scenes::Enemy& first = *battle->spawningEnemies.front();
+  ASSERT_EQ(first.entranceStyle, scenes::EntranceStyle::FromGround);
+  // Half out of the ground: its middle on the ground line.
+  ASSERT_GT(RunUntil([&first] { return first.position.y <= 300.0f; }), 0);
+  ASSERT_EQ(battle->spawningEnemies.front(), &first) << "still entering";
+  // The one drawn quad of that picture centred on the monster's x.
+  const auto drawnQuad = [this, &first] {
+    battle->Draw();
+    std::vector<test::QueuedQuad> found;
+    for (const test::QueuedQuad& quad : QuadsOf(first.imageName())) {
+      if ((quad.corners[0].x + quad.corners[3].x) / 2.0f == first.position.x) found.push_back(quad);
+    }
+    graphics->ResetFrameQueues();
+    EXPECT_EQ(found.size(), 1u);
+    return found.empty() ? test::QueuedQuad{} : found.front();
+  };
+  const test::QueuedQuad rising = drawnQuad();
+  EXPECT_LT(rising.corners[0].y, 300.0f);
+  EXPECT_FLOAT_EQ(rising.corners[3].y, 300.0f);
+
+  RunIntro();
+  ASSERT_EQ(battle->activeEnemies.size(), 3u);
+  first.position.y = 304.0f;  // where a blow at the lowest member takes it
+  const test::QueuedQuad fighting = drawnQuad();
+  EXPECT_GT(fighting.corners[3].y, 300.0f);
+  EXPECT_FLOAT_EQ((fighting.corners[0].y + fighting.corners[3].y) / 2.0f, 304.0f);
 }
 
 // Beaten monsters are counted, vanish and leave the fight; the battle is won once the vanishing

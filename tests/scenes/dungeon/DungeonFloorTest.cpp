@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,21 @@ TEST_F(DungeonFloorTest, TheBottomOfDungeonEightHasItsPeopleAndBossCell) {
   EXPECT_EQ(Game().depthBits, 1 << 4) << "only 499 was reached by the stairs";
   EXPECT_EQ(Floor().StarMonsterId(), 321);
   EXPECT_EQ(Floor().StageBossId(), 384);
+}
+
+// Down the stairs of a generated floor 498: the bottom of dungeon 8 keeps none of the events of
+// the floor above; the boss cell is its only one, so there is no way further down.
+TEST_F(DungeonFloorTest, TheStairsToTheBottomOfDungeonEightLeaveOnlyTheBossCell) {
+  ASSERT_TRUE(Floor().EnterDungeonAtDepth(8, 0, 498));
+  ASSERT_EQ(Floor().depth, 498);
+  ASSERT_TRUE(EventAt(FloorEventKey::Stairs).has_value());
+  Floor().NextFloor(false);
+  ASSERT_EQ(Floor().depth, 499);
+  ASSERT_EQ(Floor().events().size(), 1u);
+  ASSERT_TRUE(EventAt(FloorEventKey::BossCell).has_value());
+  EXPECT_EQ(EventAt(FloorEventKey::BossCell)->x, 352.0f);
+  EXPECT_EQ(EventAt(FloorEventKey::BossCell)->y, 384.0f);
+  EXPECT_EQ(Floor().people().size(), 2u);
 }
 
 // Dungeon 8 from floor 100: 98 floors skipped without a draw, the stairs once into the second
@@ -494,27 +510,33 @@ TEST_F(DungeonFloorTest, FloorsPastTheLastBlockKeepIt) {
   EXPECT_EQ(Random().seed(), SeedAfter(kSeed, 1 + 3));
 }
 
-// A stage whose bottom map lacks plain ground puts the party on the first walkable cell, without a
-// draw.
-TEST_F(DungeonFloorTest, ABottomMapWithoutGroundPutsThePartyOnItsFirstWalkableCell) {
+// A stage whose bottom map lacks plain ground still takes its one draw for the party's cell, among
+// the walkable cells (rows, then columns), so the party never stands in a wall.
+TEST_F(DungeonFloorTest, ABottomMapWithoutGroundDrawsThePartysCellAmongTheWalkableOnes) {
   data::TileMapData map;
   map.width = 3;
   map.height = 2;
   map.groundNames[1] = SJIS("壁.png");
   map.groundNames[2] = SJIS("床.png");
   map.cells.assign(6, data::TileCell{1, 0, 1});
-  map.cells[5] = {2, 0, 0};
-  map.cells[4] = {2, 0, 0};
+  for (const size_t open : {1, 4, 5}) map.cells[open] = {2, 0, 0};
   LooseBytes("ダンジョンＩ.scm", data::BuildTileMap(map));
-  ASSERT_TRUE(Floor().EnterDungeonAtDepth(1, 0, 3));
-  const int32_t seed = Random().seed();
-  testing::internal::CaptureStderr();
-  Floor().NextFloor(false);
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("no plain ground"), std::string::npos) << said;
-  EXPECT_EQ(Leader().x, 32.0f);
-  EXPECT_EQ(Leader().y, 32.0f);
-  EXPECT_EQ(Random().seed(), seed);
+  const std::vector<engine::Vec2> walkable = {{32, 0}, {32, 32}, {64, 32}};
+  std::set<size_t> seen;
+  for (int32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    ASSERT_TRUE(Floor().EnterDungeonAtDepth(1, 0, 3));
+    const auto drawn = static_cast<size_t>(RawDraws(seed, 1)[0] % walkable.size());
+    testing::internal::CaptureStderr();
+    Floor().NextFloor(false);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no plain ground"), std::string::npos) << said;
+    EXPECT_EQ(Leader().x, walkable[drawn].x);
+    EXPECT_EQ(Leader().y, walkable[drawn].y);
+    EXPECT_EQ(Random().seed(), SeedAfter(seed, 1));
+    seen.insert(drawn);
+  }
+  EXPECT_EQ(seen.size(), walkable.size());
 }
 
 // Entering again starts from nothing: the people, the events and the box of the last visit are
