@@ -87,7 +87,8 @@ TEST(MixerRun, MusicAndAnEffectReachTheDiskDriver) {
   constexpr double kMusicFrom = 0.4, kMusicTo = 0.7;  // after the effect
   EXPECT_TRUE(test::WaitUntil([&] {
     read();
-    return tone(440, firstSound + kMusicFrom, firstSound + kMusicTo) > 3000;
+    return static_cast<double>(samples.size()) / (44100.0 * 2) >= firstSound + kMusicTo &&
+           tone(440, firstSound + kMusicFrom, firstSound + kMusicTo) > 3000;
   }));
   MusicCache::DestroyInstance();
   SoundSystem::DestroyInstance();
