@@ -4,11 +4,13 @@
 # Fails when a replay parts from its recording or the game asks for a data file it lacks.
 #
 #   scripts/replays.sh [REPLAY...]     every tests/replay/data/*.replay by default
+#   scripts/replays.sh --build-only    builds the two programs and plays nothing
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target tolvarine tolvarine-replay
+[ "${1:-}" = --build-only ] && exit 0
 if [ $# -gt 0 ]; then
   replays=("$@")
 else

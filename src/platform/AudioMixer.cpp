@@ -28,10 +28,12 @@ AudioMixer& AudioMixer::Get() {
   return mixer;
 }
 
-// At exit the process takes the device with it: nothing waits for its driver.
+// The device's close is waited for, a couple of periods: a thread still letting it go while the
+// process exits races LeakSanitizer's stop of every thread for its exit-time scan, whose tracer
+// then crashes.
 AudioMixer::~AudioMixer() {
   Close();
-  if (closing_.joinable()) closing_.detach();
+  WaitClosed();
 }
 
 bool AudioMixer::Open() {

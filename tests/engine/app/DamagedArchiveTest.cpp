@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "WaitUntil.h"
 #include "engine/app/GameProcess.h"
 #include "engine/files/ArchiveFormat.h"
 #include "engine/files/FileFixtures.h"
@@ -89,6 +90,7 @@ class DamagedArchiveTest : public testing::Test {
     ASSERT_GT(items_.size(), 10u);
     if (test::VirtualDisplay::Available()) {
       display_ = std::make_unique<test::VirtualDisplay>(folder_.path());
+      ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
     }
   }
 
@@ -175,19 +177,23 @@ class DamagedArchiveTest : public testing::Test {
       return std::all_of(damage.told.begin(), damage.told.end(),
                          [&](const std::string& text) { return CountContaining(lines, text) > 0; });
     };
-    for (int i = 0; i < 200 && !allTold() && test::StillRunning(game); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    // The title fades in over 20 frames; a loaded machine gets time. Where the menu is to show,
-    // until it does; then a little more for the fade to end.
+    EXPECT_TRUE(test::WaitUntil([&] { return allTold() || !test::StillRunning(game); }));
+    // The title fades in over 20 frames; a loaded machine gets time. Where something is to show,
+    // the screen is read until it does. Where nothing is, a few seconds show whether anything
+    // comes: a slow machine can only shorten what they see, never make the test fail.
     test::Screen screen;
-    for (int i = 0; i < 30 && display_ && damage.shown != Shown::kNothing; ++i) {
-      if (display_->Capture(screen) && screen.LitIn(240, 305, 400, 370) > 50) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    bool captured = false;
+    if (display_ && damage.shown != Shown::kNothing) {
+      (void)test::WaitUntil([&] {
+        captured = display_->Capture(screen);
+        const bool titleDue = damage.shown == Shown::kAll;
+        return !test::StillRunning(game) || (captured && screen.LitIn(240, 305, 400, 370) > 50 &&
+                                             (!titleDue || screen.LitIn(160, 60, 480, 180) > 200));
+      });
+    } else if (display_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+      captured = display_->Capture(screen);
     }
-    std::this_thread::sleep_for(
-        std::chrono::milliseconds(damage.shown == Shown::kNothing ? 3000 : 700));
-    const bool captured = display_ && display_->Capture(screen);
     EXPECT_TRUE(test::StillRunning(game)) << "it neither crashed nor quit";
     EXPECT_EQ(test::Stop(game), 0);
 

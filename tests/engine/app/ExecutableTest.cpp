@@ -5,15 +5,18 @@
 #include <thread>
 
 #include "TestSupport.h"
+#include "WaitUntil.h"
 #include "engine/app/GameProcess.h"
 
 namespace {
 
-// Starts the real game headless in a temporary folder, lets it run frames, then stops it with sig.
+// Starts the real game headless in a temporary folder, lets it run frames for at least runFor
+// once it takes the signal (SDL is up), then stops it with sig.
 int RunGameAndSignal(int sig, std::chrono::milliseconds runFor) {
   test::TempDir cwd;
   const pid_t pid = test::Spawn({TOLVARINE_GAME_EXECUTABLE}, cwd.path(), {});
   EXPECT_GT(pid, 0);
+  EXPECT_TRUE(test::WaitUntil([&] { return test::Catches(pid, sig) || !test::StillRunning(pid); }));
   std::this_thread::sleep_for(runFor);
   // Still running: it neither crashed nor quit on its own.
   EXPECT_TRUE(test::StillRunning(pid));

@@ -1,6 +1,7 @@
 #include "engine/app/GameProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +10,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
+
+#include "WaitUntil.h"
 
 namespace test {
 namespace {
@@ -64,6 +68,24 @@ std::vector<uint8_t> RunAndRead(const std::string& command) {
   return bytes;
 }
 
+// The first line that fd gives, up to the deadline; empty when it closed or stayed silent.
+std::string ReadLine(int fd, std::chrono::steady_clock::duration deadline) {
+  using std::chrono::steady_clock;
+  const steady_clock::time_point end = steady_clock::now() + deadline;
+  std::string line;
+  while (line.size() < 64) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - steady_clock::now());
+    pollfd ready{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return {};
+    char c = 0;
+    if (read(fd, &c, 1) != 1) return {};
+    if (c == '\n') return line;
+    line += c;
+  }
+  return {};
+}
+
 int Brightness(uint32_t pixel) {
   return static_cast<int>(((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF));
 }
@@ -99,15 +121,23 @@ bool StillRunning(pid_t pid) {
   return pid > 0 && waitpid(pid, &status, WNOHANG) == 0;
 }
 
+bool Catches(pid_t pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (!line.starts_with("SigCgt:")) continue;
+    const unsigned long long caught = std::strtoull(line.c_str() + 7, nullptr, 16);
+    return (caught >> (sig - 1) & 1) != 0;
+  }
+  return false;
+}
+
 int Stop(pid_t pid, int sig) {
   if (pid <= 0) return -1;
   kill(pid, sig);
   int status = 0;
-  for (int i = 0; i < 200; ++i) {
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
   }
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
@@ -126,10 +156,19 @@ bool VirtualDisplay::Available() {
   return std::system("command -v Xvfb >/dev/null && command -v xwd >/dev/null") == 0;
 }
 
-VirtualDisplay::VirtualDisplay(const std::filesystem::path& folder)
-    : name_(":" + std::to_string(90 + getpid() % 500)) {
-  server_ = Spawn({"Xvfb", name_, "-screen", "0", "640x480x24", "-nolisten", "tcp"}, folder, {});
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+VirtualDisplay::VirtualDisplay(const std::filesystem::path& folder) {
+  // Xvfb takes a free display number itself and writes it down the pipe once it accepts
+  // clients, so neither a display of another test nor a slow start can get in the way.
+  std::array<int, 2> ends{-1, -1};
+  if (pipe2(ends.data(), O_CLOEXEC) != 0) return;
+  fcntl(ends[1], F_SETFD, 0);
+  server_ = Spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "640x480x24",
+                   "-nolisten", "tcp"},
+                  folder, {});
+  close(ends[1]);
+  const std::string number = ReadLine(ends[0], kGenerousWait);
+  close(ends[0]);
+  if (!number.empty()) name_ = ":" + number;
 }
 
 VirtualDisplay::~VirtualDisplay() { Stop(server_); }

@@ -22,8 +22,12 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& f
 // Whether the child is still running (it neither crashed nor quit).
 bool StillRunning(pid_t pid);
 
-// Asks the child to end with the signal (SIGTERM unless told) and waits up to 10 s, then kills
-// it. Its exit code; 1000 plus the signal when a signal ended it; -1 when it had to be killed.
+// Whether the process has a handler of its own for the signal (the game once SDL is up).
+bool Catches(pid_t pid, int sig);
+
+// Asks the child to end with the signal (SIGTERM unless told) and waits up to a generous
+// deadline, then kills it. Its exit code; 1000 plus the signal when a signal ended it; -1 when it
+// had to be killed.
 int Stop(pid_t pid, int sig = SIGTERM);
 
 // The X server's screen, as xwd writes it.
@@ -47,6 +51,7 @@ class VirtualDisplay {
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
+  // ":N"; empty when the server did not start.
   const std::string& name() const { return name_; }
   // What the display shows now; false when xwd gave no 32-bit screen.
   bool Capture(Screen& out) const;

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "TestSupport.h"
+#include "WaitUntil.h"
 #include "engine/app/GameProcess.h"
 #include "platform/ImageDecode.h"
 
@@ -19,14 +18,23 @@ TEST(TitleScreenshot, TheGameOpensOnItsTitle) {
   }
   test::TempDir folder;
   const test::VirtualDisplay display(folder.path());
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
   const pid_t game = test::Spawn(
       {TOLVARINE_GAME_EXECUTABLE}, folder.path(),
       {{"DISPLAY", display.name()}, {"XDG_DATA_HOME", (folder.path() / "data").string()}});
-  // The title fades in over 20 frames; give a loaded machine time to get there.
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  // The title fades in over 20 frames after the game has started, which takes a loaded machine a
+  // while: the screen is read until the title and its menu are lit, or the game ended.
   test::Screen screen;
-  const bool read = display.Capture(screen);
+  bool read = false;
+  auto titleShown = [&] {
+    read = display.Capture(screen);
+    return !test::StillRunning(game) ||
+           (read && screen.LitIn(160, 60, 480, 180) > 200 && screen.LitIn(240, 305, 400, 370) > 50);
+  };
+  const bool shown = test::WaitUntil(titleShown);
+  EXPECT_TRUE(test::StillRunning(game)) << "it neither crashed nor quit";
   test::Stop(game);
+  EXPECT_TRUE(shown) << "no title within " << test::kGenerousWait.count() << " s";
   ASSERT_TRUE(read) << "xwd gave no 32-bit screen";
   ASSERT_EQ(screen.width, 640);
   ASSERT_EQ(screen.height, 480);

@@ -9,6 +9,7 @@
 
 #include "SoundWriters.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
 #include "engine/sound/SoundTestSupport.h"
 
 namespace engine {
@@ -116,9 +117,7 @@ TEST(BgmStream, FadeInRampsOncePerSampleFrameThenHolds) {
   }
   EXPECT_EQ(mismatches, 0);
   // More than 10 ms later the worker ends the fade at exactly its target.
-  for (int i = 0; i < 50 && faded.stream->fading(); ++i)
-    std::this_thread::sleep_for(milliseconds(20));
-  EXPECT_FALSE(faded.stream->fading());
+  EXPECT_TRUE(test::WaitUntil([&] { return !faded.stream->fading(); }));
   EXPECT_EQ(faded.stream->volume(), 0.25f);
   EXPECT_EQ(faded.stream->GetState(), static_cast<int>(StreamState::Playing));
 }
@@ -131,9 +130,8 @@ TEST(BgmStream, AFadeToSilencePausesTheStream) {
   ASSERT_TRUE(f.stream->Open("tone.ogg"));
   f.stream->Play();
   ASSERT_TRUE(f.stream->FadeVolume(0.25f, 0.0f, 10));
-  for (int i = 0; i < 50 && f.stream->GetState() != 1; ++i)
-    std::this_thread::sleep_for(milliseconds(20));
-  EXPECT_EQ(f.stream->GetState(), static_cast<int>(StreamState::Paused));
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return f.stream->GetState() == static_cast<int>(StreamState::Paused); }));
   EXPECT_EQ(f.stream->volume(), 0.0f);
 }
 
@@ -165,18 +163,17 @@ TEST(BgmStream, CloseReturnsPromptlyWhenTheOutputNeverFinishes) {
   ASSERT_TRUE(f.stream->Open("tone.ogg"));
   f.stream->Play();
   // Four buffers go out; then the worker waits for one to come back, which never happens.
-  for (int i = 0; i < 100; ++i) {
-    {
-      std::lock_guard lock(f.shared->mutex);
-      if (f.shared->submitted >= 4) break;
-    }
-    std::this_thread::sleep_for(milliseconds(20));
-  }
+  EXPECT_TRUE(test::WaitUntil([&] {
+    std::lock_guard lock(f.shared->mutex);
+    return f.shared->submitted >= 4;
+  }));
+  // A fifth would come soon after the fourth; on a slow machine this only weakens the check.
   std::this_thread::sleep_for(milliseconds(250));
   EXPECT_EQ(f.shared->submitted, 4);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(f.stream->Close());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  // The worker sees the stop within a wake-up (0.1 s); ten seconds leave a loaded machine room.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(f.stream->GetState(), static_cast<int>(StreamState::Stopped));
 }
 

@@ -4,6 +4,7 @@
 
 #include "SoundWriters.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundTestSupport.h"
 
@@ -44,9 +45,7 @@ TEST_F(MusicCacheTest, ANewTrackReplacesThePreviousOne) {
   EXPECT_EQ(cache_->size(), 1u);
   EXPECT_EQ(cache_->history(), (std::list<std::string>{"b.ogg"}));
   // The fade-in reaches master x music volume.
-  for (int i = 0; i < 50 && cache_->Find("b.ogg")->fading(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  EXPECT_TRUE(test::WaitUntil([&] { return !cache_->Find("b.ogg")->fading(); }));
   EXPECT_EQ(cache_->Find("b.ogg")->volume(), 0.25f);
 }
 
