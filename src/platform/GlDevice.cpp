@@ -128,6 +128,14 @@ class GlTexture final : public DeviceTexture {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glBindTexture(GL_TEXTURE_2D, shared_->boundTexture);
   }
+  bool CanDownload() const override { return shared_->Current(); }
+  void Download(uint32_t* pixels) const override {
+    if (!shared_->Current()) return;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    glBindTexture(GL_TEXTURE_2D, shared_->boundTexture);
+  }
 
  private:
   GLuint name_;

@@ -18,8 +18,27 @@ void DeviceTexture::UnlockRect(int left, int top, int width, int height) {
 }
 
 uint32_t* DeviceTexture::Lock(int& pitch) {
+  Restore();
   pitch = width_;
   return pixels_.data();
+}
+
+const std::vector<uint32_t>& DeviceTexture::pixels() const {
+  Restore();
+  return pixels_;
+}
+
+void DeviceTexture::DropCopy() {
+  if (dropped_ || !CanDownload()) return;
+  std::vector<uint32_t>().swap(pixels_);
+  dropped_ = true;
+}
+
+void DeviceTexture::Restore() const {
+  if (!dropped_) return;
+  pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  Download(pixels_.data());
+  dropped_ = false;
 }
 
 }  // namespace platform

@@ -46,6 +46,26 @@ TEST_F(TextureManagerTest, BmpIsPaddedToPowersOfTwoWithTransparentBlack) {
   EXPECT_EQ(TexelOf(entry, 0, 127, 63), 0u);
 }
 
+TEST_F(TextureManagerTest, AnImagesTextureKeepsNoCopyAndReadsItBackWhenLocked) {
+  ASSERT_EQ(textures->CreateTextureFromMemory("face.bmp", test::MakeBmp(100, 60, Gradient)), 1);
+  platform::DeviceTexture& image = *textures->Find("face.bmp")->tiles.at(0).texture;
+  EXPECT_FALSE(image.holdsCopy());
+  // Locked after all, it hands out what was sent, and sends what is changed.
+  int pitch = 0;
+  uint32_t* texels = image.Lock(pitch);
+  EXPECT_TRUE(image.holdsCopy());
+  EXPECT_EQ(texels[5 * pitch + 3], Gradient(3, 5));
+  texels[0] = 0xFF123456;
+  image.Unlock();
+  image.DropCopy();
+  EXPECT_EQ(image.pixels().at(0), 0xFF123456);
+  EXPECT_EQ(image.pixels().at(5 * 128 + 3), Gradient(3, 5));
+  EXPECT_EQ(image.pixels().at(127), 0u);
+  // A blank texture is drawn into by its owner and keeps its copy.
+  ASSERT_EQ(textures->CreateBlankTexture("canvas", 64, 64), 1);
+  EXPECT_TRUE(textures->Find("canvas")->tiles.at(0).texture->holdsCopy());
+}
+
 TEST_F(TextureManagerTest, PngIsSizedFromItsHeaderAndKeepsAlpha) {
   std::vector<uint8_t> png = test::MakePng(37, 21, [](int x, int y) -> uint32_t {
     if (x == 1 && y == 0) return 0x00010203;  // the colour key: transparent black
