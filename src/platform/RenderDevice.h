@@ -32,6 +32,9 @@ class DeviceTexture {
   // Sends only the rectangle of the copy that changed; the rest of the device's texture stays
   // as last sent. The rectangle is clipped to the texture.
   void UnlockRect(int left, int top, int width, int height);
+  // Sends rows, pitch pixels apart, as the rectangle at (left, top), which must lie inside the
+  // texture; a copy that is held takes them too, one that was dropped stays dropped.
+  void Write(int left, int top, int width, int height, const uint32_t* rows, int pitch);
   // The copy; one that was dropped is read back from the device first.
   const std::vector<uint32_t>& pixels() const;
   // For a texture whose pixels stay as last sent (an image loaded from a file): the CPU copy is
@@ -42,6 +45,10 @@ class DeviceTexture {
 
  protected:
   virtual void Upload() = 0;
+  // Sends rows as the rectangle; a device that cannot send rows of its own keeps every copy and
+  // never needs this.
+  virtual void UploadRows(int /*left*/, int /*top*/, int /*width*/, int /*height*/,
+                          const uint32_t* /*rows*/, int /*pitch*/) {}
   // Whether Download works; it fills width() * height() pixels from the device's texture.
   virtual bool CanDownload() const { return false; }
   virtual void Download(uint32_t* /*pixels*/) const {}

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/ImageFixtures.h"
 #include "engine/graphics/ImageHeader.h"
+#include "engine/text/TextImage.h"
+#include "platform/Sjis.h"
 
 namespace {
 
@@ -64,6 +67,31 @@ TEST_F(TextureManagerTest, AnImagesTextureKeepsNoCopyAndReadsItBackWhenLocked) {
   // A blank texture is drawn into by its owner and keeps its copy.
   ASSERT_EQ(textures->CreateBlankTexture("canvas", 64, 64), 1);
   EXPECT_TRUE(textures->Find("canvas")->tiles.at(0).texture->holdsCopy());
+}
+
+TEST_F(TextureManagerTest, ACanvasKeepsOneCopyAndItsTextureGetsWhatItSends) {
+  engine::TextImage canvas;
+  ASSERT_EQ(canvas.Create(64, 32, 32), 1);
+  platform::DeviceTexture& texture = *textures->Find(canvas.textureName())->tiles.at(0).texture;
+  EXPECT_FALSE(texture.holdsCopy());
+  ASSERT_EQ(canvas.Typewrite(SJIS("あ"), 18), 1);
+  ASSERT_EQ(canvas.Typewrite(SJIS("い"), 18), 1);
+  EXPECT_FALSE(texture.holdsCopy());
+  int ink = 0;
+  for (int y = 0; y < canvas.height(); ++y) {
+    for (int x = 0; x < canvas.width(); ++x) {
+      const uint32_t p = canvas.Pixel(x, y);
+      ink += p != 0;
+      ASSERT_EQ(texture.pixels().at(static_cast<size_t>(y) * texture.width() + x),
+                p ? p | 0xFF000000u : 0u)
+          << "at " << x << ", " << y;
+    }
+  }
+  EXPECT_GT(ink, 20);
+  // Cleared, the texture is blank again.
+  canvas.ClearAll();
+  EXPECT_EQ(std::count(texture.pixels().begin(), texture.pixels().end(), 0u),
+            static_cast<long>(texture.pixels().size()));
 }
 
 TEST_F(TextureManagerTest, PngIsSizedFromItsHeaderAndKeepsAlpha) {
