@@ -118,14 +118,26 @@ class GlTexture final : public DeviceTexture {
     glBindTexture(GL_TEXTURE_2D, shared_->boundTexture);
   }
   void UploadRect(int left, int top, int width, int height) override {
+    UploadRows(left, top, width, height,
+               pixels().data() + static_cast<size_t>(top) * this->width() + left, this->width());
+  }
+  void UploadRows(int left, int top, int width, int height, const uint32_t* rows,
+                  int pitch) override {
     if (!shared_->Current()) return;
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, this->width());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
     glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, width, height, GL_BGRA,
-                    GL_UNSIGNED_INT_8_8_8_8_REV,
-                    pixels().data() + static_cast<size_t>(top) * this->width() + left);
+                    GL_UNSIGNED_INT_8_8_8_8_REV, rows);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glBindTexture(GL_TEXTURE_2D, shared_->boundTexture);
+  }
+  bool CanDownload() const override { return shared_->Current(); }
+  void Download(uint32_t* pixels) const override {
+    if (!shared_->Current()) return;
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
     glBindTexture(GL_TEXTURE_2D, shared_->boundTexture);
   }
 
@@ -402,15 +414,8 @@ bool GlDevice::CopyRenderTarget(RenderTarget& source, DeviceTexture& destination
   std::vector<uint32_t> rows = ReadRows(width, height, gl.height());
   GLuint current = currentTarget_ ? static_cast<GlRenderTarget*>(currentTarget_)->framebuffer : 0;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, current);
-  int pitch = 0;
-  uint32_t* pixels = destination.Lock(pitch);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      pixels[static_cast<size_t>(y) * pitch + x] =
-          rows[static_cast<size_t>(y) * width + x] | 0xFF000000u;
-    }
-  }
-  destination.Unlock();
+  for (uint32_t& pixel : rows) pixel |= 0xFF000000u;
+  destination.Write(0, 0, width, height, rows.data(), width);
   return true;
 }
 

@@ -16,7 +16,7 @@ struct ScreenVertex {
 static_assert(sizeof(ScreenVertex) == 28);
 
 // A 32-bit 0xAARRGGBB texture with a CPU copy; row 0 is the texture's top (v = 0). Lock hands out
-// the copy, Unlock sends it to the device.
+// the copy, Unlock sends it to the device. A texture that is not locked again may drop its copy.
 class DeviceTexture {
  public:
   DeviceTexture(int width, int height);
@@ -32,17 +32,37 @@ class DeviceTexture {
   // Sends only the rectangle of the copy that changed; the rest of the device's texture stays
   // as last sent. The rectangle is clipped to the texture.
   void UnlockRect(int left, int top, int width, int height);
-  const std::vector<uint32_t>& pixels() const { return pixels_; }
+  // Sends rows, pitch pixels apart, as the rectangle at (left, top), which must lie inside the
+  // texture; a copy that is held takes them too, one that was dropped stays dropped.
+  void Write(int left, int top, int width, int height, const uint32_t* rows, int pitch);
+  // The copy; one that was dropped is read back from the device first.
+  const std::vector<uint32_t>& pixels() const;
+  // For a texture whose pixels stay as last sent (an image loaded from a file): the CPU copy is
+  // freed, and Lock or pixels() read it back from the device should it be wanted after all. A
+  // device that cannot read textures back keeps the copy.
+  void DropCopy();
+  bool holdsCopy() const { return !dropped_; }
 
  protected:
   virtual void Upload() = 0;
+  // Sends rows as the rectangle; a device that cannot send rows of its own keeps every copy and
+  // never needs this.
+  virtual void UploadRows(int /*left*/, int /*top*/, int /*width*/, int /*height*/,
+                          const uint32_t* /*rows*/, int /*pitch*/) {}
+  // Whether Download works; it fills width() * height() pixels from the device's texture.
+  virtual bool CanDownload() const { return false; }
+  virtual void Download(uint32_t* /*pixels*/) const {}
   // A device that can send part of a texture does; any other sends it whole.
   virtual void UploadRect(int /*left*/, int /*top*/, int /*width*/, int /*height*/) { Upload(); }
 
  private:
+  void Restore() const;
+
   int width_;
   int height_;
-  std::vector<uint32_t> pixels_;
+  // Brought back on demand by the const readers too.
+  mutable std::vector<uint32_t> pixels_;
+  mutable bool dropped_ = false;
 };
 
 // An off-screen colour and depth target of a fixed size.

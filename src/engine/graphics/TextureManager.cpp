@@ -20,6 +20,7 @@ constexpr int kMinTileSide = 256;
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
 // Copies the rectangle at (left, top) of the image into the top-left of the texture and uploads it.
+// Nothing locks an image's texture again, so its CPU copy goes once it is sent.
 void CopyInto(platform::DeviceTexture& texture, const platform::DecodedImage& image, int left,
               int top) {
   const int width = std::min(texture.width(), image.width - left);
@@ -31,6 +32,7 @@ void CopyInto(platform::DeviceTexture& texture, const platform::DecodedImage& im
     std::copy_n(in, width, out + static_cast<size_t>(y) * pitch);
   }
   texture.Unlock();
+  texture.DropCopy();
 }
 
 }  // namespace

@@ -20,6 +20,14 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 // Shared by every canvas of the process, so that two made in the same millisecond differ.
 int nameCounter = 0;
 
+// The rows a single-tile canvas sends, made here rather than in a copy of its texture: the canvas
+// itself is the one copy it keeps. Shared by every canvas, it grows to the largest area sent once.
+std::vector<uint32_t>& SendRows(size_t pixels) {
+  static std::vector<uint32_t> rows;
+  if (rows.size() < pixels) rows.resize(pixels);
+  return rows;
+}
+
 uint32_t TintComponent(uint32_t component, int level) {
   return (3 * (component >> 2) + static_cast<uint32_t>(level)) & 0xFF;
 }
@@ -47,6 +55,10 @@ int TextImage::Create(int width, int height, [[maybe_unused]] int bitsPerPixel) 
   if (Graphics::Exists() && Graphics::Instance()->device()) {
     // Without a texture the canvas still takes text; uploads and draws then do nothing.
     TextureManager::Instance()->CreateBlankTexture(textureName_, width, height);
+    if (TextureEntry* entry = Entry();
+        entry && entry->tiles.size() == 1 && entry->tiles[0].texture) {
+      entry->tiles[0].texture->DropCopy();
+    }
   }
   penX = penY = 0;
   cursor = 0;
@@ -118,6 +130,13 @@ void TextImage::ClearTexture() {
     if (!tile.texture) continue;
     platform::DeviceTexture& texture = *tile.texture;
     const int rows = single ? std::min(height_, texture.height()) : texture.height();
+    if (single) {
+      const size_t count = static_cast<size_t>(std::max(rows, 0)) * texture.width();
+      std::vector<uint32_t>& zeros = SendRows(count);
+      std::fill_n(zeros.begin(), count, 0u);
+      texture.Write(0, 0, texture.width(), rows, zeros.data(), texture.width());
+      continue;
+    }
     int pitch = 0;
     uint32_t* texels = texture.Lock(pitch);
     std::fill_n(texels, static_cast<size_t>(std::max(rows, 0)) * pitch, 0u);
@@ -151,14 +170,15 @@ void TextImage::UploadSingleTile(TextureEntry& entry, const IntRect& area) {
   platform::DeviceTexture& texture = *tile.texture;
   const int bottom = std::min(area.bottom, texture.height());
   const int right = std::min(area.right, texture.width());
-  int pitch = 0;
-  uint32_t* texels = texture.Lock(pitch);
+  const int width = right - area.left;
+  if (width <= 0 || bottom <= area.top) return;
+  std::vector<uint32_t>& rows = SendRows(static_cast<size_t>(width) * (bottom - area.top));
   for (int y = area.top; y < bottom; ++y) {
-    const uint32_t* in = pixels_.data() + static_cast<size_t>(y) * width_;
-    uint32_t* out = texels + static_cast<size_t>(y) * pitch;
-    for (int x = area.left; x < right; ++x) out[x] = in[x] != 0 ? in[x] | kOpaque : 0;
+    const uint32_t* in = pixels_.data() + static_cast<size_t>(y) * width_ + area.left;
+    uint32_t* out = rows.data() + static_cast<size_t>(y - area.top) * width;
+    for (int x = 0; x < width; ++x) out[x] = in[x] != 0 ? in[x] | kOpaque : 0;
   }
-  texture.UnlockRect(area.left, area.top, right - area.left, bottom - area.top);
+  texture.Write(area.left, area.top, width, bottom - area.top, rows.data(), width);
 }
 
 // Split textures take their alpha from the red component and keep what they had under blank

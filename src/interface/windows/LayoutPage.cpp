@@ -7,13 +7,19 @@ namespace interface {
 engine::TextRun MakeTextRun(std::string_view text, float x, float y, uint32_t flags,
                             uint32_t colour) {
   engine::TextRun run;
+  SetTextRun(run, text, x, y, flags, colour);
+  return run;
+}
+
+void SetTextRun(engine::TextRun& run, std::string_view text, float x, float y, uint32_t flags,
+                uint32_t colour) {
   run.fontHeight = engine::kTextFontHeight;
   run.flags = flags;
   run.x = x;
   run.y = y;
   run.color = colour;
+  run.codes.clear();
   Window::DecodeText(text, run.codes);
-  return run;
 }
 
 void LayoutPage::Open(const WindowArgument& /*argument*/) {

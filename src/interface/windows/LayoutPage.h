@@ -19,6 +19,10 @@ constexpr uint32_t kWhiteText = 0xFFFFFF;
 // One run of text at font height 18.
 engine::TextRun MakeTextRun(std::string_view text, float x, float y, uint32_t flags = 0,
                             uint32_t colour = kWhiteText);
+// The same made in a run that exists already: its code storage is kept, so a window rebuilt with
+// runs of the lengths it had allocates nothing.
+void SetTextRun(engine::TextRun& run, std::string_view text, float x, float y, uint32_t flags = 0,
+                uint32_t colour = kWhiteText);
 
 // An information window whose labels come from a window layout file and whose value texts are
 // placed by those entries: value k by entry k. The status pages, the awakening window and the

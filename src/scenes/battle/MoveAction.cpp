@@ -21,21 +21,23 @@ engine::Vec2 AimedVelocity(engine::Vec2 from, engine::Vec2 to, float speed) {
   return {unit.x * speed, unit.y * speed};
 }
 
-// One frame of stepping; true when the front point was reached. A step too small to move the
-// point any more (or a NaN) counts as arriving, so a move always ends.
-bool Step(engine::Vec2& position, engine::Vec2& velocity, std::deque<engine::Vec2>& path,
-          float speed) {
+// One frame of stepping towards *front; true when it was reached, front then being the next
+// point. A step too small to move the point any more (or a NaN) counts as arriving, so a move
+// always ends.
+bool Step(engine::Vec2& position, engine::Vec2& velocity,
+          std::deque<engine::Vec2>::const_iterator& front,
+          std::deque<engine::Vec2>::const_iterator end, float speed) {
   const engine::Vec2 before = position;
   position.x += velocity.x;
   position.y += velocity.y;
-  if (path.empty()) return false;
-  const engine::Vec2 target = path.front();
+  if (front == end) return false;
+  const engine::Vec2 target = *front;
   const float toward = velocity.x * (target.x - position.x) + velocity.y * (target.y - position.y);
   const bool stuck = position.x == before.x && position.y == before.y;
   if (toward > 0.0f && !stuck) return false;
   position = target;
-  path.pop_front();
-  if (!path.empty()) velocity = AimedVelocity(position, path.front(), speed);
+  ++front;
+  if (front != end) velocity = AimedVelocity(position, *front, speed);
   return true;
 }
 
@@ -54,12 +56,13 @@ void MoveAction::AimAtNextPoint(float newSpeed) {
 }
 
 int MoveAction::CountFrames() const {
+  // Walked over the path in place: counting copies nothing.
   engine::Vec2 p = position;
   engine::Vec2 v = velocity;
-  std::deque<engine::Vec2> left = path;
+  auto front = path.cbegin();
   int frames = 0;
-  while (!left.empty()) {
-    Step(p, v, left, speed);
+  while (front != path.cend()) {
+    Step(p, v, front, path.cend(), speed);
     ++frames;
   }
   return frames;
@@ -67,7 +70,8 @@ int MoveAction::CountFrames() const {
 
 int MoveAction::Update(engine::Vec2* actorPosition) {
   PlaySoundOnce(soundEvent);
-  Step(position, velocity, path, speed);
+  auto front = path.cbegin();
+  if (Step(position, velocity, front, path.cend(), speed)) path.pop_front();
   if (actorPosition) *actorPosition = position;
   return path.empty() ? 1 : 0;
 }

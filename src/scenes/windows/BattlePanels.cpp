@@ -1,8 +1,10 @@
 #include "scenes/windows/BattlePanels.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "interface/windows/LayoutPage.h"
 #include "interface/windows/WindowDrawing.h"
@@ -24,11 +26,21 @@ constexpr float kMaximumX = 264.0f;
 constexpr float kChargeDown = 14.0f;
 constexpr float kMemberPanelOffsetY = -104.0f;
 
-void AppendFraction(std::vector<engine::TextRun>& runs, int64_t value, int64_t maximum, float y) {
-  runs.push_back(
-      interface::MakeTextRun(std::to_string(value), kSlashX, y, engine::kRunRightAligned));
-  runs.push_back(interface::MakeTextRun("/", kSlashX, y));
-  runs.push_back(interface::MakeTextRun(std::to_string(maximum), kMaximumX, y));
+// A number's decimal digits, in a buffer of the caller's.
+std::string_view Decimal(int64_t value, std::array<char, 24>& buffer) {
+  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+  return {buffer.data(), static_cast<size_t>(end - buffer.data())};
+}
+
+char* CopyUpToZero(const data::MemberRecord::Name& text, char* out) {
+  return std::copy(text.begin(), std::find(text.begin(), text.end(), '\0'), out);
+}
+
+void SetFraction(engine::TextRun* runs, int64_t value, int64_t maximum, float y) {
+  std::array<char, 24> digits;
+  interface::SetTextRun(runs[0], Decimal(value, digits), kSlashX, y, engine::kRunRightAligned);
+  interface::SetTextRun(runs[1], "/", kSlashX, y);
+  interface::SetTextRun(runs[2], Decimal(maximum, digits), kMaximumX, y);
 }
 
 }  // namespace
@@ -43,27 +55,34 @@ void PartyStatusPanel::Open(const interface::WindowArgument& /*argument*/) {
   Build();
 }
 
-void PartyStatusPanel::AppendMemberRuns(std::vector<engine::TextRun>& runs,
-                                        const data::MemberRecord& record, float top) {
-  runs.push_back(
-      interface::MakeTextRun(record.Surname() + record.GivenName(), kNameX, top + kNameDown));
-  AppendFraction(runs, std::max<int64_t>(record.hp, 0), std::max<int64_t>(record.maxHp, 0), top);
-  AppendFraction(runs, record.charge, record.maxCharge, top + kChargeDown);
+void PartyStatusPanel::SetMemberRuns(std::vector<engine::TextRun>& runs, size_t first,
+                                     const data::MemberRecord& record, float top) {
+  if (runs.size() < first + kRunsPerMember) runs.resize(first + kRunsPerMember);
+  engine::TextRun* run = &runs[first];
+  // Surname and given name joined before decoding, as one text, without a string to hold them.
+  std::array<char, 2 * data::MemberRecord::kNameSize> name{};
+  char* end = CopyUpToZero(record.surname, name.data());
+  end = CopyUpToZero(record.givenName, end);
+  interface::SetTextRun(run[0], {name.data(), static_cast<size_t>(end - name.data())}, kNameX,
+                        top + kNameDown);
+  SetFraction(run + 1, std::max<int64_t>(record.hp, 0), std::max<int64_t>(record.maxHp, 0), top);
+  SetFraction(run + 4, record.charge, record.maxCharge, top + kChargeDown);
 }
 
 void PartyStatusPanel::Build() {
-  std::vector<engine::TextRun> runs;
   const Club::PartyList& party = Club::Instance()->party();
   for (size_t i = 0; i < party.size(); ++i) {
-    AppendMemberRuns(runs, party[i]->record, kRowPitch * static_cast<float>(i));
+    SetMemberRuns(runs_, i * kRunsPerMember, party[i]->record, kRowPitch * static_cast<float>(i));
   }
-  Render(runs);
+  Render(party.size() * kRunsPerMember);
 }
 
-void PartyStatusPanel::Render(const std::vector<engine::TextRun>& runs) {
+void PartyStatusPanel::Render(size_t count) {
+  // Only a smaller party frees runs; one the same size keeps every run's storage.
+  runs_.resize(count);
   if (!content) return;
   content->ClearAll();
-  content->DrawRuns(runs, rect, interface::kPageWrapWidth);
+  content->DrawRuns(runs_, rect, interface::kPageWrapWidth);
 }
 
 engine::Vec2 PartyStatusPanel::TopLeft() const {
@@ -91,9 +110,8 @@ void MemberStatusPanel::Open(const interface::WindowArgument& /*argument*/) {
 }
 
 void MemberStatusPanel::Build() {
-  std::vector<engine::TextRun> runs;
-  if (member) AppendMemberRuns(runs, member->record, 0.0f);
-  Render(runs);
+  if (member) SetMemberRuns(runs_, 0, member->record, 0.0f);
+  Render(member ? kRunsPerMember : 0);
 }
 
 }  // namespace scenes

@@ -35,16 +35,22 @@ class PartyStatusPanel : public interface::Window {
   // screen's bottom; the window position plays no part.
   [[nodiscard]] engine::Vec2 TopLeft() const;
 
-  // The runs of one member's block with its rows from top on.
-  static void AppendMemberRuns(std::vector<engine::TextRun>& runs, const data::MemberRecord& record,
-                               float top);
+  static constexpr size_t kRunsPerMember = 7;
+
+  // The runs of one member's block with its rows from top on, written over runs[first] on (made
+  // where runs is shorter): a panel rebuilt in a fight reuses what its last build allocated.
+  static void SetMemberRuns(std::vector<engine::TextRun>& runs, size_t first,
+                            const data::MemberRecord& record, float top);
 
   engine::IntRect rect;
   float offsetX = 0.0f;
   float offsetY = -16.0f;
 
  protected:
-  void Render(const std::vector<engine::TextRun>& runs);
+  // Renders the first count runs of runs_.
+  void Render(size_t count);
+
+  std::vector<engine::TextRun> runs_;
 };
 
 // The same strip for the one member of a beat rush, 104 pixels above the bottom.

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/ImageFixtures.h"
 #include "engine/graphics/ImageHeader.h"
+#include "engine/text/TextImage.h"
 #include "platform/Report.h"
+#include "platform/Sjis.h"
 
 namespace {
 
@@ -45,6 +48,51 @@ TEST_F(TextureManagerTest, BmpIsPaddedToPowersOfTwoWithTransparentBlack) {
   EXPECT_EQ(TexelOf(entry, 0, 100, 0), 0u);
   EXPECT_EQ(TexelOf(entry, 0, 0, 60), 0u);
   EXPECT_EQ(TexelOf(entry, 0, 127, 63), 0u);
+}
+
+TEST_F(TextureManagerTest, AnImagesTextureKeepsNoCopyAndReadsItBackWhenLocked) {
+  ASSERT_EQ(textures->CreateTextureFromMemory("face.bmp", test::MakeBmp(100, 60, Gradient)), 1);
+  platform::DeviceTexture& image = *textures->Find("face.bmp")->tiles.at(0).texture;
+  EXPECT_FALSE(image.holdsCopy());
+  // Locked after all, it hands out what was sent, and sends what is changed.
+  int pitch = 0;
+  uint32_t* texels = image.Lock(pitch);
+  EXPECT_TRUE(image.holdsCopy());
+  EXPECT_EQ(texels[5 * pitch + 3], Gradient(3, 5));
+  texels[0] = 0xFF123456;
+  image.Unlock();
+  image.DropCopy();
+  EXPECT_EQ(image.pixels().at(0), 0xFF123456);
+  EXPECT_EQ(image.pixels().at(5 * 128 + 3), Gradient(3, 5));
+  EXPECT_EQ(image.pixels().at(127), 0u);
+  // A blank texture is drawn into by its owner and keeps its copy.
+  ASSERT_EQ(textures->CreateBlankTexture("canvas", 64, 64), 1);
+  EXPECT_TRUE(textures->Find("canvas")->tiles.at(0).texture->holdsCopy());
+}
+
+TEST_F(TextureManagerTest, ACanvasKeepsOneCopyAndItsTextureGetsWhatItSends) {
+  engine::TextImage canvas;
+  ASSERT_EQ(canvas.Create(64, 32, 32), 1);
+  platform::DeviceTexture& texture = *textures->Find(canvas.textureName())->tiles.at(0).texture;
+  EXPECT_FALSE(texture.holdsCopy());
+  ASSERT_EQ(canvas.Typewrite(SJIS("あ"), 18), 1);
+  ASSERT_EQ(canvas.Typewrite(SJIS("い"), 18), 1);
+  EXPECT_FALSE(texture.holdsCopy());
+  int ink = 0;
+  for (int y = 0; y < canvas.height(); ++y) {
+    for (int x = 0; x < canvas.width(); ++x) {
+      const uint32_t p = canvas.Pixel(x, y);
+      ink += p != 0;
+      ASSERT_EQ(texture.pixels().at(static_cast<size_t>(y) * texture.width() + x),
+                p ? p | 0xFF000000u : 0u)
+          << "at " << x << ", " << y;
+    }
+  }
+  EXPECT_GT(ink, 20);
+  // Cleared, the texture is blank again.
+  canvas.ClearAll();
+  EXPECT_EQ(std::count(texture.pixels().begin(), texture.pixels().end(), 0u),
+            static_cast<long>(texture.pixels().size()));
 }
 
 TEST_F(TextureManagerTest, PngIsSizedFromItsHeaderAndKeepsAlpha) {

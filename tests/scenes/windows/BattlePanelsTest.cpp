@@ -35,7 +35,7 @@ TEST_F(BattlePanelsTest, AMembersBlockIsItsNameHpAndCharge) {
   r.charge = -3;
   r.maxCharge = 25;
   std::vector<engine::TextRun> runs;
-  PartyStatusPanel::AppendMemberRuns(runs, r, 60);
+  PartyStatusPanel::SetMemberRuns(runs, 0, r, 60);
   struct Expected {
     std::string text;
     float x, y;
@@ -57,11 +57,12 @@ TEST_F(BattlePanelsTest, AMembersBlockIsItsNameHpAndCharge) {
     EXPECT_EQ(runs[i].color, 0xFFFFFFu) << i;
     EXPECT_EQ(runs[i].fontHeight, 18) << i;
   }
-  // A negative maximum is written as 0 too; a charge stays as stored.
+  // A negative maximum is written as 0 too; a charge stays as stored. Written over the runs of
+  // before, nothing of them stays.
   r.maxHp = -1;
   r.hp = 7;
-  runs.clear();
-  PartyStatusPanel::AppendMemberRuns(runs, r, 0);
+  PartyStatusPanel::SetMemberRuns(runs, 0, r, 0);
+  ASSERT_EQ(runs.size(), expected.size());
   EXPECT_EQ(test::TextOfRun(runs[1]), "7");
   EXPECT_EQ(test::TextOfRun(runs[3]), "0");
   EXPECT_EQ(test::TextOfRun(runs[4]), "-3");
