@@ -150,7 +150,7 @@ class GameScenarioTest : public testing::Test, public SdlInputDriver {
     return pixels;
   }
 
-  TempCurrentFolder folder_;                                             // no loose file in the way
+  TempCurrentFolder folder_;  // no loose file in the way
   platform::ManualClock clock_{1000};
   std::unique_ptr<engine::Shell> shell_;
   bool quit_ = false;
