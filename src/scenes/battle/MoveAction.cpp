@@ -26,7 +26,7 @@ engine::Vec2 AimedVelocity(engine::Vec2 from, engine::Vec2 to, float speed) {
 // always ends.
 bool Step(engine::Vec2& position, engine::Vec2& velocity,
           std::deque<engine::Vec2>::const_iterator& front,
-          std::deque<engine::Vec2>::const_iterator end, float speed) {
+          const std::deque<engine::Vec2>::const_iterator& end, float speed) {
   const engine::Vec2 before = position;
   position.x += velocity.x;
   position.y += velocity.y;
