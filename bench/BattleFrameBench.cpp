@@ -8,7 +8,7 @@
 #include "engine/graphics/Graphics.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/club/Club.h"
-#include "scenes/dungeon/DungeonFloor.h"
+#include "scenes/floor/DungeonFloor.h"
 
 namespace {
 

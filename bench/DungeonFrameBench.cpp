@@ -7,8 +7,8 @@
 #include "engine/RandomGenerator.h"
 #include "engine/input/InputDevice.h"
 #include "scenes/club/Club.h"
-#include "scenes/dungeon/DungeonFloor.h"
 #include "scenes/dungeon/DungeonScene.h"
+#include "scenes/floor/DungeonFloor.h"
 
 namespace {
 

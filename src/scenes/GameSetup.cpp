@@ -22,13 +22,13 @@
 #include "interface/windows/TextImagePool.h"
 #include "scenes/club/Club.h"
 #include "scenes/credit/CreditScene.h"
-#include "scenes/dungeon/DungeonFloor.h"
 #include "scenes/dungeon/DungeonScene.h"
+#include "scenes/field/FieldWindows.h"
+#include "scenes/floor/DungeonFloor.h"
 #include "scenes/joypad/JoypadConfigScene.h"
 #include "scenes/newgame/NewGameScene.h"
 #include "scenes/school/SchoolScene.h"
 #include "scenes/title/TitleScene.h"
-#include "scenes/windows/FieldWindows.h"
 
 namespace scenes {
 namespace {

@@ -11,11 +11,11 @@
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/AwakeWindow.h"
 #include "interface/windows/ListWindow.h"
-#include "scenes/battle/PartyMember.h"
+#include "scenes/actors/PartyMember.h"
+#include "scenes/battle/LevelUpWindow.h"
 #include "scenes/club/Club.h"
-#include "scenes/windows/FieldWindows.h"
-#include "scenes/windows/LevelUpWindow.h"
-#include "scenes/windows/MemberStatusPages.h"
+#include "scenes/field/FieldWindows.h"
+#include "scenes/field/MemberStatusPages.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "data/TextTable.h"
 #include "data/TitleTable.h"
 #include "platform/Sjis.h"
-#include "scenes/dungeon/DungeonFloor.h"
+#include "scenes/floor/DungeonFloor.h"
 
 namespace {
 

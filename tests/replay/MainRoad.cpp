@@ -13,10 +13,10 @@
 #include "platform/Sjis.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/club/Club.h"
-#include "scenes/dungeon/DungeonFloor.h"
 #include "scenes/dungeon/DungeonScene.h"
+#include "scenes/field/FieldWindows.h"
+#include "scenes/floor/DungeonFloor.h"
 #include "scenes/newgame/NewGameScene.h"
-#include "scenes/windows/FieldWindows.h"
 
 namespace test {
 namespace {

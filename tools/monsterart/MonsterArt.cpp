@@ -18,7 +18,7 @@
 #include "data/MonsterRecord.h"
 #include "platform/ImageDecode.h"
 #include "platform/Sjis.h"
-#include "scenes/battle/Enemy.h"
+#include "scenes/actors/Enemy.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "interface/windows/MonsterBookWindows.h"
 #include "interface/windows/NegotiationMenu.h"
 #include "interface/windows/TextBox.h"
-#include "scenes/battle/Enemy.h"
-#include "scenes/battle/PartyMember.h"
-#include "scenes/windows/BattlePanels.h"
-#include "scenes/windows/LevelUpWindow.h"
-#include "scenes/windows/MemberPickers.h"
+#include "scenes/actors/Enemy.h"
+#include "scenes/actors/PartyMember.h"
+#include "scenes/battle/BattlePanels.h"
+#include "scenes/battle/LevelUpWindow.h"
+#include "scenes/battle/MemberPickers.h"
 
 namespace scenes {
 

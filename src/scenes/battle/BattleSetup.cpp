@@ -13,7 +13,7 @@
 #include "platform/Sjis.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/club/Club.h"
-#include "scenes/dungeon/DungeonFloor.h"
+#include "scenes/floor/DungeonFloor.h"
 
 namespace scenes {
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/graphics/Geometry.h"
 #include "engine/text/IntRect.h"
 #include "engine/text/TextImage.h"
-#include "scenes/battle/PartyMember.h"
+#include "scenes/actors/PartyMember.h"
 
 namespace scenes {
 

@@ -16,7 +16,7 @@
 #include "platform/Report.h"
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
-#include "scenes/dungeon/DungeonFloor.h"
+#include "scenes/floor/DungeonFloor.h"
 
 namespace scenes {
 namespace {

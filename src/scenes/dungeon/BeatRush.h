@@ -9,9 +9,9 @@
 #include "interface/effects/SpriteEffects.h"
 #include "interface/windows/AwakeWindow.h"
 #include "interface/windows/TextBox.h"
-#include "scenes/battle/Enemy.h"
-#include "scenes/battle/PartyMember.h"
-#include "scenes/windows/BattlePanels.h"
+#include "scenes/actors/Enemy.h"
+#include "scenes/actors/PartyMember.h"
+#include "scenes/battle/BattlePanels.h"
 
 namespace scenes {
 

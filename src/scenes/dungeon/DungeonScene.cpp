@@ -17,8 +17,8 @@
 #include "platform/Clock.h"
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
-#include "scenes/dungeon/DungeonFloor.h"
-#include "scenes/windows/FieldWindows.h"
+#include "scenes/field/FieldWindows.h"
+#include "scenes/floor/DungeonFloor.h"
 
 namespace scenes {
 

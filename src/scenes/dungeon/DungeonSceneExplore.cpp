@@ -12,10 +12,10 @@
 #include "platform/Clock.h"
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
-#include "scenes/dungeon/DungeonFloor.h"
 #include "scenes/dungeon/DungeonScene.h"
-#include "scenes/school/SchoolCharacter.h"
-#include "scenes/windows/FieldWindows.h"
+#include "scenes/field/FieldWindows.h"
+#include "scenes/floor/DungeonFloor.h"
+#include "scenes/people/SchoolCharacter.h"
 
 namespace scenes {
 

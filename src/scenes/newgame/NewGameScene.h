@@ -5,7 +5,7 @@
 
 #include "data/MemberRecord.h"
 #include "engine/app/Scene.h"
-#include "scenes/newgame/CharacterCreation.h"
+#include "scenes/club/CharacterCreation.h"
 
 namespace scenes {
 

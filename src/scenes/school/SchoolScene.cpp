@@ -12,7 +12,7 @@
 #include "interface/menus/MenuSystem.h"
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
-#include "scenes/windows/FieldWindows.h"
+#include "scenes/field/FieldWindows.h"
 
 namespace scenes {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "data/TileMap.h"
 #include "engine/app/Scene.h"
-#include "scenes/school/SchoolCharacter.h"
+#include "scenes/people/SchoolCharacter.h"
 
 namespace scenes {
 

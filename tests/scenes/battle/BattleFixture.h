@@ -18,7 +18,7 @@
 #include "platform/Clock.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/club/ClubFixture.h"
-#include "scenes/dungeon/DungeonFloorFixture.h"
+#include "scenes/floor/DungeonFloorFixture.h"
 
 namespace test {
 

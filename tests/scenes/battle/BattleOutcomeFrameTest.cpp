@@ -23,7 +23,7 @@
 #include "platform/Keyboard.h"
 #include "scenes/GameSetup.h"
 #include "scenes/battle/Battle.h"
-#include "scenes/dungeon/DungeonFloor.h"
+#include "scenes/floor/DungeonFloor.h"
 #include "scenes/school/SchoolFixture.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "scenes/GameSetup.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/club/Club.h"
-#include "scenes/dungeon/DungeonFloor.h"
+#include "scenes/floor/DungeonFloor.h"
 #include "scenes/school/SchoolFixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "interface/menus/MenuSystem.h"
 #include "interface/script/MoverCommand.h"
 #include "platform/Clock.h"
-#include "scenes/battle/ActionFixture.h"
+#include "scenes/actors/ActionFixture.h"
 #include "scenes/battle/BattleFixture.h"
 
 namespace {

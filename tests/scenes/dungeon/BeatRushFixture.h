@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "DungeonFloorFixture.h"
 #include "TestSupport.h"
 #include "data/MemberRecord.h"
 #include "engine/input/InputDevice.h"
@@ -18,6 +17,7 @@
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
 #include "scenes/dungeon/BeatRush.h"
+#include "scenes/floor/DungeonFloorFixture.h"
 
 namespace test {
 

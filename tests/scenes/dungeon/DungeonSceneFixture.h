@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "DungeonFloorFixture.h"
 #include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/StarRecord.h"
@@ -25,7 +24,8 @@
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
 #include "scenes/dungeon/DungeonScene.h"
-#include "scenes/windows/FieldWindows.h"
+#include "scenes/field/FieldWindows.h"
+#include "scenes/floor/DungeonFloorFixture.h"
 
 namespace test {
 

@@ -24,8 +24,8 @@
 #include "scenes/ScenarioFixture.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/club/Club.h"
-#include "scenes/dungeon/DungeonFloor.h"
 #include "scenes/dungeon/DungeonScene.h"
+#include "scenes/floor/DungeonFloor.h"
 #include "scenes/school/SchoolFixture.h"
 #include "scenes/school/SchoolScene.h"
 

@@ -16,8 +16,8 @@
 #include "interface/effects/ScreenFades.h"
 #include "interface/effects/SpriteEffects.h"
 #include "platform/Sjis.h"
-#include "scenes/dungeon/DungeonFloor.h"
-#include "scenes/school/SchoolCharacter.h"
+#include "scenes/floor/DungeonFloor.h"
+#include "scenes/people/SchoolCharacter.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
-#include "scenes/newgame/CreationFixture.h"
+#include "scenes/club/CreationFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "data/MemberRecord.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
-#include "scenes/windows/FieldWindows.h"
+#include "scenes/field/FieldWindows.h"
 
 namespace test {
 

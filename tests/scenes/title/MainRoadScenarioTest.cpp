@@ -8,10 +8,10 @@
 #include "engine/RandomGenerator.h"
 #include "platform/Folders.h"
 #include "scenes/club/Club.h"
+#include "scenes/club/ClubScenarioFixture.h"
 #include "scenes/newgame/NewGameScene.h"
 #include "scenes/school/SchoolScene.h"
 #include "scenes/title/TitleScene.h"
-#include "scenes/windows/ClubScenarioFixture.h"
 
 namespace {
 

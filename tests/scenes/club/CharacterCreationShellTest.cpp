@@ -1,0 +1,115 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestInput.h"
+#include "TestSupport.h"
+#include "data/GameData.h"
+#include "data/MonsterDatabase.h"
+#include "engine/RandomGenerator.h"
+#include "engine/app/Shell.h"
+#include "engine/files/ArchiveIndex.h"
+#include "platform/Sjis.h"
+#include "platform/Window.h"
+#include "scenes/GameSetup.h"
+#include "scenes/club/CharacterCreation.h"
+#include "scenes/club/Club.h"
+
+namespace {
+
+using test::PushKey;
+using test::PushText;
+
+// A key pressed and let go.
+void Stroke(SDL_Scancode key) {
+  PushKey(key, true);
+  PushKey(key, false);
+}
+
+// No scenes: the creation runs by itself on the shell's window and event pump.
+engine::ShellConfig CreationShell() {
+  engine::ArchiveIndex::Instance()->Build(
+      std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+  return {[](engine::SceneManager&) {}, scenes::GameShellConfig().teardown};
+}
+
+// Japanese typed on the desktop arrives as UTF-8 text events and reaches the fields as CP932.
+TEST(CharacterCreationShellTest, TextTypedOnTheDesktopFillsTheFields) {
+  test::GameServices services;
+  engine::Shell shell(CreationShell());
+  ASSERT_EQ(shell.InitInstance(), 1);
+  shell.DispatchWaiting();
+  auto creation = std::make_unique<scenes::CharacterCreation>();
+  creation->Reset(10);
+  for (int i = 0; i < 10; ++i) creation->Update();
+
+  PushText("福");
+  PushText("a");
+  Stroke(SDL_SCANCODE_BACKSPACE);
+  Stroke(SDL_SCANCODE_RETURN);
+  PushText("歩吉");
+  Stroke(SDL_SCANCODE_RETURN);
+  shell.DispatchWaiting();
+  creation->Update();
+  EXPECT_EQ(creation->record().Surname(), SJIS("福"));
+  EXPECT_EQ(creation->state(), scenes::CharacterCreationState::GivenName);
+  creation->Update();
+  EXPECT_EQ(creation->record().GivenName(), SJIS("歩吉"));
+  EXPECT_EQ(creation->state(), scenes::CharacterCreationState::Liking);
+  creation.reset();
+}
+
+// Outside a creation the desktop's input method stays off and nothing typed is kept, so the
+// queue holds only what was typed for the creation.
+TEST(CharacterCreationShellTest, TextIsTakenOnlyWhileACreationIsOpen) {
+  test::GameServices services;
+  engine::Shell shell(CreationShell());
+  ASSERT_EQ(shell.InitInstance(), 1);
+  shell.DispatchWaiting();
+  engine::WmCharQueue.clear();
+  EXPECT_FALSE(platform::TextInputOn());
+  PushText("あ");
+  PushKey(SDL_SCANCODE_RETURN, true);
+  PushKey(SDL_SCANCODE_BACKSPACE, true);
+  shell.DispatchWaiting();
+  EXPECT_TRUE(engine::WmCharQueue.empty());
+
+  auto creation = std::make_unique<scenes::CharacterCreation>();
+  EXPECT_TRUE(platform::TextInputOn());
+  PushText("福");
+  PushKey(SDL_SCANCODE_RETURN, true);
+  shell.DispatchWaiting();
+  std::vector<uint32_t> codes;
+  for (const engine::WmCharEvent& e : engine::WmCharQueue) codes.push_back(e.code);
+  const std::string fuku = SJIS("福");
+  EXPECT_EQ(codes, (std::vector<uint32_t>{static_cast<unsigned char>(fuku.at(0)),
+                                          static_cast<unsigned char>(fuku.at(1)), 13}));
+
+  creation.reset();
+  EXPECT_FALSE(platform::TextInputOn());
+  engine::WmCharQueue.clear();
+  PushText("a");
+  PushKey(SDL_SCANCODE_RETURN, true);
+  shell.DispatchWaiting();
+  EXPECT_TRUE(engine::WmCharQueue.empty());
+}
+
+// Typing that nobody drains stops at the queue's limit.
+TEST(CharacterCreationShellTest, TheTypedQueueIsBounded) {
+  test::GameServices services;
+  engine::Shell shell(CreationShell());
+  ASSERT_EQ(shell.InitInstance(), 1);
+  shell.DispatchWaiting();
+  auto creation = std::make_unique<scenes::CharacterCreation>();
+  for (size_t i = 0; i < engine::kWmCharQueueLimit + 10; ++i) PushKey(SDL_SCANCODE_RETURN, true);
+  shell.DispatchWaiting();
+  EXPECT_EQ(engine::WmCharQueue.size(), engine::kWmCharQueueLimit);
+  creation.reset();
+  engine::WmCharQueue.clear();
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/MemberRecord.h"
+#include "interface/menus/MenuSystem.h"
+#include "platform/Sjis.h"
+#include "scenes/ScenarioFixture.h"
+#include "scenes/club/Club.h"
+#include "scenes/field/FieldWindows.h"
+
+namespace test {
+
+// Rows of the sample "clubroomwnd.txt".
+enum ClubroomRow { kRecruitRow = 0, kDismissRow = 1, kFormRow = 2, kSaveRow = 3, kQuitRow = 4 };
+
+// The whole game with a club to look at: its members, the clubroom's windows and its menu.
+class ClubScenarioTest : public GameScenarioTest {
+ protected:
+  using Ids = std::vector<int32_t>;
+  using Records = std::vector<data::MemberRecord>;
+
+  // From below the clubroom door, one step up into it.
+  void EnterTheClubroom() {
+    Hold(SDL_SCANCODE_UP, 4);
+    ASSERT_EQ(Menus().TopWindow(), &Windows().clubroomMenu);
+    EXPECT_EQ(scenes::Club::Instance()->visible, 0);
+  }
+  // The menu's pointer moved down to the row, then decide.
+  void ChooseRow(int row) {
+    while (Windows().clubroomMenu.cursor != row) Tap(SDL_SCANCODE_DOWN);
+    Tap(SDL_SCANCODE_Z);
+  }
+
+  static interface::MenuSystem& Menus() { return *interface::MenuSystem::Instance(); }
+  static scenes::FieldWindows& Windows() { return *scenes::FieldWindows::Instance(); }
+  static Ids PartyIds() {
+    Ids ids;
+    scenes::Club::Instance()->CollectPartyIds(ids);
+    return ids;
+  }
+  static Ids ClubIds() {
+    Ids ids;
+    for (const data::MemberRecord& r : scenes::Club::Instance()->clubList()) ids.push_back(r.id);
+    return ids;
+  }
+  static Records PartyRecords() {
+    Records out;
+    for (const auto& member : scenes::Club::Instance()->party()) out.push_back(member->record);
+    return out;
+  }
+  static Records ClubRecords() {
+    const auto& list = scenes::Club::Instance()->clubList();
+    return {list.begin(), list.end()};
+  }
+  static std::string Surname(const data::MemberRecord& r) {
+    return platform::Cp932ToUtf8(r.Surname());
+  }
+};
+
+}  // namespace test

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "data/GameData.h"
+#include "data/MonsterDatabase.h"
+#include "engine/RandomGenerator.h"
+#include "engine/files/ArchiveIndex.h"
+#include "engine/graphics/PackFixtures.h"
+#include "engine/graphics/PackRegistry.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/input/InputDevice.h"
+#include "interface/menus/MenuSystem.h"
+#include "interface/windows/TextImagePool.h"
+#include "scenes/club/Club.h"
+#include "scenes/club/ClubFixture.h"
+#include "scenes/field/FieldWindows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using scenes::Club;
+
+struct Box {
+  std::string what;
+  float left, top;
+  bool operator==(const Box&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& box) {
+  return out << box.what << " at (" << box.left << ", " << box.top << ")";
+}
+
+// The clubroom's windows drawn from the sample packs on the recording device.
+class ClubroomDrawTest : public test::QueuedQuadTest {
+ protected:
+  void SetUp() override {
+    QueuedQuadTest::SetUp();
+    engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+    engine::RandomGenerator::Instance()->SetSeed(12345);
+    for (const data::MemberRecord& member : test::SampleClubMembers()) {
+      Club::Instance()->AddPartyMember(member);
+    }
+    Club::Instance()->AddClubMember(test::SampleClubMember(5, "部員", "五", 0, 0));
+    Club::Instance()->AddClubMember(test::SampleClubMember(6, "部員", "六", 0, 0));
+  }
+  void TearDown() override {
+    services_.End();
+    QueuedQuadTest::TearDown();
+  }
+
+  // The quads of the named textures, in drawing order, each by its name.
+  std::vector<Box> Boxes(const std::map<std::string, std::string>& textures) {
+    std::map<const platform::DeviceTexture*, std::string> names;
+    for (const auto& [texture, what] : textures) {
+      engine::TextureEntry* entry = engine::TextureManager::Instance()->Find(texture);
+      if (entry) names[entry->tiles.at(0).texture.get()] = what;
+    }
+    std::vector<Box> boxes;
+    for (const test::QueuedQuad& q : RenderQuads()) {
+      const auto found = names.find(q.texture);
+      if (found != names.end()) boxes.push_back({found->second, q.corners[0].x, q.corners[0].y});
+    }
+    return boxes;
+  }
+  static float F(int32_t v) { return static_cast<float>(v); }
+
+  scenes::FieldWindows& windows = *scenes::FieldWindows::Instance();
+  interface::MenuSystem& menus = *interface::MenuSystem::Instance();
+};
+
+TEST_F(ClubroomDrawTest, TheFormationShowsThePartyOnTheRightAndTheClubOnTheLeft) {
+  menus.OpenWindow(windows.partyFormationWindow, {});
+  Club& club = *Club::Instance();
+  (void)club.JoinSelected();
+  club.cursor = 1;
+  windows.partyFormationWindow.Draw();
+  const engine::IntRect& party = club.partyListRect();
+  const engine::IntRect& list = club.clubListRect();
+  EXPECT_GE(party.right - party.left, 144);
+  const std::vector<Box> boxes = Boxes({{"w_frame7.png", "corner"},
+                                        {"cursor.png", "pointer"},
+                                        {club.partyListImage().textureName(), "party"},
+                                        {club.clubListImage().textureName(), "club"}});
+  EXPECT_EQ(boxes, (std::vector<Box>{
+                       {"corner", 384 + F(party.left) - 16, 64 + F(party.top) - 16},
+                       {"party", 384, 64},
+                       {"corner", 64 + F(list.left) - 16, 64 + F(list.top) - 16},
+                       {"club", 80, 64},
+                       {"pointer", 64, 64 + 18},
+                   }));
+}
+
+TEST_F(ClubroomDrawTest, TheDismissalWindowsShowTheQuestionAboveTheirLists) {
+  windows.OpenClubroomMenu();
+  Club::Instance()->cursor = 1;
+  menus.OpenWindow(windows.dismissSelector, {});
+  Club::Instance()->cursor = 1;
+  menus.OpenWindow(windows.dismissConfirm, {});
+  scenes::DismissConfirm& confirm = windows.dismissConfirm;
+  menus.DrawWindows();
+  const engine::IntRect& box = confirm.questionBox.rect;
+  const std::vector<Box> boxes = Boxes({{"w_frame7.png", "corner"},
+                                        {"cursor.png", "pointer"},
+                                        {Club::Instance()->clubListImage().textureName(), "club"},
+                                        {confirm.questionBox.content->textureName(), "question"},
+                                        {confirm.content->textureName(), "rows"}});
+  const scenes::ClubroomMenu& menu = windows.clubroomMenu;
+  EXPECT_EQ(boxes, (std::vector<Box>{
+                       {"corner", 32 + F(menu.rect.left) - 32, 32 + F(menu.rect.top) - 16},
+                       {"pointer", 32 + F(menu.rect.left) - 16, 32},
+                       {"corner", 256 + F(Club::Instance()->clubListRect().left) - 16, 48 - 16},
+                       {"club", 272, 48},
+                       {"pointer", 256, 48 + 18},
+                       {"corner", 32 + F(box.left) - 16, 32 + F(box.top) - 16},
+                       {"question", 32, 32},
+                       {"corner", 320 + F(confirm.rect.left) - 32, 160 + F(confirm.rect.top) - 16},
+                       {"pointer", 320 + F(confirm.rect.left) - 16, 160},
+                       {"rows", 320, 160},
+                   }));
+}
+
+TEST_F(ClubroomDrawTest, TheRecruitWindowShowsTheCreation) {
+  menus.OpenWindow(windows.recruitWindow, {});
+  for (int i = 0; i < 10; ++i) (void)menus.UpdateTopWindow();
+  menus.DrawWindows();
+  const std::vector<Box> boxes = Boxes({{"chrname01.png", "label"}});
+  EXPECT_EQ(boxes, (std::vector<Box>{{"label", 32, 32}}));
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "data/GameData.h"
+#include "data/MemberRecord.h"
+#include "data/MonsterDatabase.h"
+#include "data/SaveFile.h"
+#include "engine/RandomGenerator.h"
+#include "engine/app/SceneChangeRequest.h"
+#include "engine/app/Shell.h"
+#include "engine/files/ArchiveIndex.h"
+#include "interface/windows/WindowInputFixture.h"
+#include "scenes/GameSetup.h"
+#include "scenes/club/Club.h"
+#include "scenes/club/ClubFixture.h"
+#include "scenes/field/FieldWindows.h"
+
+namespace test {
+
+// The clubroom's windows on the sample data (layouts, titles), driven frame by frame through the
+// pressed state and the typed-character queue, with the club connected to the save file.
+class ClubroomTest : public WindowInputTest {
+ protected:
+  void SetUp() override {
+    WindowInputTest::SetUp();
+    engine::ArchiveIndex::Instance()->Build(
+        std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+    scenes::ConnectGameServices();
+    // The game's sound list stays out of it: the fixture hears what the windows play.
+    interface::SetSoundEventPlayer([this](const std::string& event) { sounds.push_back(event); });
+    engine::RandomGenerator::Instance()->SetSeed(12345);
+    engine::WmCharQueue.clear();
+  }
+  void TearDown() override {
+    // The windows hold pool images and a creation; they go before the pool and the club.
+    services_.End();
+    engine::g_schoolSceneRequest = {};
+    WindowInputTest::TearDown();
+  }
+
+  static scenes::Club& Club() { return *scenes::Club::Instance(); }
+  static scenes::FieldWindows& Windows() { return *scenes::FieldWindows::Instance(); }
+
+  // A party of the four sample members (ids 1 to 4) and club members of the given ids.
+  static void FillClub(const std::vector<int32_t>& clubIds, size_t partySize = 4) {
+    const std::vector<data::MemberRecord> members = SampleClubMembers();
+    for (size_t i = 0; i < partySize; ++i) Club().AddPartyMember(members.at(i));
+    for (const int32_t id : clubIds) {
+      Club().AddClubMember(SampleClubMember(id, "部員", std::to_string(id).c_str(), 0, 0));
+    }
+  }
+  static std::vector<int32_t> PartyIds() {
+    std::vector<int32_t> ids;
+    Club().CollectPartyIds(ids);
+    return ids;
+  }
+  static std::vector<int32_t> ClubIds() {
+    std::vector<int32_t> ids;
+    for (const data::MemberRecord& r : Club().clubList()) ids.push_back(r.id);
+    return ids;
+  }
+
+  // One frame for the top window with what this frame pressed; its result.
+  static int Frame(int keys = kNone) {
+    Press(keys);
+    return Menus().UpdateTopWindow();
+  }
+  // The clubroom menu opened as the door opens it, then its row of that text chosen with the
+  // arrows and decide.
+  static void Choose(const char* rowUtf8) {
+    scenes::ClubroomMenu& menu = Windows().clubroomMenu;
+    if (Menus().TopWindow() != &menu) Windows().OpenClubroomMenu();
+    const std::string row = platform::Utf8ToCp932(rowUtf8);
+    size_t at = 0;
+    while (at < menu.rows.size() && menu.rows[at] != row) ++at;
+    ASSERT_LT(at, menu.rows.size()) << rowUtf8 << " is no row of the clubroom menu";
+    while (static_cast<size_t>(menu.cursor) != at) Frame(kDown);
+    Frame(kDecide);
+  }
+  // Bytes as the window delivers them, one event each, and an Enter.
+  static void TypeField(const std::string& bytes) {
+    for (unsigned char c : bytes) engine::WmCharQueue.push_back({c, 1});
+    engine::WmCharQueue.push_back({13, 1});
+  }
+  // A recruit made through the open recruit window (or whatever update runs): the three fields
+  // typed, the favourite statistic and the look taken as they stand. The result of the last
+  // update.
+  static int MakeRecruit(const std::string& surname,
+                         const std::function<int(int keys)>& update = Frame) {
+    for (int i = 0; i < 10; ++i) update(kNone);
+    TypeField(surname);
+    update(kNone);
+    TypeField("b");
+    update(kNone);
+    TypeField("c");
+    update(kNone);
+    update(kDecide);  // the favourite statistic
+    update(kNone);    // the rolls
+    update(kDecide);  // the look
+    return update(kNone);
+  }
+};
+
+}  // namespace test
