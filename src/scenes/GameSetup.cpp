@@ -5,7 +5,7 @@
 #include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "data/MonsterDatabase.h"
-#include "data/SaveFile.h"
+#include "data/Roster.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/files/ArchiveIndex.h"
@@ -33,21 +33,6 @@
 namespace scenes {
 namespace {
 
-void RestoreClubBlock(data::SaveVersion version, std::span<const uint8_t> block) {
-  Club& club = *Club::Instance();
-  switch (version) {
-    case data::SaveVersion::V1006:
-      club.RestoreV1006(block);
-      break;
-    case data::SaveVersion::V1005:
-      club.RestoreV1005(block);
-      break;
-    default:  // 1.0.0.4 and the two before it have the short records
-      club.RestoreV1004(block);
-      break;
-  }
-}
-
 // The step that ends one service.
 template <class Service>
 engine::TeardownStep Ends(const char* name) {
@@ -59,8 +44,6 @@ engine::TeardownStep Ends(const char* name) {
 void ConnectGameServices() {
   interface::SetSoundEventPlayer(
       [](const std::string& event) { data::GameData::Instance()->PlaySoundEvent(event); });
-  // The save file keeps the club's block, which only the club can write and restore.
-  data::SetClubBlockHandlers([] { return Club::Instance()->Serialize(); }, RestoreClubBlock);
 }
 
 void RegisterGameScenes(engine::SceneManager& manager) {
@@ -86,7 +69,9 @@ engine::ShellConfig GameShellConfig() {
           // The dungeon scene deletes the floor when it is left; a game that ends inside a dungeon
           // loses it here, where the scene manager's teardown of that scene would have.
           Ends<DungeonFloor>("DungeonFloor"),
+          // The party's actors share the roster's records.
           Ends<Club>("Club"),
+          Ends<data::Roster>("Roster"),
           Ends<data::MonsterDatabase>("MonsterDatabase"),
           Ends<data::ItemTable>("ItemTable"),
           // The field windows stand on the menu system's stack; they go first.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/app/SceneChangeRequest.h"
@@ -333,7 +334,7 @@ Checkpoint GameRun::Check() const {
   }
   if (scenes::Club::Exists()) {
     const scenes::Club& club = *scenes::Club::Instance();
-    club.CollectPartyIds(check.party);
+    data::Roster::Instance()->CollectPartyIds(check.party);
     const data::TrailPoint leader = club.LeaderPosition();
     check.leaderX = leader.x;
     check.leaderY = leader.y;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "data/StarRecord.h"
 #include "data/WrapArithmetic.h"
 #include "engine/RandomGenerator.h"
@@ -29,7 +30,8 @@ constexpr int kFactCode = kSpoilsCode + 1;
 constexpr int kFinishCode = kSpoilsCode + 2;
 constexpr int kSpareCode = kSpoilsCode + 3;
 constexpr int kFirstFinisherCode = MemberPicker::kFirstMemberCode;
-constexpr int kLastFinisherCode = kFirstFinisherCode + static_cast<int>(Club::kMaxPartySize) - 1;
+constexpr int kLastFinisherCode =
+    kFirstFinisherCode + static_cast<int>(data::Roster::kMaxPartySize) - 1;
 
 constexpr int32_t kLuckyStarOdds = 600;
 constexpr int32_t kLuckyStarDraw = 7;
@@ -168,7 +170,7 @@ int Battle::StartNegotiation() {
       if (threeStyleFlag != 0) return 0;
       // The armour's draw is made only while someone wears it.
       if (!AlwaysNegotiates(formation) &&
-          !(Club::Instance()->IsItemEquipped(kNegotiatingArmour) != 0 &&
+          !(data::Roster::Instance()->IsItemEquipped(kNegotiatingArmour) != 0 &&
             Random().NextBelow(kNegotiationOdds) == 0)) {
         return 0;
       }
@@ -282,7 +284,8 @@ void Battle::TakeResult(int result) {
     state = BattleState::End;
   } else if (result >= 1 && result <= kLastReceiverCode) {
     // A code past the party is "いらない", whatever the party's size.
-    const int32_t receiver = ItemReceiverPicker::ReceiverOf(result, club.PartySize());
+    const int32_t receiver =
+        ItemReceiverPicker::ReceiverOf(result, data::Roster::Instance()->PartySize());
     if (receiver >= 0) club.PartyMemberAt(static_cast<size_t>(receiver)).SetEquipment(rewardItemId);
     state = BattleState::End;
   } else if (result == kSpoilsCode) {
@@ -340,7 +343,7 @@ void Battle::OfferSpoils() {
 void Battle::TellFact() {
   if (kind == BattleKind::Boss) {
     std::string hints;
-    Club::Instance()->BuildStatHints(hints);
+    data::Roster::Instance()->BuildStatHints(hints);
     ShowMessage(hints);
     return;
   }
@@ -348,7 +351,7 @@ void Battle::TellFact() {
   std::string text;
   int32_t previous = 0;
   int32_t monster = -1;
-  if (Club::Instance()->IsItemEquipped(kNegotiatingArmour) != 0) {
+  if (data::Roster::Instance()->IsItemEquipped(kNegotiatingArmour) != 0) {
     monster = Game().RevealMonsterFact(text, dungeon, 1, previous);
   }
   if (monster < 0) monster = Game().RevealMonsterFact(text, dungeon, 0, previous);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "data/WrapArithmetic.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/FrameTimer.h"
@@ -131,7 +132,7 @@ void Battle::UpdateIntro() {
     introQueue.push_front(BattleIntroItem::Wait);
     return;
   }
-  if (ambushFlag != 0 && Club::Instance()->PartySize() > 0) {
+  if (ambushFlag != 0 && data::Roster::Instance()->PartySize() > 0) {
     state = BattleState::AwaitingInput;
     decideLatch = 0;
     currentActor = Club::Instance()->RandomPartyMember();
@@ -212,7 +213,7 @@ int Battle::AfterAction() {
     it = activeEnemies.erase(it);
   }
   if (activeEnemies.empty()) return kBattleOver;
-  const int32_t living = Club::Instance()->CountLiving();
+  const int32_t living = data::Roster::Instance()->CountLiving();
   if (living == 0) return kBattleLost;
   const DungeonFloor& floor = *DungeonFloor::Instance();
   if (floor.dungeon == kStoryDungeon && floor.stage == kStoryStage && living == 1 &&
