@@ -58,7 +58,7 @@ void RegisterGameScenes(engine::SceneManager& manager) {
 
 engine::ShellConfig GameShellConfig() {
   // Every service of the game ends here and nowhere else, after the scenes: holders of packs,
-  // textures and sounds go before the services they release into; the game data goes last but
+  // textures and sounds go before the services they release into; GameData goes last but
   // for the fonts.
   return {
       [](engine::SceneManager& manager) {
