@@ -18,7 +18,6 @@
 #include "engine/app/Shell.h"
 #include "engine/files/ArchiveIndex.h"
 #include "interface/windows/WindowInputFixture.h"
-#include "scenes/GameSetup.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
 #include "scenes/field/FieldWindows.h"
@@ -26,14 +25,13 @@
 namespace test {
 
 // The clubroom's windows on the sample data (layouts, titles), driven frame by frame through the
-// pressed state and the typed-character queue, with the club connected to the save file.
+// pressed state and the typed-character queue.
 class ClubroomTest : public WindowInputTest {
  protected:
   void SetUp() override {
     WindowInputTest::SetUp();
     engine::ArchiveIndex::Instance()->Build(
         std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
-    scenes::ConnectGameServices();
     // The game's sound list stays out of it: the fixture hears what the windows play.
     interface::SetSoundEventPlayer([this](const std::string& event) { sounds.push_back(event); });
     engine::RandomGenerator::Instance()->SetSeed(12345);

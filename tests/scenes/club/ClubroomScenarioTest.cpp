@@ -111,7 +111,6 @@ TEST_F(ClubroomScenarioTest, ANewGameRecruitsDismissesFormsAPartyAndSaves) {
   EXPECT_LT(frames, 100);
 
   // A new run of the game state reads the same club back.
-  scenes::ConnectGameServices();
   ASSERT_EQ(data::GameData::Instance()->HasSaveFile(), 1);
   ASSERT_TRUE(data::GameData::Instance()->LoadGame());
   EXPECT_EQ(PartyRecords(), party);
