@@ -172,8 +172,7 @@ bool GameRun::Restart(int32_t seed, std::string& error) {
   // What a new process would not have: keys still down, typed characters, scene requests.
   platform::ClearKeyboardState();
   engine::WmCharQueue.clear();
-  engine::g_schoolSceneRequest = {};
-  engine::g_dungeonSceneRequest = {};
+  engine::ClearSceneChangeRequest();
   options_.seed = seed;
   quit_ = false;
   return Start(error);

@@ -250,7 +250,7 @@ int Battle::UpdateOutcome() {
       return NoEffectActive() ? kBattleOver : kBattleGoesOn;
     case BattleState::StageBossBeaten:
       if (!NoEffectActive()) return kBattleGoesOn;
-      engine::RequestDungeonSceneChange("SCHOOL");
+      engine::RequestSceneChange("SCHOOL");
       return kBattleOver;
     default:
       return kBattleGoesOn;

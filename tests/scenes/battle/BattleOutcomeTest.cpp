@@ -39,7 +39,7 @@ constexpr int32_t kNegotiatingArmour = 71;
 class BattleOutcomeTest : public test::BattleOutcomeFixture {
  protected:
   void TearDown() override {
-    engine::g_dungeonSceneRequest = {};
+    engine::ClearSceneChangeRequest();
     BattleOutcomeFixture::TearDown();
   }
 
@@ -553,14 +553,14 @@ TEST_F(BattleOutcomeTest, ASparedStageBossBecomesAnAllyAndThePartyGoesBackToScho
   int frames = 1;
   int result = 0;
   while (result == 0 && frames < 100) {
-    EXPECT_EQ(engine::g_dungeonSceneRequest.pending, 0);
+    EXPECT_EQ(engine::g_sceneChangeRequest.pending, 0);
     result = Step();
     ++frames;
   }
   EXPECT_EQ(result, scenes::kBattleOver);
   EXPECT_EQ(frames, 21) << "the end, then twenty updates of the fade, the last with the request";
-  EXPECT_EQ(engine::g_dungeonSceneRequest.pending, 1);
-  EXPECT_EQ(engine::g_dungeonSceneRequest.sceneName, "SCHOOL");
+  EXPECT_EQ(engine::g_sceneChangeRequest.pending, 1);
+  EXPECT_EQ(engine::g_sceneChangeRequest.sceneName, "SCHOOL");
   EXPECT_EQ(DrawsSince(start), 1);
 
   // The dungeon scene leaves, its floor deleted, and keeps the battle until the next one.
@@ -622,7 +622,7 @@ TEST_F(BattleOutcomeTest, TheFinalBossEndsInAWhiteFade) {
   EXPECT_EQ(frames, 81);
   EXPECT_EQ(DrawsSince(start), 0);
   EXPECT_TRUE(Game().beatenStageBosses.empty());
-  EXPECT_EQ(engine::g_dungeonSceneRequest.pending, 0);
+  EXPECT_EQ(engine::g_sceneChangeRequest.pending, 0);
 }
 
 // The star battle won: every living member gains the star line's experience (20 + raw % 16), the

@@ -108,7 +108,7 @@ TEST_F(DungeonSceneTest, EnterStartsTheVisitAfresh) {
   game.winCounter = 7;
   game.treasureChance = 1;
   game.finalBossFlag = 1;
-  engine::RequestDungeonSceneChange("TITLE");
+  engine::RequestSceneChange("TITLE");
   scene->backToSchool = 1;
   scene->pendingPapers = {1, 1};
   scene->ArmSpecialEvent(SpecialEventKind::StageBoss);
@@ -124,8 +124,8 @@ TEST_F(DungeonSceneTest, EnterStartsTheVisitAfresh) {
   EXPECT_EQ(game.winCounter, 0);
   EXPECT_EQ(game.treasureChance, 0);
   EXPECT_EQ(game.finalBossFlag, 0);
-  EXPECT_EQ(engine::g_dungeonSceneRequest.pending, 0);
-  EXPECT_EQ(engine::g_dungeonSceneRequest.sceneName, "");
+  EXPECT_EQ(engine::g_sceneChangeRequest.pending, 0);
+  EXPECT_EQ(engine::g_sceneChangeRequest.sceneName, "");
   EXPECT_EQ(scene->backToSchool, 0);
   EXPECT_TRUE(scene->pendingPapers.empty());
   EXPECT_FALSE(scene->SpecialEventArmed());
@@ -453,7 +453,7 @@ TEST_F(DungeonSceneTest, AStageBossThatSendsThePartyHomeKeepsItsBattleTillTheNex
   Battle* boss = scene->battle.get();
   boss->state = BattleState::StageBossBeaten;
   EXPECT_EQ(Frame(), 0);
-  EXPECT_EQ(engine::g_dungeonSceneRequest.pending, 1);
+  EXPECT_EQ(engine::g_sceneChangeRequest.pending, 1);
   EXPECT_EQ(scene->battle.get(), boss) << "not deleted here";
   EXPECT_EQ(Game().starRecord, Stars(0, 10, data::StarMode::StarChance)) << "not counted";
   EXPECT_EQ(MusicKey(), "ダンジョン");
@@ -495,7 +495,7 @@ TEST_F(DungeonSceneTest, TheFinalBossLeadsToTheEndingByTheDiaries) {
     ASSERT_GT(FramesUntil([] { return Menus().TopWindow() == &Menus().messageBox; }, {}, 30), 0);
     EXPECT_TRUE(MessageShows(c.firstLine)) << c.diaries;
     // To its end: the credits are asked for, and the scene leaves for them.
-    ASSERT_GT(FramesUntil([] { return engine::g_dungeonSceneRequest.pending != 0; }, {kZ}, 200), 0);
+    ASSERT_GT(FramesUntil([] { return engine::g_sceneChangeRequest.pending != 0; }, {kZ}, 200), 0);
     EXPECT_EQ(Frame(), 1);
     EXPECT_EQ(scene->nextSceneName, "CREDIT");
     Menus().CloseAll();
@@ -773,10 +773,10 @@ TEST_F(DungeonSceneTest, AStageBossInTheLastDungeonIsTheFinalBoss) {
 }
 
 TEST_F(DungeonSceneTest, TheMailboxLeavesAtOnceAndNothingIsDrawn) {
-  engine::RequestDungeonSceneChange("CREDIT");
+  engine::RequestSceneChange("CREDIT");
   EXPECT_EQ(scene->Update(), 1);
   EXPECT_EQ(scene->nextSceneName, "CREDIT");
-  EXPECT_EQ(engine::g_dungeonSceneRequest.pending, 1) << "only Enter clears it";
+  EXPECT_EQ(engine::g_sceneChangeRequest.pending, 1) << "only Enter clears it";
   (void)RenderQuads();
   scene->Draw();
   EXPECT_TRUE(RenderQuads().empty());
