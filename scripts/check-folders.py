@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Fails when the #include lines under src/ break the layout.
 
-Two rules: a layer includes only itself and the layers below it (scenes -> interface -> data ->
-engine -> platform), and the folders under src/scenes/ include one another without a cycle.
+Three rules: a quoted include is a path from src/; a layer includes only itself and the layers
+below it (scenes -> interface -> data -> engine -> platform); and the folders under src/scenes/
+include one another without a cycle.
 Prints every include that points upward and every cycle of folders, with one include line that
 makes each edge of it. Run from anywhere: python3 scripts/check-folders.py [SRC]
 """
@@ -100,8 +101,11 @@ def main():
         layer = rel.split("/")[0]
         for number, target in includes(src, rel):
             target_layer = target.split("/")[0]
-            if layer in LAYERS and target_layer in LAYERS and \
-                    LAYERS.index(target_layer) > LAYERS.index(layer):
+            if target_layer not in LAYERS:
+                # A path from src/ is what places the included file in its layer and folder.
+                print(f"check-folders: src/{rel}:{number}: {target} is not a path from src/")
+                problems += 1
+            elif layer in LAYERS and LAYERS.index(target_layer) > LAYERS.index(layer):
                 print(f"check-folders: src/{rel}:{number}: the {layer} layer includes "
                       f"{target}, a layer above it")
                 problems += 1
@@ -116,8 +120,7 @@ def main():
         problems += 1
     if problems:
         return 1
-    print(f"check-folders: layers and the {len(edges)} folders under src/scenes include "
-          "without a cycle")
+    print("check-folders: no include points up a layer, no cycle of folders under src/scenes")
     return 0
 
 

@@ -169,7 +169,7 @@ bool GameRun::Restart(int32_t seed, std::string& error) {
   shell_.reset();
   scenes_.reset();
   timed_.clear();
-  // What a new process would not have: keys still down, typed characters, scene requests.
+  // What a new process would not have: keys still down, typed characters, the scene change request.
   platform::ClearKeyboardState();
   engine::WmCharQueue.clear();
   engine::ClearSceneChangeRequest();
