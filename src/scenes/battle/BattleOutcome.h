@@ -11,6 +11,7 @@
 #include "interface/windows/TextBox.h"
 #include "scenes/actors/Enemy.h"
 #include "scenes/actors/PartyMember.h"
+#include "scenes/battle/BattleState.h"
 #include "scenes/battle/LevelUpWindow.h"
 #include "scenes/battle/MemberPickers.h"
 
@@ -19,34 +20,6 @@ class BattleOutcomePeer;
 }
 
 namespace scenes {
-
-enum class BattleKind : int32_t { Boss = 0, Star = 1, Normal = 2 };
-
-enum class BattleState : int32_t {
-  Intro = 0,
-  Turns = 1,
-  Negotiation = 2,
-  GameOver = 3,
-  FinalBossBeaten = 4,
-  StarExperience = 5,
-  End = 6,
-  StageBossBeaten = 7,
-  LevelUp = 8,
-  StarModeBanner = 9,
-  BannerWait = 10,
-  AwaitingInput = 11,
-  Ambush = 12,
-  StoryScript = 13,
-  FinishingBlow = 256,
-};
-
-// The star monster of a star battle: small or big, one of the two at most.
-enum class StarSize : int32_t { None = 0, Small = 1, Big = 2 };
-
-// What Update tells the dungeon scene.
-inline constexpr int kBattleGoesOn = 0;
-inline constexpr int kBattleLost = 1;
-inline constexpr int kBattleOver = 2;
 
 // What the outcome reads and changes of the fight it follows, and the battles a won fight can
 // lead to.

@@ -737,6 +737,19 @@ TEST_F(BattleOutcomeTest, TheStarBattlesEndSetsTheStarMode) {
   EXPECT_EQ(Game().starRecord, kChance);
 }
 
+TEST_F(BattleOutcomeTest, AReplacedResultWindowLeavesTheResultStack) {
+  Out().levelUpWindow() = std::make_unique<scenes::LevelUpWindow>();
+  scenes::LevelUpWindow* old = Out().levelUpWindow().get();
+  Out().messageBox() = std::make_unique<interface::MessageTextBox>();
+  Out().resultWindows() = {old, Out().messageBox().get(), old};
+  In().outcome().ReplaceResultWindow(Out().levelUpWindow(),
+                                     std::make_unique<scenes::LevelUpWindow>());
+  EXPECT_EQ(Out().resultWindows(), (std::deque<interface::Window*>{Out().messageBox().get()}));
+  EXPECT_NE(Out().levelUpWindow().get(), nullptr);
+  Out().resultWindows().push_back(Out().levelUpWindow().get());
+  battle->Draw();  // the top one, alive
+}
+
 // A window on top of the result stack that answers what it is told.
 class CodeWindow : public interface::Window {
  public:

@@ -589,19 +589,6 @@ TEST_F(BattleSetupTest, DeletingTheMonstersForgetsEveryPointerToThem) {
   EXPECT_FALSE(In().ambush());
 }
 
-TEST_F(BattleSetupTest, AReplacedResultWindowLeavesTheResultStack) {
-  Out().levelUpWindow() = std::make_unique<scenes::LevelUpWindow>();
-  scenes::LevelUpWindow* old = Out().levelUpWindow().get();
-  Out().messageBox() = std::make_unique<interface::MessageTextBox>();
-  Out().resultWindows() = {old, Out().messageBox().get(), old};
-  In().outcome().ReplaceResultWindow(Out().levelUpWindow(),
-                                     std::make_unique<scenes::LevelUpWindow>());
-  EXPECT_EQ(Out().resultWindows(), (std::deque<interface::Window*>{Out().messageBox().get()}));
-  EXPECT_NE(Out().levelUpWindow().get(), nullptr);
-  Out().resultWindows().push_back(Out().levelUpWindow().get());
-  battle->Draw();  // the top one, alive
-}
-
 // Monsters the data does not have: a line on stderr each, and the battle goes on without them.
 TEST_F(BattleSetupTest, MonstersTheDataLacksAreLeftOutWithAMessage) {
   struct Case {
