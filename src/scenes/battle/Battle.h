@@ -14,6 +14,7 @@
 #include "scenes/actors/PartyMember.h"
 #include "scenes/battle/BattleOutcome.h"
 #include "scenes/battle/BattlePanels.h"
+#include "scenes/battle/BattleState.h"
 
 namespace test {
 class BattlePeer;
@@ -64,8 +65,6 @@ class Battle final : private OutcomeHost {
   void StartNormalBattle(int32_t formationNumber);
   void StartStarModeBattle(int32_t formationNumber);
   void StartStarBattle() override;
-  // The star battle of a lucky draw after a normal one: the big star, whatever the formation.
-  void StartLuckyStarBattle() override;
   void StartBossBattle(int32_t monsterId) override;
   void StartEventStarBattle();
 
@@ -134,6 +133,8 @@ class Battle final : private OutcomeHost {
   void FinishBattle();
 
   // What the outcome reads and changes of the fight.
+  // The star battle of a lucky draw after a normal one: the big star, whatever the formation.
+  void StartLuckyStarBattle() override;
   void SetState(BattleState state) override { state_ = state; }
   [[nodiscard]] int32_t formation() const override { return formation_; }
   [[nodiscard]] StarSize star() const override { return star_; }
