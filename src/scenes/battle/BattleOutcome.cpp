@@ -17,7 +17,6 @@
 #include "interface/effects/SpriteEffects.h"
 #include "platform/Report.h"
 #include "platform/Sjis.h"
-#include "scenes/battle/Battle.h"
 #include "scenes/club/Club.h"
 #include "scenes/floor/DungeonFloor.h"
 
@@ -93,8 +92,8 @@ std::unique_ptr<interface::MessageTextBox> OpenedMessageBox(const std::string& t
 }  // namespace
 
 bool BattleOutcome::AfterStarFormation() const {
-  return fight_.formation() == Battle::kStarFormation ||
-         fight_.formation() == Battle::kLightningFormation || fight_.luckyStar();
+  return fight_.formation() == kStarFormation || fight_.formation() == kLightningFormation ||
+         fight_.luckyStar();
 }
 
 void BattleOutcome::PushResult(interface::Window& window) { resultWindows_.push_back(&window); }

@@ -27,6 +27,10 @@ enum class BattleState : int32_t {
 // The star monster of a star battle: small or big, one of the two at most.
 enum class StarSize : int32_t { None = 0, Small = 1, Big = 2 };
 
+// The formations whose won fight leads on to the star battle.
+inline constexpr int32_t kStarFormation = 3;
+inline constexpr int32_t kLightningFormation = 7;
+
 // What Update tells the dungeon scene.
 inline constexpr int kBattleGoesOn = 0;
 inline constexpr int kBattleLost = 1;
