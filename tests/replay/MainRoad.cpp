@@ -12,6 +12,7 @@
 #include "platform/Folders.h"
 #include "platform/Sjis.h"
 #include "scenes/battle/Battle.h"
+#include "scenes/battle/BattlePeer.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubroomWindows.h"
 #include "scenes/dungeon/DungeonMenus.h"
@@ -166,19 +167,19 @@ void Observe(scenes::DungeonScene& dungeon, Seen& last, VisitLog& log) {
   if (now != last.state) {
     if (now == DungeonSceneState::Shattering) ++log.shatters;
     if (now == DungeonSceneState::Battle && dungeon.battle &&
-        dungeon.battle->kind == scenes::BattleKind::Boss) {
+        dungeon.battle->kind() == scenes::BattleKind::Boss) {
       ++log.bossBattles;
     }
     if (now == DungeonSceneState::BeatRush || now == DungeonSceneState::BonusBeatRush) ++log.rushes;
     if (last.state == DungeonSceneState::Battle && now == DungeonSceneState::ExploringFloor)
       ++log.battlesWon;
   }
-  if (const scenes::Battle* battle = dungeon.battle.get();
-      battle && !battle->resultWindows.empty()) {
-    const interface::Window* top = battle->resultWindows.back();
+  if (dungeon.battle && test::BattlePeer(*dungeon.battle).Outcome().Top()) {
+    const test::BattleOutcomePeer outcome = test::BattlePeer(*dungeon.battle).Outcome();
+    const interface::Window* top = outcome.Top();
     if (top != last.resultOnTop) {
-      if (top == battle->itemReceiverPicker.get()) ++log.spoils;
-      if (top == battle->levelUpWindow.get()) ++log.levelUps;
+      if (top == outcome.itemReceiverPicker().get()) ++log.spoils;
+      if (top == outcome.levelUpWindow().get()) ++log.levelUps;
     }
     last.resultOnTop = top;
   }
@@ -314,7 +315,8 @@ void PlayTheLastDungeon(RoadScript& road, EndingLog& log, const std::function<bo
       if (log.rushes == 0) road.Picture("beat-rush");
       log.rushes = 1;
     }
-    if (dungeon->battle && dungeon->battle->kind == scenes::BattleKind::Boss) log.finalBoss = true;
+    if (dungeon->battle && dungeon->battle->kind() == scenes::BattleKind::Boss)
+      log.finalBoss = true;
     if (!log.endingScript && log.finalBoss && !dungeon->battle &&
         Menus().TopWindow() == &Menus().messageBox) {
       road.Picture("ending");

@@ -16,6 +16,7 @@
 #include "interface/effects/ScreenFades.h"
 #include "interface/effects/SpriteEffects.h"
 #include "platform/Sjis.h"
+#include "scenes/battle/BattlePeer.h"
 #include "scenes/floor/DungeonFloor.h"
 #include "scenes/people/SchoolCharacter.h"
 
@@ -247,8 +248,8 @@ TEST_F(DungeonSceneTest, TheCountdownCountsCompletedStepsAndRollsBelowOne) {
   (void)Frame();
   EXPECT_EQ(scene->encounterCountdown, 0);
   ASSERT_NE(scene->battle, nullptr);
-  EXPECT_EQ(scene->battle->kind, BattleKind::Normal);
-  EXPECT_EQ(scene->battle->formation, 50);
+  EXPECT_EQ(scene->battle->kind(), BattleKind::Normal);
+  EXPECT_EQ(test::BattlePeer(*scene->battle).formation(), 50);
   EXPECT_EQ(scene->State(), State::Shattering);
   EXPECT_EQ(scene->nextState, State::Battle);
 }
@@ -288,8 +289,8 @@ TEST_F(DungeonSceneTest, TheEncounterRollDrawsInItsOrder) {
       got.result = scene->RollEncounter();
       got.event = scene->specialEvent;
       if (scene->battle) {
-        got.boss = scene->battle->kind == BattleKind::Boss;
-        if (!got.boss) got.formation = scene->battle->formation;
+        got.boss = scene->battle->kind() == BattleKind::Boss;
+        if (!got.boss) got.formation = test::BattlePeer(*scene->battle).formation();
       }
       ASSERT_EQ(got, expected) << "seed " << seed * 7919 << ", case " << (&c - cases);
       ++seen[{got.event, got.boss}];
@@ -384,7 +385,7 @@ TEST_F(DungeonSceneTest, AFiringEventClosesTheWindowsAndShattersIntoItsFight) {
     EXPECT_EQ(scene->shards.shards().size(), 4u);
     if (c.next == State::Battle) {
       ASSERT_NE(scene->battle, nullptr);
-      EXPECT_EQ(scene->battle->kind,
+      EXPECT_EQ(scene->battle->kind(),
                 c.kind == SpecialEventKind::StageBoss ? BattleKind::Boss : BattleKind::Star);
     } else {
       EXPECT_NE(scene->bonusBeatRush, nullptr);
@@ -419,8 +420,8 @@ TEST_F(DungeonSceneTest, TheShatterCapturesTheFloorIntoItsTexture) {
 TEST_F(DungeonSceneTest, ALostBattleGoesToTheTitle) {
   scene->StartNormalBattle(50);
   scene->SetState(State::Battle);
-  scene->battle->state = BattleState::GameOver;
-  scene->battle->gameOverAlpha = 1.0f;
+  test::BattlePeer(*scene->battle).state() = BattleState::GameOver;
+  test::BattlePeer(*scene->battle).gameOverAlpha() = 1.0f;
   EXPECT_EQ(Frame({kZ}), 1);
   EXPECT_EQ(scene->nextSceneName, "TITLE");
   EXPECT_EQ(scene->battle, nullptr);
@@ -430,7 +431,7 @@ TEST_F(DungeonSceneTest, AWonBattleCountsForStarChanceAndExploringGoesOn) {
   Game().starRecord = Stars(0, 10, data::StarMode::StarChance);
   scene->StartNormalBattle(50);
   scene->SetState(State::Battle);
-  scene->battle->state = BattleState::End;
+  test::BattlePeer(*scene->battle).state() = BattleState::End;
   const int32_t seed = Random().seed();
   EXPECT_EQ(Frame(), 0);
   EXPECT_EQ(scene->battle, nullptr);
@@ -451,7 +452,7 @@ TEST_F(DungeonSceneTest, AStageBossThatSendsThePartyHomeKeepsItsBattleTillTheNex
   scene->StartStageBossBattle();
   scene->SetState(State::Battle);
   Battle* boss = scene->battle.get();
-  boss->state = BattleState::StageBossBeaten;
+  test::BattlePeer(*boss).state() = BattleState::StageBossBeaten;
   EXPECT_EQ(Frame(), 0);
   EXPECT_EQ(engine::g_sceneChangeRequest.pending, 1);
   EXPECT_EQ(scene->battle.get(), boss) << "not deleted here";
@@ -465,7 +466,7 @@ TEST_F(DungeonSceneTest, AStageBossThatSendsThePartyHomeKeepsItsBattleTillTheNex
   scene->Enter();
   scene->StartNormalBattle(50);
   EXPECT_NE(scene->battle.get(), nullptr);
-  EXPECT_EQ(scene->battle->kind, BattleKind::Normal);
+  EXPECT_EQ(scene->battle->kind(), BattleKind::Normal);
 }
 
 TEST_F(DungeonSceneTest, TheFinalBossLeadsToTheEndingByTheDiaries) {
@@ -484,7 +485,7 @@ TEST_F(DungeonSceneTest, TheFinalBossLeadsToTheEndingByTheDiaries) {
     Game().finalBossFlag = 1;
     scene->StartNormalBattle(50);
     scene->SetState(State::Battle);
-    scene->battle->state = BattleState::End;
+    test::BattlePeer(*scene->battle).state() = BattleState::End;
     EXPECT_EQ(Frame(), 0);
     EXPECT_EQ(scene->battle, nullptr);
     EXPECT_EQ(scene->State(), State::ExploringFloor);
@@ -750,7 +751,7 @@ TEST_F(DungeonBottomTest, TheBossCellStartsOnlyAPendingBoss) {
   const engine::Vec2 cell = EventPosition(FloorEventKey::BossCell);
   StepOnto(cell);
   ASSERT_NE(scene->battle, nullptr);
-  EXPECT_EQ(scene->battle->kind, BattleKind::Boss);
+  EXPECT_EQ(scene->battle->kind(), BattleKind::Boss);
   EXPECT_EQ(scene->State(), State::Shattering);
   EXPECT_EQ(scene->nextState, State::Battle);
   EXPECT_EQ(Game().finalBossFlag, 0);
@@ -768,7 +769,7 @@ TEST_F(DungeonSceneTest, AStageBossInTheLastDungeonIsTheFinalBoss) {
   scene->Enter();
   scene->StartStageBossBattle();
   ASSERT_NE(scene->battle, nullptr);
-  EXPECT_EQ(scene->battle->kind, BattleKind::Boss);
+  EXPECT_EQ(scene->battle->kind(), BattleKind::Boss);
   EXPECT_EQ(Game().finalBossFlag, 1);
 }
 
