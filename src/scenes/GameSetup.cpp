@@ -21,7 +21,9 @@
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/TextImagePool.h"
 #include "scenes/club/Club.h"
+#include "scenes/club/ClubroomWindows.h"
 #include "scenes/credit/CreditScene.h"
+#include "scenes/dungeon/DungeonMenus.h"
 #include "scenes/dungeon/DungeonScene.h"
 #include "scenes/field/FieldWindows.h"
 #include "scenes/floor/DungeonFloor.h"
@@ -74,7 +76,9 @@ engine::ShellConfig GameShellConfig() {
           Ends<data::Roster>("Roster"),
           Ends<data::MonsterDatabase>("MonsterDatabase"),
           Ends<data::ItemTable>("ItemTable"),
-          // The field windows stand on the menu system's stack; they go first.
+          // The scenes' windows stand on the menu system's stack; they go first.
+          Ends<DungeonMenus>("DungeonMenus"),
+          Ends<ClubroomWindows>("ClubroomWindows"),
           Ends<FieldWindows>("FieldWindows"),
           Ends<interface::MenuSystem>("MenuSystem"),
           Ends<engine::InputDevice>("InputDevice"),

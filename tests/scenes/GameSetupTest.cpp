@@ -64,6 +64,8 @@ TEST(GameSetup, TeardownEndsEachHolderBeforeWhatItHolds) {
       {"Club", "Roster"},
       {"Club", "TextureManager"},
       {"FieldWindows", "MenuSystem"},
+      {"ClubroomWindows", "MenuSystem"},
+      {"DungeonMenus", "MenuSystem"},
       {"MenuSystem", "TextureManager"},
       {"TextImagePool", "TextureManager"},
       {"EffectManager", "SoundSystem"},

@@ -8,7 +8,7 @@
 #include "interface/menus/MenuSystem.h"
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
-#include "scenes/field/FieldWindows.h"
+#include "scenes/club/ClubroomWindows.h"
 
 namespace scenes {
 namespace {
@@ -40,7 +40,7 @@ int ClubroomMenu::OnSelect() {
   } else if (row == SJIS("退部させる")) {
     Dismiss();
   } else if (row == SJIS("パーティーを組む")) {
-    Menus().OpenWindow(FieldWindows::Instance()->partyFormationWindow, {});
+    Menus().OpenWindow(ClubroomWindows::Instance()->partyFormationWindow, {});
   } else if (row == SJIS("セーブ")) {
     Save();
   } else if (row == SJIS("終了")) {
@@ -58,7 +58,7 @@ int ClubroomMenu::OnCancel() {
 void ClubroomMenu::Recruit() {
   const data::Roster& roster = *data::Roster::Instance();
   if (roster.PartySize() + roster.ClubSize() < data::Roster::kMaxMembers) {
-    Menus().OpenWindow(FieldWindows::Instance()->recruitWindow, {});
+    Menus().OpenWindow(ClubroomWindows::Instance()->recruitWindow, {});
   } else {
     Menus().OpenMessage(SJIS("これ以上部員は増やせません"));
   }
@@ -68,7 +68,7 @@ void ClubroomMenu::Dismiss() {
   if (data::Roster::Instance()->ClubSize() == 0) {
     Menus().OpenMessage(SJIS("部室に残っている部員はいません"));
   } else {
-    Menus().OpenWindow(FieldWindows::Instance()->dismissSelector, {});
+    Menus().OpenWindow(ClubroomWindows::Instance()->dismissSelector, {});
   }
 }
 
@@ -79,7 +79,7 @@ void ClubroomMenu::Save() {
 
 void ClubroomMenu::Quit() {
   // The school leaves with an empty next scene, which ends the game.
-  engine::RequestSchoolSceneChange("");
+  engine::RequestSceneChange("");
   Menus().CloseAll();
 }
 

@@ -13,7 +13,7 @@
 #include "platform/Sjis.h"
 #include "scenes/ScenarioFixture.h"
 #include "scenes/club/Club.h"
-#include "scenes/field/FieldWindows.h"
+#include "scenes/club/ClubroomWindows.h"
 
 namespace test {
 
@@ -39,7 +39,7 @@ class ClubScenarioTest : public GameScenarioTest {
   }
 
   static interface::MenuSystem& Menus() { return *interface::MenuSystem::Instance(); }
-  static scenes::FieldWindows& Windows() { return *scenes::FieldWindows::Instance(); }
+  static scenes::ClubroomWindows& Windows() { return *scenes::ClubroomWindows::Instance(); }
   static Ids PartyIds() {
     Ids ids;
     data::Roster::Instance()->CollectPartyIds(ids);
