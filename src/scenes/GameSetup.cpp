@@ -99,6 +99,7 @@ engine::ShellConfig GameShellConfig() {
           // Last: text may be drawn until the end, and a font holds no other service.
           Ends<engine::FontTable>("FontTable"),
       },
+      "TITLE",
   };
 }
 

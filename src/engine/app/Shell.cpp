@@ -32,7 +32,7 @@ int Shell::InitInstance() {
   SoundSystem::Instance()->Init(window_.get(), 1);
   sceneManager_ = std::make_unique<SceneManager>();
   if (config_.registerScenes) config_.registerScenes(*sceneManager_);
-  sceneManager_->ChangeScene("TITLE");
+  if (!config_.firstScene.empty()) sceneManager_->ChangeScene(config_.firstScene);
   window_->Show();
   return 1;
 }

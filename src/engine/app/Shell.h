@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/app/SceneManager.h"
@@ -53,6 +54,8 @@ struct ShellConfig {
   std::function<void(SceneManager&)> registerScenes;
   // The services' shutdown order.
   std::vector<TeardownStep> teardown;
+  // The registered scene the game starts in; none when empty.
+  std::string firstScene;
 };
 
 // The program's outer loop: window, start-up, message handling, frame ticks and the one teardown.
