@@ -16,6 +16,8 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
+// The canvas grows by this many rows at a time as text reaches lower down.
+constexpr int kRowBlock = 64;
 
 // Shared by every canvas of the process, so that two made in the same millisecond differ.
 int nameCounter = 0;
@@ -47,7 +49,8 @@ int TextImage::Create(int width, int height, [[maybe_unused]] int bitsPerPixel) 
   width_ = width;
   height_ = height;
   if (width <= 0 || height <= 0 || width > kMaxCanvasSide || height > kMaxCanvasSide) return 0;
-  pixels_.assign(static_cast<size_t>(width) * height, 0);
+  // Rows are held from the top down as far as text has reached; the rest are 0.
+  live_ = true;
   blank_ = true;
   changed_ = {};
   textureName_ = TextImageName(platform::TimeGetTime(), nameCounter++);
@@ -70,6 +73,7 @@ int TextImage::Create(int width, int height, [[maybe_unused]] int bitsPerPixel) 
 
 void TextImage::Release() {
   pixels_ = {};
+  live_ = false;
   changed_ = {};
 }
 
@@ -92,9 +96,28 @@ void TextImage::Clear() {
 }
 
 std::vector<uint32_t>& TextImage::pixels() {
+  HoldRows(height_);
   blank_ = false;
   MarkAllChanged();
   return pixels_;
+}
+
+const std::vector<uint32_t>& TextImage::pixels() const {
+  HoldRows(height_);
+  return pixels_;
+}
+
+int TextImage::HeldRows() const {
+  return width_ > 0 ? static_cast<int>(pixels_.size() / static_cast<size_t>(width_)) : 0;
+}
+
+void TextImage::HoldRows(int bottom) const {
+  if (!live_ || bottom <= HeldRows()) return;
+  const int rows = std::min((bottom + kRowBlock - 1) / kRowBlock * kRowBlock, height_);
+  const size_t size = static_cast<size_t>(rows) * static_cast<size_t>(width_);
+  // Exactly what is asked for: a resize alone may double the allocation.
+  pixels_.reserve(size);
+  pixels_.resize(size, 0u);
 }
 
 void TextImage::MarkChanged(int left, int top, int right, int bottom) {
@@ -113,7 +136,7 @@ void TextImage::ClearAll() {
 }
 
 uint32_t TextImage::Pixel(int x, int y) const {
-  if (!HasPixels() || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  if (!HasPixels() || x < 0 || y < 0 || x >= width_ || y >= HeldRows()) return 0;
   return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
@@ -153,8 +176,9 @@ void TextImage::ClearTexture() {
 void TextImage::Upload() {
   TextureEntry* entry = Entry();
   if (!entry || !HasPixels() || entry->tiles.empty()) return;
+  // Rows below the held ones have been 0 in the texture as on the canvas since it was made.
   const IntRect area{std::max(changed_.left, 0), std::max(changed_.top, 0),
-                     std::min(changed_.right, width_), std::min(changed_.bottom, height_)};
+                     std::min(changed_.right, width_), std::min(changed_.bottom, HeldRows())};
   changed_ = {};
   if (area.right <= area.left || area.bottom <= area.top) return;
   if (entry->tiles.size() == 1) {
@@ -274,6 +298,7 @@ void TextImage::Blit(const platform::GlyphImage& glyph, int left, int top) {
   const int64_t y1 = std::min<int64_t>(int64_t{top} + glyph.blackBoxY, height_);
   if (x1 <= x0 || y1 <= y0) return;
   blank_ = false;
+  HoldRows(static_cast<int>(y1));
   MarkChanged(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
               static_cast<int>(y1));
   for (int64_t y = y0; y < y1; ++y) {
