@@ -22,12 +22,21 @@ constexpr int kRowBlock = 64;
 // Shared by every canvas of the process, so that two made in the same millisecond differ.
 int nameCounter = 0;
 
+// A single-tile canvas sends its rows in bands of about this many pixels, so the buffer they pass
+// through stays small whatever the canvas's size.
+constexpr size_t kSendBandPixels = size_t{512} * 64;
+
 // The rows a single-tile canvas sends, made here rather than in a copy of its texture: the canvas
-// itself is the one copy it keeps. Shared by every canvas, it grows to the largest area sent once.
+// itself is the one copy it keeps. Shared by every canvas, it grows to the largest band sent once.
 std::vector<uint32_t>& SendRows(size_t pixels) {
   static std::vector<uint32_t> rows;
   if (rows.size() < pixels) rows.resize(pixels);
   return rows;
+}
+
+// Rows of that width in one band: at least one.
+int BandRows(int width) {
+  return static_cast<int>(std::max<size_t>(kSendBandPixels / static_cast<size_t>(width), 1));
 }
 
 uint32_t TintComponent(uint32_t component, int level) {
@@ -154,10 +163,14 @@ void TextImage::ClearTexture() {
     platform::DeviceTexture& texture = *tile.texture;
     const int rows = single ? std::min(height_, texture.height()) : texture.height();
     if (single) {
-      const size_t count = static_cast<size_t>(std::max(rows, 0)) * texture.width();
+      const int band = BandRows(texture.width());
+      const size_t count = static_cast<size_t>(band) * texture.width();
       std::vector<uint32_t>& zeros = SendRows(count);
       std::fill_n(zeros.begin(), count, 0u);
-      texture.Write(0, 0, texture.width(), rows, zeros.data(), texture.width());
+      for (int top = 0; top < rows; top += band) {
+        texture.Write(0, top, texture.width(), std::min(band, rows - top), zeros.data(),
+                      texture.width());
+      }
       continue;
     }
     int pitch = 0;
@@ -196,13 +209,17 @@ void TextImage::UploadSingleTile(TextureEntry& entry, const IntRect& area) {
   const int right = std::min(area.right, texture.width());
   const int width = right - area.left;
   if (width <= 0 || bottom <= area.top) return;
-  std::vector<uint32_t>& rows = SendRows(static_cast<size_t>(width) * (bottom - area.top));
-  for (int y = area.top; y < bottom; ++y) {
-    const uint32_t* in = pixels_.data() + static_cast<size_t>(y) * width_ + area.left;
-    uint32_t* out = rows.data() + static_cast<size_t>(y - area.top) * width;
-    for (int x = 0; x < width; ++x) out[x] = in[x] != 0 ? in[x] | kOpaque : 0;
+  const int band = BandRows(width);
+  std::vector<uint32_t>& rows = SendRows(static_cast<size_t>(width) * band);
+  for (int top = area.top; top < bottom; top += band) {
+    const int end = std::min(top + band, bottom);
+    for (int y = top; y < end; ++y) {
+      const uint32_t* in = pixels_.data() + static_cast<size_t>(y) * width_ + area.left;
+      uint32_t* out = rows.data() + static_cast<size_t>(y - top) * width;
+      for (int x = 0; x < width; ++x) out[x] = in[x] != 0 ? in[x] | kOpaque : 0;
+    }
+    texture.Write(area.left, top, width, end - top, rows.data(), width);
   }
-  texture.Write(area.left, area.top, width, bottom - area.top, rows.data(), width);
 }
 
 // Split textures take their alpha from the red component and keep what they had under blank
