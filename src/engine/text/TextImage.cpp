@@ -60,6 +60,7 @@ int TextImage::Create(int width, int height, [[maybe_unused]] int bitsPerPixel) 
   if (width <= 0 || height <= 0 || width > kMaxCanvasSide || height > kMaxCanvasSide) return 0;
   // Rows are held from the top down as far as text has reached; the rest are 0.
   live_ = true;
+  inkBottom_ = 0;
   blank_ = true;
   changed_ = {};
   textureName_ = TextImageName(platform::TimeGetTime(), nameCounter++);
@@ -83,6 +84,7 @@ int TextImage::Create(int width, int height, [[maybe_unused]] int bitsPerPixel) 
 void TextImage::Release() {
   pixels_ = {};
   live_ = false;
+  inkBottom_ = 0;
   changed_ = {};
 }
 
@@ -99,13 +101,15 @@ void TextImage::Clear() {
   penX = penY = 0;
   cursor = 0;
   column = 0;
-  std::fill(pixels_.begin(), pixels_.end(), 0u);
+  std::fill_n(pixels_.begin(), static_cast<size_t>(std::min(inkBottom_, HeldRows())) * width_, 0u);
+  inkBottom_ = 0;
   blank_ = true;
   MarkAllChanged();
 }
 
 std::vector<uint32_t>& TextImage::pixels() {
   HoldRows(height_);
+  inkBottom_ = height_;
   blank_ = false;
   MarkAllChanged();
   return pixels_;
@@ -316,6 +320,7 @@ void TextImage::Blit(const platform::GlyphImage& glyph, int left, int top) {
   if (x1 <= x0 || y1 <= y0) return;
   blank_ = false;
   HoldRows(static_cast<int>(y1));
+  inkBottom_ = std::max(inkBottom_, static_cast<int>(y1));
   MarkChanged(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
               static_cast<int>(y1));
   for (int64_t y = y0; y < y1; ++y) {

@@ -139,6 +139,7 @@ class TextImage {
   // below the lowest text take no memory. The const readers hold the rest too.
   mutable std::vector<uint32_t> pixels_;
   bool live_ = false;  // made and not released
+  int inkBottom_ = 0;  // every row from here down is 0: Clear stops here
   std::string textureName_;
   TextureId textureId_ = kNoTexture;
   std::array<uint32_t, 256> palette_{};
