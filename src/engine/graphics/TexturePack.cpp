@@ -21,19 +21,18 @@ int TexturePack::Load(const std::string& fileName) {
     return kResultFail;
   }
   std::string error;
-  if (LoadFromMemory(fileName, std::move(*file), &error) != kResultOk) {
+  if (LoadFromMemory(fileName, *file, &error) != kResultOk) {
     platform::Report("texture pack \"" + shown + "\"", "not loaded, " + error);
     return kResultFail;
   }
   return kResultOk;
 }
 
-int TexturePack::LoadFromMemory(const std::string& name, std::vector<uint8_t> file,
+int TexturePack::LoadFromMemory(const std::string& name, std::span<const uint8_t> file,
                                 std::string* error) {
   ReleaseTextures();
   std::optional<std::vector<uint8_t>> body = DecodePackFile(file, error);
   if (!body || !ParseBody(std::move(*body), error)) return kResultFail;
-  fileData_ = std::move(file);
   name_ = name;
   return kResultOk;
 }
@@ -126,7 +125,6 @@ void TexturePack::Clear() {
   ensured_.clear();
   createdTextures_.clear();
   body_ = {};
-  fileData_ = {};
 }
 
 }  // namespace engine

@@ -32,8 +32,9 @@ class TexturePack {
   // Reads the pack through the archive index (a loose file first); kResultOk or kResultFail, and
   // the pack is then empty. Failures are described on stderr.
   int Load(const std::string& fileName);
-  // kResultOk, or kResultFail (with the reason in *error) leaving the pack empty.
-  int LoadFromMemory(const std::string& name, std::vector<uint8_t> file,
+  // kResultOk, or kResultFail (with the reason in *error) leaving the pack empty. The packed file
+  // is not kept: the pack holds its unpacked body.
+  int LoadFromMemory(const std::string& name, std::span<const uint8_t> file,
                      std::string* error = nullptr);
   // Replaces the definitions and files with those of body, which the pack keeps.
   bool ParseBody(std::vector<uint8_t> body, std::string* error = nullptr);
@@ -113,7 +114,6 @@ class TexturePack {
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
 
-  std::vector<uint8_t> fileData_;
   std::vector<uint8_t> body_;
   std::string name_;
   std::map<std::string, SpriteDef> spriteDefs_;

@@ -20,14 +20,24 @@ constexpr int kHeaderPackets = 3;
 
 }  // namespace
 
-int16_t MusicSample(float value, float volume) {
+namespace {
+
+// The 16-bit range, as std::clamp has it; written out and inlined even in unoptimised builds
+// (the fuzz targets'), where the stream spends most of its time converting samples.
+[[gnu::always_inline]] inline float ClampToSample(float value) {
+  return value < -32768.0f ? -32768.0f : (32767.0f < value ? 32767.0f : value);
+}
+
+[[gnu::always_inline]] inline int16_t ConvertSample(float value, float volume) {
   float scaled = value * 32767.0f;
   if (std::isnan(scaled)) scaled = 0.0f;
-  scaled = std::clamp(scaled, -32768.0f, 32767.0f);
-  const auto x = static_cast<int32_t>(scaled);
-  float out = std::clamp(static_cast<float>(x) * volume, -32768.0f, 32767.0f);
-  return static_cast<int16_t>(static_cast<int32_t>(out));
+  const auto x = static_cast<int32_t>(ClampToSample(scaled));
+  return static_cast<int16_t>(static_cast<int32_t>(ClampToSample(static_cast<float>(x) * volume)));
 }
+
+}  // namespace
+
+int16_t MusicSample(float value, float volume) { return ConvertSample(value, volume); }
 
 BgmStream::BgmStream() : BgmStream(platform::CreateMixerStreamOutput()) {}
 
@@ -378,14 +388,18 @@ void BgmStream::ConvertBatch(float** pcm, int frames, int16_t* out) {
   float v = start;
   // Every channel restarts from the batch's volume, so the ramp moves once per sample frame.
   for (int c = 0; c < channels; ++c) {
+    const float* in = pcm[c];
+    int16_t* to16 = out + c;
     v = start;
-    for (int j = 0; j < frames; ++j) {
-      out[j * channels + c] = MusicSample(pcm[c][j], v);
-      if (step != 0.0f) {
-        v += step;
-        if (from < to && v > to) v = to;
-        if (from > to && v < to) v = to;
-      }
+    if (step == 0.0f) {
+      for (int j = 0; j < frames; ++j, to16 += channels) *to16 = ConvertSample(in[j], v);
+      continue;
+    }
+    for (int j = 0; j < frames; ++j, to16 += channels) {
+      *to16 = ConvertSample(in[j], v);
+      v += step;
+      if (from < to && v > to) v = to;
+      if (from > to && v < to) v = to;
     }
   }
   if (fading) volume_ = v;

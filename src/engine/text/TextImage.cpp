@@ -16,16 +16,27 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
+// The canvas grows by this many rows at a time as text reaches lower down.
+constexpr int kRowBlock = 64;
 
 // Shared by every canvas of the process, so that two made in the same millisecond differ.
 int nameCounter = 0;
 
+// A single-tile canvas sends its rows in bands of about this many pixels, so the buffer they pass
+// through stays small whatever the canvas's size.
+constexpr size_t kSendBandPixels = size_t{512} * 64;
+
 // The rows a single-tile canvas sends, made here rather than in a copy of its texture: the canvas
-// itself is the one copy it keeps. Shared by every canvas, it grows to the largest area sent once.
+// itself is the one copy it keeps. Shared by every canvas, it grows to the largest band sent once.
 std::vector<uint32_t>& SendRows(size_t pixels) {
   static std::vector<uint32_t> rows;
   if (rows.size() < pixels) rows.resize(pixels);
   return rows;
+}
+
+// Rows of that width in one band: at least one.
+int BandRows(int width) {
+  return static_cast<int>(std::max<size_t>(kSendBandPixels / static_cast<size_t>(width), 1));
 }
 
 uint32_t TintComponent(uint32_t component, int level) {
@@ -47,7 +58,9 @@ int TextImage::Create(int width, int height, [[maybe_unused]] int bitsPerPixel) 
   width_ = width;
   height_ = height;
   if (width <= 0 || height <= 0 || width > kMaxCanvasSide || height > kMaxCanvasSide) return 0;
-  pixels_.assign(static_cast<size_t>(width) * height, 0);
+  // Rows are held from the top down as far as text has reached; the rest are 0.
+  live_ = true;
+  inkBottom_ = 0;
   blank_ = true;
   changed_ = {};
   textureName_ = TextImageName(platform::TimeGetTime(), nameCounter++);
@@ -70,6 +83,8 @@ int TextImage::Create(int width, int height, [[maybe_unused]] int bitsPerPixel) 
 
 void TextImage::Release() {
   pixels_ = {};
+  live_ = false;
+  inkBottom_ = 0;
   changed_ = {};
 }
 
@@ -86,15 +101,36 @@ void TextImage::Clear() {
   penX = penY = 0;
   cursor = 0;
   column = 0;
-  std::fill(pixels_.begin(), pixels_.end(), 0u);
+  std::fill_n(pixels_.begin(), static_cast<size_t>(std::min(inkBottom_, HeldRows())) * width_, 0u);
+  inkBottom_ = 0;
   blank_ = true;
   MarkAllChanged();
 }
 
 std::vector<uint32_t>& TextImage::pixels() {
+  HoldRows(height_);
+  inkBottom_ = height_;
   blank_ = false;
   MarkAllChanged();
   return pixels_;
+}
+
+const std::vector<uint32_t>& TextImage::pixels() const {
+  HoldRows(height_);
+  return pixels_;
+}
+
+int TextImage::HeldRows() const {
+  return width_ > 0 ? static_cast<int>(pixels_.size() / static_cast<size_t>(width_)) : 0;
+}
+
+void TextImage::HoldRows(int bottom) const {
+  if (!live_ || bottom <= HeldRows()) return;
+  const int rows = std::min((bottom + kRowBlock - 1) / kRowBlock * kRowBlock, height_);
+  const size_t size = static_cast<size_t>(rows) * static_cast<size_t>(width_);
+  // Exactly what is asked for: a resize alone may double the allocation.
+  pixels_.reserve(size);
+  pixels_.resize(size, 0u);
 }
 
 void TextImage::MarkChanged(int left, int top, int right, int bottom) {
@@ -113,7 +149,7 @@ void TextImage::ClearAll() {
 }
 
 uint32_t TextImage::Pixel(int x, int y) const {
-  if (!HasPixels() || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  if (!HasPixels() || x < 0 || y < 0 || x >= width_ || y >= HeldRows()) return 0;
   return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
@@ -131,10 +167,14 @@ void TextImage::ClearTexture() {
     platform::DeviceTexture& texture = *tile.texture;
     const int rows = single ? std::min(height_, texture.height()) : texture.height();
     if (single) {
-      const size_t count = static_cast<size_t>(std::max(rows, 0)) * texture.width();
+      const int band = BandRows(texture.width());
+      const size_t count = static_cast<size_t>(band) * texture.width();
       std::vector<uint32_t>& zeros = SendRows(count);
       std::fill_n(zeros.begin(), count, 0u);
-      texture.Write(0, 0, texture.width(), rows, zeros.data(), texture.width());
+      for (int top = 0; top < rows; top += band) {
+        texture.Write(0, top, texture.width(), std::min(band, rows - top), zeros.data(),
+                      texture.width());
+      }
       continue;
     }
     int pitch = 0;
@@ -153,8 +193,9 @@ void TextImage::ClearTexture() {
 void TextImage::Upload() {
   TextureEntry* entry = Entry();
   if (!entry || !HasPixels() || entry->tiles.empty()) return;
+  // Rows below the held ones have been 0 in the texture as on the canvas since it was made.
   const IntRect area{std::max(changed_.left, 0), std::max(changed_.top, 0),
-                     std::min(changed_.right, width_), std::min(changed_.bottom, height_)};
+                     std::min(changed_.right, width_), std::min(changed_.bottom, HeldRows())};
   changed_ = {};
   if (area.right <= area.left || area.bottom <= area.top) return;
   if (entry->tiles.size() == 1) {
@@ -172,13 +213,17 @@ void TextImage::UploadSingleTile(TextureEntry& entry, const IntRect& area) {
   const int right = std::min(area.right, texture.width());
   const int width = right - area.left;
   if (width <= 0 || bottom <= area.top) return;
-  std::vector<uint32_t>& rows = SendRows(static_cast<size_t>(width) * (bottom - area.top));
-  for (int y = area.top; y < bottom; ++y) {
-    const uint32_t* in = pixels_.data() + static_cast<size_t>(y) * width_ + area.left;
-    uint32_t* out = rows.data() + static_cast<size_t>(y - area.top) * width;
-    for (int x = 0; x < width; ++x) out[x] = in[x] != 0 ? in[x] | kOpaque : 0;
+  const int band = BandRows(width);
+  std::vector<uint32_t>& rows = SendRows(static_cast<size_t>(width) * band);
+  for (int top = area.top; top < bottom; top += band) {
+    const int end = std::min(top + band, bottom);
+    for (int y = top; y < end; ++y) {
+      const uint32_t* in = pixels_.data() + static_cast<size_t>(y) * width_ + area.left;
+      uint32_t* out = rows.data() + static_cast<size_t>(y - top) * width;
+      for (int x = 0; x < width; ++x) out[x] = in[x] != 0 ? in[x] | kOpaque : 0;
+    }
+    texture.Write(area.left, top, width, end - top, rows.data(), width);
   }
-  texture.Write(area.left, area.top, width, bottom - area.top, rows.data(), width);
 }
 
 // Split textures take their alpha from the red component and keep what they had under blank
@@ -274,6 +319,8 @@ void TextImage::Blit(const platform::GlyphImage& glyph, int left, int top) {
   const int64_t y1 = std::min<int64_t>(int64_t{top} + glyph.blackBoxY, height_);
   if (x1 <= x0 || y1 <= y0) return;
   blank_ = false;
+  HoldRows(static_cast<int>(y1));
+  inkBottom_ = std::max(inkBottom_, static_cast<int>(y1));
   MarkChanged(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
               static_cast<int>(y1));
   for (int64_t y = y0; y < y1; ++y) {

@@ -97,11 +97,11 @@ class TextImage {
   const std::string& textureName() const { return textureName_; }
   int width() const { return width_; }
   int height() const { return height_; }
-  bool HasPixels() const { return !pixels_.empty(); }
-  // The canvas, width() words per row; empty before Create and after Release. Writing through
-  // it makes the next Upload copy the whole canvas.
+  bool HasPixels() const { return live_; }
+  // The whole canvas, width() words per row; empty before Create and after Release. Writing
+  // through it makes the next Upload copy the whole canvas.
   std::vector<uint32_t>& pixels();
-  const std::vector<uint32_t>& pixels() const { return pixels_; }
+  const std::vector<uint32_t>& pixels() const;
   // 0 outside the canvas.
   uint32_t Pixel(int x, int y) const;
   const std::array<uint32_t, 256>& glyphPalette() const { return palette_; }
@@ -122,6 +122,10 @@ class TextImage {
   // The canvas's part that the texture may not match yet.
   void MarkChanged(int left, int top, int right, int bottom);
   void MarkAllChanged() { MarkChanged(0, 0, width_, height_); }
+  // The rows from the top that the canvas holds; all below are 0.
+  int HeldRows() const;
+  // Holds at least the rows above bottom.
+  void HoldRows(int bottom) const;
 
   // Layout steps (TextLayout.cpp).
   int LayOutRun(const TextRun& run, IntRect& bounds, int wrapWidth);
@@ -131,7 +135,11 @@ class TextImage {
 
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint32_t> pixels_;
+  // The top HeldRows() rows of the canvas: a window's text seldom fills its image, so the rows
+  // below the lowest text take no memory. The const readers hold the rest too.
+  mutable std::vector<uint32_t> pixels_;
+  bool live_ = false;  // made and not released
+  int inkBottom_ = 0;  // every row from here down is 0: Clear stops here
   std::string textureName_;
   TextureId textureId_ = kNoTexture;
   std::array<uint32_t, 256> palette_{};

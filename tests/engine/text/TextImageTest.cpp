@@ -279,6 +279,45 @@ TEST_F(TextTextureTest, OneTileIsOpaqueWhereverTheCanvasIsNotBlack) {
   EXPECT_EQ(image.Pixel(3, 2), 0u);
 }
 
+// The canvas holds rows only as far down as text has gone; the texture must still show every
+// glyph wherever it lands, and blank wherever the canvas is.
+TEST_F(TextTextureTest, TextAnywhereDownTheCanvasReachesTheTexture) {
+  ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
+  TextImage image;
+  ASSERT_EQ(image.Create(512, 512, 32), 1);
+  const engine::TextureTile& tile = Entry(image).tiles.at(0);
+  const auto expectTextureMatchesCanvas = [&](const char* when) {
+    int inked = 0;
+    for (int y = 0; y < 512; ++y) {
+      for (int x = 0; x < 512; ++x) {
+        const uint32_t pixel = image.Pixel(x, y);
+        inked += pixel != 0;
+        ASSERT_EQ(Texel(tile, x, y), pixel != 0 ? pixel | 0xFF000000 : 0u)
+            << when << " at " << x << ", " << y;
+      }
+    }
+    EXPECT_GT(inked, 0) << when;
+  };
+  const uint16_t code = Code(SJIS("字"));
+  image.DrawGlyphAt(code, 4, 0, 18, kWhite);
+  image.Upload();
+  expectTextureMatchesCanvas("a glyph at the top");
+  image.DrawGlyphAt(code, 100, 300, 18, kWhite);
+  image.DrawGlyphAt(code, 490, 492, 18, kWhite);  // cut by the bottom edge
+  image.Upload();
+  expectTextureMatchesCanvas("glyphs far down");
+
+  image.Clear();
+  image.Upload();
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x)
+      ASSERT_EQ(Texel(tile, x, y), 0u) << "cleared, at " << x << ", " << y;
+  }
+  image.DrawGlyphAt(code, 200, 200, 18, kWhite);
+  image.Upload();
+  expectTextureMatchesCanvas("a glyph after the clear");
+}
+
 TEST_F(TextTextureTest, TilesTakeAlphaFromRedAndKeepTexelsUnderBlankPixels) {
   engine::TextureManager::Instance()->SetMaxTextureSize(256, 256);
   TextImage image;
