@@ -169,18 +169,17 @@ class GlRenderTarget final : public RenderTarget {
   std::shared_ptr<GlShared> shared_;
 };
 
-// Reads the bound framebuffer's bottom-up rows into top-down 0xAARRGGBB rows.
-std::vector<uint32_t> ReadRows(int width, int height, int totalHeight) {
-  std::vector<uint32_t> bottomUp(static_cast<size_t>(width) * height);
+// Reads the bound framebuffer's bottom-up rows into rows, top-down 0xAARRGGBB, turned in place.
+void ReadRows(int width, int height, int totalHeight, std::vector<uint32_t>& rows) {
+  rows.resize(static_cast<size_t>(width) * height);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, totalHeight - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               bottomUp.data());
-  std::vector<uint32_t> topDown(bottomUp.size());
-  for (int y = 0; y < height; ++y) {
-    std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>(height - 1 - y) * width, width,
-                topDown.begin() + static_cast<ptrdiff_t>(y) * width);
+               rows.data());
+  for (int y = 0; y < height / 2; ++y) {
+    std::swap_ranges(rows.begin() + static_cast<ptrdiff_t>(y) * width,
+                     rows.begin() + static_cast<ptrdiff_t>(y + 1) * width,
+                     rows.begin() + static_cast<ptrdiff_t>(height - 1 - y) * width);
   }
-  return topDown;
 }
 
 }  // namespace
@@ -411,16 +410,18 @@ bool GlDevice::CopyRenderTarget(RenderTarget& source, DeviceTexture& destination
   }
   auto& gl = static_cast<GlRenderTarget&>(source);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.framebuffer);
-  std::vector<uint32_t> rows = ReadRows(width, height, gl.height());
+  ReadRows(width, height, gl.height(), copyRows_);
   GLuint current = currentTarget_ ? static_cast<GlRenderTarget*>(currentTarget_)->framebuffer : 0;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, current);
-  for (uint32_t& pixel : rows) pixel |= 0xFF000000u;
-  destination.Write(0, 0, width, height, rows.data(), width);
+  for (uint32_t& pixel : copyRows_) pixel |= 0xFF000000u;
+  destination.Write(0, 0, width, height, copyRows_.data(), width);
   return true;
 }
 
 std::vector<uint32_t> GlDevice::ReadPixels() const {
-  return ReadRows(targetWidth_, targetHeight_, targetHeight_);
+  std::vector<uint32_t> rows;
+  ReadRows(targetWidth_, targetHeight_, targetHeight_, rows);
+  return rows;
 }
 
 void GlDevice::Finish() { glFinish(); }
