@@ -169,9 +169,10 @@ class GlRenderTarget final : public RenderTarget {
   std::shared_ptr<GlShared> shared_;
 };
 
-// Reads the bound framebuffer's bottom-up rows into rows, top-down 0xAARRGGBB, turned in place.
-void ReadRows(int width, int height, int totalHeight, std::vector<uint32_t>& rows) {
-  rows.resize(static_cast<size_t>(width) * height);
+// Reads the bound framebuffer's bottom-up rows as top-down 0xAARRGGBB rows, turned in place so
+// the read takes one buffer of fresh memory, not two.
+std::vector<uint32_t> ReadRows(int width, int height, int totalHeight) {
+  std::vector<uint32_t> rows(static_cast<size_t>(width) * height);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, totalHeight - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                rows.data());
@@ -180,6 +181,7 @@ void ReadRows(int width, int height, int totalHeight, std::vector<uint32_t>& row
                      rows.begin() + static_cast<ptrdiff_t>(y + 1) * width,
                      rows.begin() + static_cast<ptrdiff_t>(height - 1 - y) * width);
   }
+  return rows;
 }
 
 }  // namespace
@@ -410,18 +412,16 @@ bool GlDevice::CopyRenderTarget(RenderTarget& source, DeviceTexture& destination
   }
   auto& gl = static_cast<GlRenderTarget&>(source);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.framebuffer);
-  ReadRows(width, height, gl.height(), copyRows_);
+  std::vector<uint32_t> rows = ReadRows(width, height, gl.height());
   GLuint current = currentTarget_ ? static_cast<GlRenderTarget*>(currentTarget_)->framebuffer : 0;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, current);
-  for (uint32_t& pixel : copyRows_) pixel |= 0xFF000000u;
-  destination.Write(0, 0, width, height, copyRows_.data(), width);
+  for (uint32_t& pixel : rows) pixel |= 0xFF000000u;
+  destination.Write(0, 0, width, height, rows.data(), width);
   return true;
 }
 
 std::vector<uint32_t> GlDevice::ReadPixels() const {
-  std::vector<uint32_t> rows;
-  ReadRows(targetWidth_, targetHeight_, targetHeight_, rows);
-  return rows;
+  return ReadRows(targetWidth_, targetHeight_, targetHeight_);
 }
 
 void GlDevice::Finish() { glFinish(); }

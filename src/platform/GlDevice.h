@@ -73,8 +73,6 @@ class GlDevice final : public RenderDevice {
   int targetHeight_ = 0;
   int maxTextureSize_ = 0;
   RenderTarget* currentTarget_ = nullptr;
-  // The rows of the last render target copied, kept so that a capture takes no fresh memory.
-  std::vector<uint32_t> copyRows_;
 };
 
 // Bits per pixel of the desktop the window opens on (32 when it cannot be told).

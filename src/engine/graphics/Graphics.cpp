@@ -84,7 +84,6 @@ void Graphics::ReleaseDevice() {
   batch_.Clear();
   // No texture outlives the device it was made on; the manager itself ends in the teardown list.
   if (TextureManager::Exists()) TextureManager::Instance()->ReleaseAll();
-  captureSurface_.reset();
   device_.reset();
 }
 

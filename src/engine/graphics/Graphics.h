@@ -86,9 +86,6 @@ class Graphics : public Singleton<Graphics> {
   platform::Window* window_ = nullptr;
   int windowed_ = 0;
   std::unique_ptr<platform::RenderDevice> device_;
-  // What CaptureFrame renders into, kept from one capture to the next: a new one each time costs
-  // the first frame of every battle its fresh memory.
-  std::unique_ptr<platform::RenderTarget> captureSurface_;
   int maxPrimitiveCount_ = 0;
   VertexBatch batch_;
 

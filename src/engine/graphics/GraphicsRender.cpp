@@ -134,16 +134,12 @@ int Graphics::CaptureFrame(platform::DeviceTexture* target) {
   const int width = device_->BackBufferWidth();
   const int height = device_->BackBufferHeight();
   if (target->width() < width || target->height() < height) return kResultFail;
-  if (!captureSurface_ || captureSurface_->width() != width ||
-      captureSurface_->height() != height) {
-    captureSurface_.reset();
-    captureSurface_ = device_->CreateRenderTarget(width, height);
-  }
-  if (!captureSurface_) return kResultFail;
-  if (!device_->SetRenderTarget(captureSurface_.get())) return kResultFail;
+  std::unique_ptr<platform::RenderTarget> surface = device_->CreateRenderTarget(width, height);
+  if (!surface) return kResultFail;
+  if (!device_->SetRenderTarget(surface.get())) return kResultFail;
   RenderFrame(0);
   device_->SetRenderTarget(nullptr);
-  if (!device_->CopyRenderTarget(*captureSurface_, *target, width, height)) return kResultFail;
+  if (!device_->CopyRenderTarget(*surface, *target, width, height)) return kResultFail;
   // The capture's time is not counted against the frame.
   FrameTimer::Instance()->value = platform::TimeGetTime();
   return kResultOk;
