@@ -30,12 +30,12 @@ struct Fight {
   void Start() {
     battle = std::make_unique<scenes::Battle>();
     battle->StartNormalBattle(50);
-    for (int n = 0; n < 1000 && battle->state == scenes::BattleState::Intro; ++n) {
+    for (int n = 0; n < 1000 && battle->state() == scenes::BattleState::Intro; ++n) {
       (void)battle->Update();
       engine::Graphics::Instance()->ResetFrameQueues();
     }
-    battle->autoFlag = 1;
-    for (scenes::Enemy* enemy : battle->activeEnemies) {
+    battle->SetAutoBattle(true);
+    for (scenes::Enemy* enemy : battle->activeEnemies()) {
       enemy->record.hp = enemy->record.currentHp = kEndless;
     }
   }

@@ -63,8 +63,7 @@ ScopedDataHome::~ScopedDataHome() {
 void EndGameServices() {
   for (const engine::TeardownStep& step : scenes::GameShellConfig().teardown) step.destroy();
   engine::WmCharQueue.clear();
-  engine::g_schoolSceneRequest = {};
-  engine::g_dungeonSceneRequest = {};
+  engine::ClearSceneChangeRequest();
   engine::MainWindow = nullptr;
   engine::AppActive = 0;
   engine::RunInBackground = 0;

@@ -21,7 +21,9 @@
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/TextImagePool.h"
 #include "scenes/club/Club.h"
+#include "scenes/club/ClubroomWindows.h"
 #include "scenes/credit/CreditScene.h"
+#include "scenes/dungeon/DungeonMenus.h"
 #include "scenes/dungeon/DungeonScene.h"
 #include "scenes/field/FieldWindows.h"
 #include "scenes/floor/DungeonFloor.h"
@@ -91,7 +93,9 @@ engine::ShellConfig GameShellConfig() {
           Ends<Club>("Club", kSkip),
           Ends<data::MonsterDatabase>("MonsterDatabase", kSkip),
           Ends<data::ItemTable>("ItemTable", kSkip),
-          // The field windows stand on the menu system's stack; they go first.
+          // The scenes' windows stand on the menu system's stack; they go first.
+          Ends<DungeonMenus>("DungeonMenus", kSkip),
+          Ends<ClubroomWindows>("ClubroomWindows", kSkip),
           Ends<FieldWindows>("FieldWindows", kSkip),
           Ends<interface::MenuSystem>("MenuSystem", kSkip),
           Ends<engine::InputDevice>("InputDevice"),
@@ -113,6 +117,7 @@ engine::ShellConfig GameShellConfig() {
           // Last: text may be drawn until the end, and a font holds no other service.
           Ends<engine::FontTable>("FontTable", kSkip),
       },
+      "TITLE",
   };
 }
 

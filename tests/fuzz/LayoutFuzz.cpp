@@ -14,6 +14,7 @@
 #include "scenes/actors/PartyMember.h"
 #include "scenes/battle/LevelUpWindow.h"
 #include "scenes/club/Club.h"
+#include "scenes/club/ClubroomWindows.h"
 #include "scenes/field/FieldWindows.h"
 #include "scenes/field/MemberStatusPages.h"
 
@@ -88,9 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzz::SampleMember(2, "佐藤", "花子", data::MemberRecord::kAwakenedFlag | 1u << 8));
   scenes::FieldWindows& windows = *scenes::FieldWindows::Instance();
   interface::MenuSystem& menus = *interface::MenuSystem::Instance();
-  windows.OpenClubroomMenu();
+  scenes::ClubroomWindows& clubroom = *scenes::ClubroomWindows::Instance();
+  clubroom.OpenClubroomMenu();
   PressThrough({{.y = 1}, {.y = -1}, {.y = -1}, {}});
-  CheckCursor(windows.clubroomMenu);
+  CheckCursor(clubroom.clubroomMenu);
   menus.CloseAll();
 
   fuzz::Tick([&] { menus.OpenWindow(windows.statusPage1, {}); });

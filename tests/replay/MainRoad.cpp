@@ -12,9 +12,11 @@
 #include "platform/Folders.h"
 #include "platform/Sjis.h"
 #include "scenes/battle/Battle.h"
+#include "scenes/battle/BattlePeer.h"
 #include "scenes/club/Club.h"
+#include "scenes/club/ClubroomWindows.h"
+#include "scenes/dungeon/DungeonMenus.h"
 #include "scenes/dungeon/DungeonScene.h"
-#include "scenes/field/FieldWindows.h"
 #include "scenes/floor/DungeonFloor.h"
 #include "scenes/newgame/NewGameScene.h"
 
@@ -24,7 +26,8 @@ namespace {
 interface::MenuSystem& Menus() {
   return *interface::MenuSystem::Instance();
 }
-scenes::FieldWindows& Windows() { return *scenes::FieldWindows::Instance(); }
+scenes::ClubroomWindows& Clubroom() { return *scenes::ClubroomWindows::Instance(); }
+scenes::DungeonMenus& DungeonMenus() { return *scenes::DungeonMenus::Instance(); }
 
 // Rows of the sample "clubroomwnd.txt".
 constexpr int kRecruit = 0;
@@ -36,12 +39,12 @@ constexpr int kQuit = 4;
 constexpr int32_t kSecondSessionSeed = 4242;
 
 void ChooseClubroomRow(RoadScript& road, int row) {
-  road.Until([] { return Menus().TopWindow() == &Windows().clubroomMenu; }, 120,
+  road.Until([] { return Menus().TopWindow() == &Clubroom().clubroomMenu; }, 120,
              "the clubroom menu on top");
-  for (int i = 0; i < 10 && !road.failure() && Windows().clubroomMenu.cursor != row; ++i) {
+  for (int i = 0; i < 10 && !road.failure() && Clubroom().clubroomMenu.cursor != row; ++i) {
     road.Tap(SDL_SCANCODE_DOWN);
   }
-  if (Windows().clubroomMenu.cursor != row) road.Fail("the pointer on row " + std::to_string(row));
+  if (Clubroom().clubroomMenu.cursor != row) road.Fail("the pointer on row " + std::to_string(row));
   road.Tap(SDL_SCANCODE_Z);
 }
 
@@ -136,7 +139,7 @@ void GoDownFromTheSchool(RoadScript& road, int dungeon, int floorRow) {
   road.Until([] { return Menus().AnyOpen(); }, 60, "the dungeon selection");
   road.HoldOnly({});
   road.Frames(1);
-  const scenes::DungeonSelectMenu& dungeons = Windows().dungeonSelect;
+  const scenes::DungeonSelectMenu& dungeons = DungeonMenus().dungeonSelect;
   auto onDungeon = [&dungeons, dungeon] {
     const auto row = static_cast<size_t>(dungeons.cursor);
     return row < dungeons.ids.size() && dungeons.ids[row] == dungeon;
@@ -144,7 +147,7 @@ void GoDownFromTheSchool(RoadScript& road, int dungeon, int floorRow) {
   for (int i = 0; i < 10 && !road.failure() && !onDungeon(); ++i) road.Tap(SDL_SCANCODE_UP);
   if (!onDungeon()) road.Fail("dungeon " + std::to_string(dungeon) + " to choose");
   road.Tap(SDL_SCANCODE_Z);
-  const scenes::FloorSelectMenu& floors = Windows().floorSelect;
+  const scenes::FloorSelectMenu& floors = DungeonMenus().floorSelect;
   for (int i = 0; i < 20 && !road.failure() && floors.cursor != floorRow; ++i) {
     road.Tap(SDL_SCANCODE_DOWN);
   }
@@ -164,19 +167,19 @@ void Observe(scenes::DungeonScene& dungeon, Seen& last, VisitLog& log) {
   if (now != last.state) {
     if (now == DungeonSceneState::Shattering) ++log.shatters;
     if (now == DungeonSceneState::Battle && dungeon.battle &&
-        dungeon.battle->kind == scenes::BattleKind::Boss) {
+        dungeon.battle->kind() == scenes::BattleKind::Boss) {
       ++log.bossBattles;
     }
     if (now == DungeonSceneState::BeatRush || now == DungeonSceneState::BonusBeatRush) ++log.rushes;
     if (last.state == DungeonSceneState::Battle && now == DungeonSceneState::ExploringFloor)
       ++log.battlesWon;
   }
-  if (const scenes::Battle* battle = dungeon.battle.get();
-      battle && !battle->resultWindows.empty()) {
-    const interface::Window* top = battle->resultWindows.back();
+  if (dungeon.battle && test::BattlePeer(*dungeon.battle).Outcome().Top()) {
+    const test::BattleOutcomePeer outcome = test::BattlePeer(*dungeon.battle).Outcome();
+    const interface::Window* top = outcome.Top();
     if (top != last.resultOnTop) {
-      if (top == battle->itemReceiverPicker.get()) ++log.spoils;
-      if (top == battle->levelUpWindow.get()) ++log.levelUps;
+      if (top == outcome.itemReceiverPicker().get()) ++log.spoils;
+      if (top == outcome.levelUpWindow().get()) ++log.levelUps;
     }
     last.resultOnTop = top;
   }
@@ -312,7 +315,8 @@ void PlayTheLastDungeon(RoadScript& road, EndingLog& log, const std::function<bo
       if (log.rushes == 0) road.Picture("beat-rush");
       log.rushes = 1;
     }
-    if (dungeon->battle && dungeon->battle->kind == scenes::BattleKind::Boss) log.finalBoss = true;
+    if (dungeon->battle && dungeon->battle->kind() == scenes::BattleKind::Boss)
+      log.finalBoss = true;
     if (!log.endingScript && log.finalBoss && !dungeon->battle &&
         Menus().TopWindow() == &Menus().messageBox) {
       road.Picture("ending");

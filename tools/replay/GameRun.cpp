@@ -169,11 +169,10 @@ bool GameRun::Restart(int32_t seed, std::string& error) {
   shell_.reset();
   scenes_.reset();
   timed_.clear();
-  // What a new process would not have: keys still down, typed characters, scene requests.
+  // What a new process would not have: keys still down, typed characters, the scene change request.
   platform::ClearKeyboardState();
   engine::WmCharQueue.clear();
-  engine::g_schoolSceneRequest = {};
-  engine::g_dungeonSceneRequest = {};
+  engine::ClearSceneChangeRequest();
   options_.seed = seed;
   quit_ = false;
   return Start(error);

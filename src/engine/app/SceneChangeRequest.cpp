@@ -2,19 +2,16 @@
 
 namespace engine {
 
-// Built in this order before the game starts: the dungeon request's name, then the school
-// request's.
-SceneChangeRequest g_dungeonSceneRequest;
-SceneChangeRequest g_schoolSceneRequest;
+SceneChangeRequest g_sceneChangeRequest;
 
-void RequestSchoolSceneChange(const std::string& name) {
-  g_schoolSceneRequest.sceneName = name;
-  g_schoolSceneRequest.pending = 1;
+void RequestSceneChange(const std::string& name) {
+  g_sceneChangeRequest.sceneName = name;
+  g_sceneChangeRequest.pending = 1;
 }
 
-void RequestDungeonSceneChange(const std::string& name) {
-  g_dungeonSceneRequest.sceneName = name;
-  g_dungeonSceneRequest.pending = 1;
+void ClearSceneChangeRequest() {
+  g_sceneChangeRequest.pending = 0;
+  g_sceneChangeRequest.sceneName.clear();
 }
 
 }  // namespace engine

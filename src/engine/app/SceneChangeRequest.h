@@ -4,16 +4,17 @@
 
 namespace engine {
 
-// A mailbox through which windows and battles deep inside a scene ask it to change scene.
+// The one request through which windows and battles deep inside the running scene ask it to
+// change to the scene registered under sceneName. Only the running scene reads it; each scene
+// that reads it clears it when it enters.
 struct SceneChangeRequest {
   std::string sceneName;
   int pending = 0;
 };
 
-extern SceneChangeRequest g_schoolSceneRequest;
-extern SceneChangeRequest g_dungeonSceneRequest;
+extern SceneChangeRequest g_sceneChangeRequest;
 
-void RequestSchoolSceneChange(const std::string& name);
-void RequestDungeonSceneChange(const std::string& name);
+void RequestSceneChange(const std::string& name);
+void ClearSceneChangeRequest();
 
 }  // namespace engine

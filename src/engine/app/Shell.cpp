@@ -46,8 +46,8 @@ int Shell::InitInstance() {
   sceneManager_ = std::make_unique<SceneManager>();
   if (config_.registerScenes) config_.registerScenes(*sceneManager_);
   steps_.Mark("scenes");
-  sceneManager_->ChangeScene("TITLE");
-  steps_.Mark("title");
+  if (!config_.firstScene.empty()) sceneManager_->ChangeScene(config_.firstScene);
+  steps_.Mark("first scene");
   window_->Show();
   steps_.Mark("window shown");
   return 1;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/app/SceneManager.h"
@@ -54,6 +55,8 @@ struct ShellConfig {
   std::function<void(SceneManager&)> registerScenes;
   // The services' shutdown order.
   std::vector<TeardownStep> teardown;
+  // The registered scene the game starts in; none when empty.
+  std::string firstScene;
   // Whether the process ends right after the teardown (the game's own main): the scenes and the
   // steps marked AtExit::Skip are then left to the exit, their memory still reachable. Off
   // everywhere else, so a test's shell ends every service.

@@ -62,7 +62,8 @@ class MenuSystem : public engine::Singleton<MenuSystem> {
   // member selector, equip target picker, message box, clubroom menu, recruit window, party
   // formation window, dismiss selector and confirmation, monster record and detail windows, drum
   // window, floor and dungeon select menus, (stack), diary list and page, script window, choice
-  // menu. The scenes' windows live in scenes::FieldWindows, in the same order.
+  // menu. The scenes' windows live with their features (the field windows, the clubroom's windows,
+  // the dungeon menus), in the same order.
   MessageTextBox messageBox;
   MonsterRecordWindow monsterRecordWindow;
   MonsterDetailWindow monsterDetailWindow;

@@ -5,7 +5,7 @@
 
 namespace interface {
 
-// Plays the ending; when its script ends it asks the dungeon scene for the credits. No content
+// Plays the ending; when its script ends it asks the running scene for the credits. No content
 // image of its own.
 class ScriptWindow : public Window {
  public:

@@ -41,7 +41,7 @@ Battle::Battle() {
 
 Battle::~Battle() {
   // The script's mover points at a monster; it goes first.
-  storyScript.reset();
+  storyScript_.reset();
   if (Club::Exists()) FinishBattle();
 }
 
@@ -49,30 +49,25 @@ void Battle::FinishBattle() {
   if (finished_) return;
   finished_ = true;
   Club& club = *Club::Instance();
-  if (threeStyleFlag == 0) club.IncrementBattlesFought();
+  if (!monstersLeave_) club.IncrementBattlesFought();
   for (const auto& member : club.party()) {
     member->record.hp = member->record.maxHp;
     member->record.charge = member->record.maxCharge;
   }
 }
 
-void Battle::RemoveFromResultStack(const interface::Window* window) {
-  if (!window) return;
-  std::erase(resultWindows, window);
-}
-
 void Battle::ResetActed() {
-  for (Enemy* enemy : activeEnemies) enemy->actionKind = data::ActionKind::None;
+  for (Enemy* enemy : activeEnemies_) enemy->actionKind = data::ActionKind::None;
   for (const auto& member : Club::Instance()->party()) member->actionKind = data::ActionKind::None;
 }
 
 void Battle::DeleteEnemies() {
-  allEnemies.clear();
-  ambushFlag = 0;
+  allEnemies_.clear();
+  ambush_ = false;
   // Every pointer into the deleted monsters goes with them.
-  negotiationMonster = nullptr;
-  activeEnemies.clear();
-  spawningEnemies.clear();
+  outcome_.ForgetMonster();
+  activeEnemies_.clear();
+  spawningEnemies_.clear();
 }
 
 }  // namespace scenes

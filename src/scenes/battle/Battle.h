@@ -10,36 +10,17 @@
 #include "engine/graphics/Geometry.h"
 #include "interface/effects/SpriteEffects.h"
 #include "interface/script/CharacterScriptPlayer.h"
-#include "interface/windows/MonsterBookWindows.h"
-#include "interface/windows/NegotiationMenu.h"
-#include "interface/windows/TextBox.h"
 #include "scenes/actors/Enemy.h"
 #include "scenes/actors/PartyMember.h"
+#include "scenes/battle/BattleOutcome.h"
 #include "scenes/battle/BattlePanels.h"
-#include "scenes/battle/LevelUpWindow.h"
-#include "scenes/battle/MemberPickers.h"
+#include "scenes/battle/BattleState.h"
+
+namespace test {
+class BattlePeer;
+}
 
 namespace scenes {
-
-enum class BattleKind : int32_t { Boss = 0, Star = 1, Normal = 2 };
-
-enum class BattleState : int32_t {
-  Intro = 0,
-  Turns = 1,
-  Negotiation = 2,
-  GameOver = 3,
-  FinalBossBeaten = 4,
-  StarExperience = 5,
-  End = 6,
-  StageBossBeaten = 7,
-  LevelUp = 8,
-  StarModeBanner = 9,
-  BannerWait = 10,
-  AwaitingInput = 11,
-  Ambush = 12,
-  StoryScript = 13,
-  FinishingBlow = 256,
-};
 
 enum class BattleIntroItem : int32_t {
   FightBanner = 0,  // "fight!.png"
@@ -47,11 +28,6 @@ enum class BattleIntroItem : int32_t {
   StarFlash = 2,
   Wait = 3,
 };
-
-// What Update tells the dungeon scene.
-inline constexpr int kBattleGoesOn = 0;
-inline constexpr int kBattleLost = 1;
-inline constexpr int kBattleOver = 2;
 
 // The turn draw: one raw draw, weighted by the actors' speeds (see Battle.cpp); null only for an
 // empty list.
@@ -72,10 +48,10 @@ size_t FirstBelowZero(int64_t d, const List& list, Weight weightOf) {
 // against the club's party, from the intro through the turns to its end. The dungeon scene makes
 // one, calls one of the Start operations, then Update and Draw once a frame until Update returns
 // nonzero.
-class Battle {
+class Battle final : private OutcomeHost {
  public:
-  static constexpr int32_t kLightningFormation = 7;
-  static constexpr int32_t kStarFormation = 3;
+  static constexpr int32_t kLightningFormation = scenes::kLightningFormation;
+  static constexpr int32_t kStarFormation = scenes::kStarFormation;
   static constexpr int32_t kExtraTurnGun = PartyMember::kExtraTurnGun;
 
   Battle();
@@ -88,8 +64,8 @@ class Battle {
   // Set-ups (BattleSetup.cpp).
   void StartNormalBattle(int32_t formationNumber);
   void StartStarModeBattle(int32_t formationNumber);
-  void StartStarBattle();
-  void StartBossBattle(int32_t monsterId);
+  void StartStarBattle() override;
+  void StartBossBattle(int32_t monsterId) override;
   void StartEventStarBattle();
 
   void LineUpParty();
@@ -108,6 +84,13 @@ class Battle {
   int Update();
   void Draw();
 
+  [[nodiscard]] BattleState state() const override { return state_; }
+  [[nodiscard]] BattleKind kind() const override { return kind_; }
+  // The monsters in the fight, for a benchmark that makes them too tough to fall.
+  [[nodiscard]] const std::deque<Enemy*>& activeEnemies() const { return activeEnemies_; }
+  // Members act without waiting for the player, as the cancel button toggles it.
+  void SetAutoBattle(bool on) { autoBattle_ = on; }
+
   // Turns.
   // 2 won, 1 lost, 0 when the next turn has been started (or the story script).
   int AfterAction();
@@ -124,66 +107,18 @@ class Battle {
   void StartStoryScript();
   void UpdateStoryScript();
 
-  // What follows a won fight; the battle's result (BattleOutcome.cpp).
-  int TakeWonPath();
-  // The states that carry the outcome out.
-  int UpdateOutcome();
-  // 0 none, 1 opened, 2 the final boss beaten (no negotiation).
-  int StartNegotiation();
-  // 0 nothing, 1 an item (the reward item id set), 2 the dungeon's diary.
-  int RollSpoils();
-  // The first "%s" of text becomes the party leader's given name.
-  static void FormatWithLeaderName(std::string& out, const std::string& text);
-
-  // A result window replaced while it still stands on the result stack leaves the stack first.
-  template <class W>
-  void ReplaceResultWindow(std::unique_ptr<W>& slot, std::unique_ptr<W> fresh) {
-    RemoveFromResultStack(slot.get());
-    slot = std::move(fresh);
-  }
-  void RemoveFromResultStack(const interface::Window* window);
-
-  BattleState state = BattleState::Intro;
-  std::deque<std::unique_ptr<interface::FadeInEffect>> backdrops;
-  std::unique_ptr<interface::CharacterScriptPlayer> storyScript;
-  BattleKind kind = BattleKind::Boss;
-  int32_t frameCounter = 0;  // paces the intro items; the ambush countdown
-  int32_t smallStarFlag = 0;
-  int32_t ambushFlag = 0;
-  std::deque<PartyMember*> ambushQueue;
-  int32_t rewardItemId = 0;
-  int32_t threeStyleFlag = 0;
-  int32_t bigStarFlag = 0;
-  int32_t formation = 0;
-  int32_t luckyStarFlag = 0;
-  std::deque<BattleIntroItem> introQueue;
-  Enemy* negotiationMonster = nullptr;
-  std::deque<Enemy*> activeEnemies;
-  std::deque<Enemy*> spawningEnemies;
-  EnemyList allEnemies;
-  BattleActor* currentActor = nullptr;
-  std::deque<BattleActor*> extraTurnQueue;
-  std::unique_ptr<PartyStatusPanel> statusPanel;
-  std::unique_ptr<interface::NegotiationMenu> negotiationMenu;
-  std::unique_ptr<NegotiationPicker> negotiationPicker;
-  std::unique_ptr<ItemReceiverPicker> itemReceiverPicker;
-  std::unique_ptr<interface::MessageTextBox> messageBox;
-  std::unique_ptr<interface::MessageTextBox> experienceBox;
-  std::unique_ptr<LevelUpWindow> levelUpWindow;
-  std::unique_ptr<interface::DrumWindow> drumWindow;
-  std::deque<interface::Window*> resultWindows;  // the top at the back
-  float gameOverAlpha = 0.0f;
-  int32_t decideLatch = 0;
-  int32_t autoFlag = 0;
-
  private:
+  friend class test::BattlePeer;
+
   // Formation battles of both kinds share everything but these.
   struct FormationRules;
   void StartFormationBattle(int32_t formationNumber, const FormationRules& rules);
   void ConvertStageFiveFormation();
   void RollAmbush();
   std::deque<EntranceStyle> ChooseStyles(const FormationRules& rules);
-  void SpawnStar(int32_t id);
+  // Adds the monster the spawn makes; one whose record is missing is reported and left out.
+  template <class Kind, class Spawn>
+  void SpawnOrReport(Spawn spawn);
   void AppendBackdrop(const std::string& image);
 
   void UpdateIntro();
@@ -194,27 +129,47 @@ class Battle {
   // The active enemy a member's turn hits, or null with none left.
   Enemy* RandomActiveEnemy();
   void DrawGameOver() const;
-
-  // The outcome's steps (BattleOutcome.cpp).
-  bool AfterStarFormation() const;
-  void PushResult(interface::Window& window);
-  // The first member with a level pending goes up; null when nobody has one.
-  PartyMember* RaiseNextLevel();
-  // Raises it and shows it in the level-up window (a new one when fresh), pushed on the result
-  // stack; false when nobody has a level pending.
-  bool ShowNextLevelUp(bool freshWindow);
-  void UpdateLevelUps();
-  void UpdateResultWindows();
-  void TakeResult(int result);
-  void OfferSpoils();
-  void TellFact();
-  void ShowMessage(const std::string& text);
-  void StartFinishingBlow(size_t memberIndex);
-  void UpdateFinishingBlow();
-  int EndBattle();
-  void ShowStarModeBanner();
   // Refills the party and counts the battle, once.
   void FinishBattle();
+
+  // What the outcome reads and changes of the fight.
+  // The star battle of a lucky draw after a normal one: the big star, whatever the formation.
+  void StartLuckyStarBattle() override;
+  void SetState(BattleState state) override { state_ = state; }
+  [[nodiscard]] int32_t formation() const override { return formation_; }
+  [[nodiscard]] StarSize star() const override { return star_; }
+  [[nodiscard]] bool luckyStar() const override { return luckyStar_; }
+  [[nodiscard]] bool monstersLeave() const override { return monstersLeave_; }
+  [[nodiscard]] EnemyList& enemies() override { return allEnemies_; }
+  [[nodiscard]] BattleActor* actor() const override { return currentActor_; }
+  void SetActor(BattleActor* actor) override { currentActor_ = actor; }
+
+  BattleState state_ = BattleState::Intro;
+  std::deque<std::unique_ptr<interface::FadeInEffect>> backdrops_;
+  std::unique_ptr<interface::CharacterScriptPlayer> storyScript_;
+  BattleKind kind_ = BattleKind::Boss;
+  int32_t frameCounter_ = 0;  // paces the intro items; the ambush countdown
+  StarSize star_ = StarSize::None;
+  // The party strikes first: its volley clears the field before the first turn.
+  bool ambush_ = false;
+  std::deque<PartyMember*> ambushQueue_;
+  // The monsters leave the screen unbeaten: the battle is won without a fight and not counted.
+  bool monstersLeave_ = false;
+  int32_t formation_ = 0;
+  // A normal battle led to the big star by the lucky draw.
+  bool luckyStar_ = false;
+  std::deque<BattleIntroItem> introQueue_;
+  std::deque<Enemy*> activeEnemies_;
+  std::deque<Enemy*> spawningEnemies_;
+  EnemyList allEnemies_;
+  BattleActor* currentActor_ = nullptr;
+  std::deque<BattleActor*> extraTurnQueue_;
+  std::unique_ptr<PartyStatusPanel> statusPanel_;
+  BattleOutcome outcome_{*this};
+  float gameOverAlpha_ = 0.0f;
+  // The member on the move has its command: no cursor over it, the turn goes on.
+  bool decided_ = false;
+  bool autoBattle_ = false;
 
   bool finished_ = false;
   std::vector<BattleActor*> readyActors_;

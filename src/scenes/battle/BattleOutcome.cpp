@@ -1,3 +1,6 @@
+#include "scenes/battle/BattleOutcome.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,7 +17,6 @@
 #include "interface/effects/SpriteEffects.h"
 #include "platform/Report.h"
 #include "platform/Sjis.h"
-#include "scenes/battle/Battle.h"
 #include "scenes/club/Club.h"
 #include "scenes/floor/DungeonFloor.h"
 
@@ -89,85 +91,94 @@ std::unique_ptr<interface::MessageTextBox> OpenedMessageBox(const std::string& t
 
 }  // namespace
 
-bool Battle::AfterStarFormation() const {
-  return formation == kStarFormation || formation == kLightningFormation || luckyStarFlag != 0;
+bool BattleOutcome::AfterStarFormation() const {
+  return fight_.formation() == kStarFormation || fight_.formation() == kLightningFormation ||
+         fight_.luckyStar();
 }
 
-void Battle::PushResult(interface::Window& window) { resultWindows.push_back(&window); }
+void BattleOutcome::PushResult(interface::Window& window) { resultWindows_.push_back(&window); }
 
-PartyMember* Battle::RaiseNextLevel() {
+void BattleOutcome::RemoveFromResultStack(const interface::Window* window) {
+  if (!window) return;
+  std::erase(resultWindows_, window);
+}
+
+void BattleOutcome::Draw() const {
+  if (!resultWindows_.empty()) resultWindows_.back()->Draw();
+  if (negotiationMonster_ && negotiationMonster_->GetHp() > 0) negotiationMonster_->Draw();
+}
+
+PartyMember* BattleOutcome::RaiseNextLevel() {
   PartyMember* member = Club::Instance()->FindPendingLevelUp();
   if (member) member->LevelUp();
   return member;
 }
 
-bool Battle::ShowNextLevelUp(bool freshWindow) {
+bool BattleOutcome::ShowNextLevelUp(bool freshWindow) {
   PartyMember* member = RaiseNextLevel();
   if (!member) return false;
-  if (freshWindow || !levelUpWindow) {
-    ReplaceResultWindow(levelUpWindow, std::make_unique<LevelUpWindow>());
+  if (freshWindow || !levelUpWindow_) {
+    ReplaceResultWindow(levelUpWindow_, std::make_unique<LevelUpWindow>());
   }
-  levelUpWindow->Open(*member);
-  PushResult(*levelUpWindow);
+  levelUpWindow_->Open(*member);
+  PushResult(*levelUpWindow_);
   return true;
 }
 
-int Battle::TakeWonPath() {
+int BattleOutcome::TakeWonPath() {
   if (AfterStarFormation()) {
-    if (kind != BattleKind::Star) {
-      StartStarBattle();
+    if (fight_.kind() != BattleKind::Star) {
+      fight_.StartStarBattle();
       return kBattleGoesOn;
     }
     const int32_t points = Floor().RollExperience(kStarExperience);
     for (const auto& member : Club::Instance()->party()) {
       if (member->GetHp() > 0) member->AddExperience(points);
     }
-    ReplaceResultWindow(experienceBox, OpenedMessageBox(PartyExperienceText(points)));
-    PushResult(*experienceBox);
-    state = BattleState::StarExperience;
+    ReplaceResultWindow(experienceBox_, OpenedMessageBox(PartyExperienceText(points)));
+    PushResult(*experienceBox_);
+    fight_.SetState(BattleState::StarExperience);
     return kBattleGoesOn;
   }
-  if (kind == BattleKind::Normal) {
+  if (fight_.kind() == BattleKind::Normal) {
     if (Random().Next(kLuckyStarOdds) == kLuckyStarDraw) {
-      luckyStarFlag = 1;
-      threeStyleFlag = 0;
-      StartStarBattle();
+      fight_.StartLuckyStarBattle();
       return kBattleGoesOn;
     }
     DungeonFloor& floor = Floor();
     if (Game().starRecord.mode == kNoStarMode && floor.IsStageBossPending() &&
         Random().NextBelow(floor.BossOdds()) == kBossDraw) {
-      StartBossBattle(floor.StageBossId());
+      fight_.StartBossBattle(floor.StageBossId());
       if (floor.dungeon == kFinalDungeon) Game().finalBossFlag = 1;
       return kBattleGoesOn;
     }
   }
   switch (StartNegotiation()) {
     case 1:
-      state = BattleState::Negotiation;
+      fight_.SetState(BattleState::Negotiation);
       return kBattleGoesOn;
     case 2:
       AddWhiteFade(kFinalFadeSpeed);
-      state = BattleState::FinalBossBeaten;
+      fight_.SetState(BattleState::FinalBossBeaten);
       return kBattleGoesOn;
     default:
       if (!ShowNextLevelUp(true)) return kBattleOver;
-      state = BattleState::LevelUp;
+      fight_.SetState(BattleState::LevelUp);
       return kBattleGoesOn;
   }
 }
 
-int Battle::StartNegotiation() {
-  negotiationMonster = nullptr;
-  switch (kind) {
+int BattleOutcome::StartNegotiation() {
+  negotiationMonster_ = nullptr;
+  switch (fight_.kind()) {
     case BattleKind::Boss:
       if (Floor().dungeon == kFinalDungeon) return 2;
       Game().RecordStageBossBeaten(Floor().StageBossKey());
       break;
     case BattleKind::Normal:
-      if (threeStyleFlag != 0) return 0;
+      if (fight_.monstersLeave()) return 0;
       // The armour's draw is made only while someone wears it.
-      if (!AlwaysNegotiates(formation) &&
+      if (!AlwaysNegotiates(fight_.formation()) &&
           !(Club::Instance()->IsItemEquipped(kNegotiatingArmour) != 0 &&
             Random().NextBelow(kNegotiationOdds) == 0)) {
         return 0;
@@ -176,24 +187,24 @@ int Battle::StartNegotiation() {
     case BattleKind::Star:
       return 0;
   }
-  const int32_t pick = Random().NextBelow(static_cast<int32_t>(allEnemies.size()));
-  if (allEnemies.empty()) {
+  const int32_t pick = Random().NextBelow(static_cast<int32_t>(fight_.enemies().size()));
+  if (fight_.enemies().empty()) {
     platform::Report("battle", "no monster is left to negotiate; the menu opens all the same");
   } else {
-    negotiationMonster = allEnemies.at(static_cast<size_t>(pick)).get();
-    negotiationMonster->Revive();
+    negotiationMonster_ = fight_.enemies().at(static_cast<size_t>(pick)).get();
+    negotiationMonster_->Revive();
   }
-  ReplaceResultWindow(negotiationMenu, std::make_unique<interface::NegotiationMenu>());
-  negotiationMenu->Open(std::string(interface::NegotiationMenu::kLayoutFileName));
-  ReplaceResultWindow(itemReceiverPicker, std::make_unique<ItemReceiverPicker>());
-  ReplaceResultWindow(negotiationPicker, std::make_unique<NegotiationPicker>());
-  ReplaceResultWindow(levelUpWindow, std::make_unique<LevelUpWindow>());
-  PushResult(*negotiationMenu);
+  ReplaceResultWindow(negotiationMenu_, std::make_unique<interface::NegotiationMenu>());
+  negotiationMenu_->Open(std::string(interface::NegotiationMenu::kLayoutFileName));
+  ReplaceResultWindow(itemReceiverPicker_, std::make_unique<ItemReceiverPicker>());
+  ReplaceResultWindow(negotiationPicker_, std::make_unique<NegotiationPicker>());
+  ReplaceResultWindow(levelUpWindow_, std::make_unique<LevelUpWindow>());
+  PushResult(*negotiationMenu_);
   return 1;
 }
 
-int Battle::RollSpoils() {
-  rewardItemId = -1;
+int BattleOutcome::RollSpoils() {
+  rewardItemId_ = -1;
   const int32_t dungeon = Floor().dungeon;
   if (Game().winCounter > kWinsBeforeDiary && Game().IsDiaryFound(dungeon) == 0) return 2;
   const int32_t r = Random().NextBelow(kSpoilsRange);
@@ -207,11 +218,11 @@ int Battle::RollSpoils() {
   } else {
     return 0;
   }
-  rewardItemId = Floor().PickTreasureItem(rarity);
+  rewardItemId_ = Floor().PickTreasureItem(rarity);
   return 1;
 }
 
-void Battle::FormatWithLeaderName(std::string& out, const std::string& text) {
+void BattleOutcome::FormatWithLeaderName(std::string& out, const std::string& text) {
   static const std::string kMark = "%s";
   const size_t at = text.find(kMark);
   if (at == std::string::npos) {
@@ -223,8 +234,8 @@ void Battle::FormatWithLeaderName(std::string& out, const std::string& text) {
   out = text.substr(0, at) + leader + text.substr(at + kMark.size());
 }
 
-int Battle::UpdateOutcome() {
-  switch (state) {
+int BattleOutcome::Update() {
+  switch (fight_.state()) {
     case BattleState::Negotiation:
       UpdateResultWindows();
       return kBattleGoesOn;
@@ -233,8 +244,8 @@ int Battle::UpdateOutcome() {
       return kBattleGoesOn;
     case BattleState::StarExperience:
       if (engine::InputDevice::Instance()->AnyNewPress() == 0) return kBattleGoesOn;
-      resultWindows.clear();
-      state = ShowNextLevelUp(true) ? BattleState::LevelUp : BattleState::End;
+      resultWindows_.clear();
+      fight_.SetState(ShowNextLevelUp(true) ? BattleState::LevelUp : BattleState::End);
       return kBattleGoesOn;
     case BattleState::LevelUp:
       UpdateLevelUps();
@@ -243,76 +254,77 @@ int Battle::UpdateOutcome() {
       return EndBattle();
     case BattleState::StarModeBanner:
       ShowStarModeBanner();
-      state = BattleState::BannerWait;
+      fight_.SetState(BattleState::BannerWait);
       return kBattleGoesOn;
     case BattleState::FinalBossBeaten:
     case BattleState::BannerWait:
       return NoEffectActive() ? kBattleOver : kBattleGoesOn;
     case BattleState::StageBossBeaten:
       if (!NoEffectActive()) return kBattleGoesOn;
-      engine::RequestDungeonSceneChange("SCHOOL");
+      engine::RequestSceneChange("SCHOOL");
       return kBattleOver;
     default:
       return kBattleGoesOn;
   }
 }
 
-void Battle::UpdateLevelUps() {
-  if (!levelUpWindow || levelUpWindow->Update() == 0) return;
+void BattleOutcome::UpdateLevelUps() {
+  if (!levelUpWindow_ || levelUpWindow_->Update() == 0) return;
   // The next member's gains in the same window, still on top.
   PartyMember* member = RaiseNextLevel();
   if (member) {
-    levelUpWindow->Open(*member);
+    levelUpWindow_->Open(*member);
   } else {
-    state = BattleState::End;
+    fight_.SetState(BattleState::End);
   }
 }
 
-void Battle::UpdateResultWindows() {
-  if (resultWindows.empty()) {
-    state = BattleState::End;
+void BattleOutcome::UpdateResultWindows() {
+  if (resultWindows_.empty()) {
+    fight_.SetState(BattleState::End);
     return;
   }
-  TakeResult(resultWindows.back()->Update());
+  TakeResult(resultWindows_.back()->Update());
 }
 
-void Battle::TakeResult(int result) {
+void BattleOutcome::TakeResult(int result) {
   Club& club = *Club::Instance();
   if (result == kWindowClosed) {
-    state = BattleState::End;
+    fight_.SetState(BattleState::End);
   } else if (result >= 1 && result <= kLastReceiverCode) {
     // A code past the party is "いらない", whatever the party's size.
     const int32_t receiver = ItemReceiverPicker::ReceiverOf(result, club.PartySize());
-    if (receiver >= 0) club.PartyMemberAt(static_cast<size_t>(receiver)).SetEquipment(rewardItemId);
-    state = BattleState::End;
+    if (receiver >= 0)
+      club.PartyMemberAt(static_cast<size_t>(receiver)).SetEquipment(rewardItemId_);
+    fight_.SetState(BattleState::End);
   } else if (result == kSpoilsCode) {
     OfferSpoils();
   } else if (result == kFactCode) {
     TellFact();
   } else if (result == kFinishCode) {
-    negotiationPicker->Open(SJIS("誰が止めを刺しますか？"));
-    if (negotiationPicker->ids.empty()) {
+    negotiationPicker_->Open(SJIS("誰が止めを刺しますか？"));
+    if (negotiationPicker_->ids.empty()) {
       // Nobody could ever decide in it, and the menu cannot be cancelled.
       platform::Report("battle", "nobody is alive to deal the finishing blow; the battle ends");
-      state = BattleState::End;
+      fight_.SetState(BattleState::End);
       return;
     }
-    PushResult(*negotiationPicker);
+    PushResult(*negotiationPicker_);
   } else if (result == kSpareCode) {
-    if (kind == BattleKind::Boss) {
+    if (fight_.kind() == BattleKind::Boss) {
       Game().AddBossAlly(Floor().StageBossId());
     } else {
       Game().winCounter = data::WrapAdd<int32_t>(Game().winCounter, 1);
     }
-    state = BattleState::End;
+    fight_.SetState(BattleState::End);
   } else if (result >= kFirstFinisherCode && result <= kLastFinisherCode) {
     StartFinishingBlow(static_cast<size_t>(result - kFirstFinisherCode));
   }
 }
 
-void Battle::OfferSpoils() {
-  if (kind == BattleKind::Boss) {
-    rewardItemId = Floor().PickTreasureItem(1);
+void BattleOutcome::OfferSpoils() {
+  if (fight_.kind() == BattleKind::Boss) {
+    rewardItemId_ = Floor().PickTreasureItem(1);
   } else {
     switch (RollSpoils()) {
       case 1:
@@ -333,12 +345,12 @@ void Battle::OfferSpoils() {
       }
     }
   }
-  itemReceiverPicker->Open(rewardItemId);
-  PushResult(*itemReceiverPicker);
+  itemReceiverPicker_->Open(rewardItemId_);
+  PushResult(*itemReceiverPicker_);
 }
 
-void Battle::TellFact() {
-  if (kind == BattleKind::Boss) {
+void BattleOutcome::TellFact() {
+  if (fight_.kind() == BattleKind::Boss) {
     std::string hints;
     Club::Instance()->BuildStatHints(hints);
     ShowMessage(hints);
@@ -357,51 +369,52 @@ void Battle::TellFact() {
     ShowMessage(std::string());
     return;
   }
-  ReplaceResultWindow(drumWindow, std::make_unique<interface::DrumWindow>());
-  drumWindow->Setup(text, monster, previous);
-  PushResult(*drumWindow);
+  ReplaceResultWindow(drumWindow_, std::make_unique<interface::DrumWindow>());
+  drumWindow_->Setup(text, monster, previous);
+  PushResult(*drumWindow_);
 }
 
-void Battle::ShowMessage(const std::string& text) {
-  ReplaceResultWindow(messageBox, OpenedMessageBox(text));
-  PushResult(*messageBox);
+void BattleOutcome::ShowMessage(const std::string& text) {
+  ReplaceResultWindow(messageBox_, OpenedMessageBox(text));
+  PushResult(*messageBox_);
 }
 
-void Battle::StartFinishingBlow(size_t memberIndex) {
+void BattleOutcome::StartFinishingBlow(size_t memberIndex) {
   PartyMember& member = Club::Instance()->PartyMemberAt(memberIndex);
-  state = BattleState::FinishingBlow;
-  const int32_t points = Floor().RollExperience(static_cast<int32_t>(kind));
-  ReplaceResultWindow(experienceBox, OpenedMessageBox(MemberExperienceText(member.record, points)));
+  fight_.SetState(BattleState::FinishingBlow);
+  const int32_t points = Floor().RollExperience(static_cast<int32_t>(fight_.kind()));
+  ReplaceResultWindow(experienceBox_,
+                      OpenedMessageBox(MemberExperienceText(member.record, points)));
   member.AddExperience(points);
-  currentActor = &member;
-  member.FinishingStrike(negotiationMonster);
+  fight_.SetActor(&member);
+  member.FinishingStrike(negotiationMonster_);
 }
 
-void Battle::UpdateFinishingBlow() {
-  if (currentActor) {
-    if (currentActor->UpdateActions() != 0) {
-      currentActor = nullptr;
-      if (experienceBox) PushResult(*experienceBox);
+void BattleOutcome::UpdateFinishingBlow() {
+  if (fight_.actor()) {
+    if (fight_.actor()->UpdateActions() != 0) {
+      fight_.SetActor(nullptr);
+      if (experienceBox_) PushResult(*experienceBox_);
     }
     return;
   }
-  if (!resultWindows.empty()) {
-    if (!experienceBox || experienceBox->Update() != 0) resultWindows.clear();
+  if (!resultWindows_.empty()) {
+    if (!experienceBox_ || experienceBox_->Update() != 0) resultWindows_.clear();
     return;
   }
-  state = ShowNextLevelUp(false) ? BattleState::LevelUp : BattleState::End;
+  fight_.SetState(ShowNextLevelUp(false) ? BattleState::LevelUp : BattleState::End);
 }
 
-int Battle::EndBattle() {
+int BattleOutcome::EndBattle() {
   const int32_t dungeon = Floor().dungeon;
-  if (kind == BattleKind::Boss && dungeon >= 1 && dungeon <= kLastSchoolDungeon) {
+  if (fight_.kind() == BattleKind::Boss && dungeon >= 1 && dungeon <= kLastSchoolDungeon) {
     AddWhiteFade(kSchoolFadeSpeed);
-    state = BattleState::StageBossBeaten;
+    fight_.SetState(BattleState::StageBossBeaten);
     return kBattleGoesOn;
   }
-  if (kind != BattleKind::Star || !AfterStarFormation()) return kBattleOver;
+  if (fight_.kind() != BattleKind::Star || !AfterStarFormation()) return kBattleOver;
   data::StarRecord& star = Game().starRecord;
-  if (bigStarFlag != 0 || smallStarFlag != 0 || luckyStarFlag != 0) {
+  if (fight_.star() != StarSize::None || fight_.luckyStar()) {
     if (star.mode == kStarRushMode) return kBattleOver;
     star = kStarRush;
   } else {
@@ -410,12 +423,12 @@ int Battle::EndBattle() {
     star = kStarChance;
     if (chanceOn) return kBattleOver;
   }
-  state = BattleState::StarModeBanner;
+  fight_.SetState(BattleState::StarModeBanner);
   return kBattleGoesOn;
 }
 
-void Battle::ShowStarModeBanner() {
-  const bool rush = bigStarFlag != 0 || smallStarFlag != 0;
+void BattleOutcome::ShowStarModeBanner() const {
+  const bool rush = fight_.star() != StarSize::None;
   const std::string& name = rush ? SJIS("スターラッシュ突入") : SJIS("スターチャンス突入");
   auto banner = std::make_unique<interface::ScaledTimedSpriteEffect>();
   banner->Setup("effects2.qvt", name + ".png", 0xFFFFFFu, 1.0f, kBannerSeconds, &kScreenCentre);

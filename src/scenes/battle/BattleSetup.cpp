@@ -87,10 +87,6 @@ std::deque<EntranceStyle> ThreeStyles() {
           static_cast<EntranceStyle>(c)};
 }
 
-void ReportSpawnFailure(const std::exception& error) {
-  platform::Report(error.what(), "the battle goes on without that monster");
-}
-
 const std::string& BackdropImage(int32_t code) {
   static const std::string kNone;
   static const std::array<std::string, 9> kDungeons = {"1.png", "2.png", "3.png", "4.png", "5.png",
@@ -107,6 +103,18 @@ const std::string& BackdropImage(int32_t code) {
 
 }  // namespace
 
+template <class Kind, class Spawn>
+void Battle::SpawnOrReport(Spawn spawn) {
+  Kind& enemy = AddEnemy<Kind>(allEnemies_);
+  try {
+    spawn(enemy);
+    spawningEnemies_.push_back(&enemy);
+  } catch (const std::out_of_range& error) {
+    platform::Report(error.what(), "the battle goes on without that monster");
+    allEnemies_.pop_back();
+  }
+}
+
 struct Battle::FormationRules {
   bool starMode;
   // Frames between the monsters' entrances.
@@ -114,15 +122,15 @@ struct Battle::FormationRules {
 };
 
 void Battle::LineUpParty() {
-  frameCounter = 0;
-  decideLatch = 1;
-  autoFlag = 0;
+  frameCounter_ = 0;
+  decided_ = true;
+  autoBattle_ = false;
   interface::EffectManager::Instance()->Clear();
   ResetActed();
-  state = BattleState::Intro;
-  introQueue.clear();
-  currentActor = nullptr;
-  extraTurnQueue.clear();
+  state_ = BattleState::Intro;
+  introQueue_.clear();
+  currentActor_ = nullptr;
+  extraTurnQueue_.clear();
   float y = kPartyTop;
   for (const auto& member : Club::Instance()->party()) {
     member->position = {kPartyX, y};
@@ -131,8 +139,8 @@ void Battle::LineUpParty() {
     member->facing = 0;
     y += kPartyPitch;
   }
-  if (!statusPanel) statusPanel = std::make_unique<PartyStatusPanel>();
-  statusPanel->Open(std::monostate{});
+  if (!statusPanel_) statusPanel_ = std::make_unique<PartyStatusPanel>();
+  statusPanel_->Open(std::monostate{});
 }
 
 void Battle::StartNormalBattle(int32_t formationNumber) {
@@ -144,22 +152,22 @@ void Battle::StartStarModeBattle(int32_t formationNumber) {
 }
 
 void Battle::StartFormationBattle(int32_t formationNumber, const FormationRules& rules) {
-  kind = BattleKind::Normal;
+  kind_ = BattleKind::Normal;
   LineUpParty();
-  formation = formationNumber;
-  threeStyleFlag = 0;
+  formation_ = formationNumber;
+  monstersLeave_ = false;
   ConvertStageFiveFormation();
   if (rules.starMode) {
-    ambushFlag = 0;
+    ambush_ = false;
   } else {
     RollAmbush();
   }
   std::deque<EntranceStyle> styles = ChooseStyles(rules);
   // A banner in front of a star flash.
   if (styles.size() == 1) {
-    introQueue.push_front(BattleIntroItem::ReachBanner);
+    introQueue_.push_front(BattleIntroItem::ReachBanner);
   } else {
-    introQueue.push_front(rules.starMode ? BattleIntroItem::Wait : BattleIntroItem::FightBanner);
+    introQueue_.push_front(rules.starMode ? BattleIntroItem::Wait : BattleIntroItem::FightBanner);
   }
   SpawnEnemies(std::move(styles), rules.step);
   PlayBattleBgm();
@@ -168,117 +176,100 @@ void Battle::StartFormationBattle(int32_t formationNumber, const FormationRules&
 
 void Battle::ConvertStageFiveFormation() {
   const DungeonFloor& floor = Floor();
-  if (floor.dungeon != 1 || floor.stage != 5 || formation != kStarFormation) return;
-  if (Below(100) < 40) formation = kLightningFormation;
+  if (floor.dungeon != 1 || floor.stage != 5 || formation_ != kStarFormation) return;
+  if (Below(100) < 40) formation_ = kLightningFormation;
 }
 
 void Battle::RollAmbush() {
-  ambushFlag = 0;
+  ambush_ = false;
   constexpr std::array<int32_t, 10> kSurpriseFormations = {0, 4, 12, 24, 36, 48, 60, 72, 84, 96};
-  if (std::find(kSurpriseFormations.begin(), kSurpriseFormations.end(), formation) !=
+  if (std::find(kSurpriseFormations.begin(), kSurpriseFormations.end(), formation_) !=
       kSurpriseFormations.end()) {
-    ambushFlag = Below(100) < 10 ? 1 : 0;
-  } else if (formation == kStarFormation || formation == kLightningFormation) {
-    ambushFlag = Below(100) < 30 ? 1 : 0;
+    ambush_ = Below(100) < 10;
+  } else if (formation_ == kStarFormation || formation_ == kLightningFormation) {
+    ambush_ = Below(100) < 30;
   }
 }
 
 std::deque<EntranceStyle> Battle::ChooseStyles(const FormationRules& rules) {
-  if (UsesFirstTable(formation, rules.starMode)) return {FirstTableStyle()};
-  if (!UsesSecondTable(formation)) {
-    if (rules.starMode) threeStyleFlag = 1;
+  if (UsesFirstTable(formation_, rules.starMode)) return {FirstTableStyle()};
+  if (!UsesSecondTable(formation_)) {
+    if (rules.starMode) monstersLeave_ = true;
     return ThreeStyles();
   }
-  if (formation == kLightningFormation && RollLightningEntrance()) {
-    introQueue.push_back(BattleIntroItem::StarFlash);
+  if (formation_ == kLightningFormation && RollLightningEntrance()) {
+    introQueue_.push_back(BattleIntroItem::StarFlash);
     return {EntranceStyle::WithBlueLightning};
   }
   const EntranceStyle style = SecondTableStyle();
-  const bool flashRolled = !rules.starMode || formation != kStarFormation;
-  if (flashRolled && Below(2) == 1) introQueue.push_back(BattleIntroItem::StarFlash);
+  const bool flashRolled = !rules.starMode || formation_ != kStarFormation;
+  if (flashRolled && Below(2) == 1) introQueue_.push_back(BattleIntroItem::StarFlash);
   return {style};
 }
 
 bool Battle::RollLightningEntrance() { return Below(100) < 15; }
 
 void Battle::SpawnEnemies(std::deque<EntranceStyle> styles, int32_t step) {
-  spawningEnemies.clear();
+  spawningEnemies_.clear();
   float x = kFirstEnemyX;
   for (int32_t i = 0; i < kEnemyCount; ++i) {
     const EntranceStyle style = styles.empty() ? EntranceStyle::FromLeft : styles.front();
     if (styles.size() > 1) styles.pop_front();
     const int32_t id = Floor().RandomMonsterId();
-    Enemy& enemy = AddEnemy(allEnemies);
-    try {
-      enemy.Spawn(id, x, kGroundY, style, step * i, 1, 0);
-      spawningEnemies.push_back(&enemy);
-    } catch (const std::out_of_range& error) {
-      ReportSpawnFailure(error);
-      allEnemies.pop_back();
-    }
+    SpawnOrReport<Enemy>(
+        [&](Enemy& enemy) { enemy.Spawn(id, x, kGroundY, style, step * i, 1, 0); });
     x += kEnemyPitch;
   }
 }
 
 void Battle::StartStarBattle() {
   DeleteEnemies();
-  state = BattleState::Intro;
+  state_ = BattleState::Intro;
   ResetActed();
-  introQueue.clear();
-  currentActor = nullptr;
-  kind = BattleKind::Star;
-  smallStarFlag = 0;
+  introQueue_.clear();
+  currentActor_ = nullptr;
+  kind_ = BattleKind::Star;
+  star_ = StarSize::None;
   data::GameData::Instance()->PlayBgm(SJIS("戦闘・スター"));
   AppendBackdrop(BackdropImage(kBackdropStar));
-  bigStarFlag = 0;
   const int32_t starId = Floor().StarMonsterId();
-  bool big = false;
-  if (luckyStarFlag != 0) {
-    formation = kLightningFormation;
-    big = true;
-  } else if (formation == kLightningFormation) {
-    big = Below(100) <= 79;
-    if (!big) smallStarFlag = 1;
+  if (luckyStar_) {
+    formation_ = kLightningFormation;
+    star_ = StarSize::Big;
+  } else if (formation_ == kLightningFormation) {
+    star_ = Below(100) <= 79 ? StarSize::Big : StarSize::Small;
   }
-  if (big) bigStarFlag = 1;
-  SpawnStar(big ? starId + Enemy::kBigStarOffset : starId);
+  const int32_t id = star_ == StarSize::Big ? starId + Enemy::kBigStarOffset : starId;
+  SpawnOrReport<StarEnemy>([id](StarEnemy& star) {
+    star.SpawnStar(id, kLonePlace.x, kLonePlace.y, EntranceStyle::Descending, 0);
+  });
 }
 
-void Battle::SpawnStar(int32_t id) {
-  StarEnemy& star = AddEnemy<StarEnemy>(allEnemies);
-  try {
-    star.SpawnStar(id, kLonePlace.x, kLonePlace.y, EntranceStyle::Descending, 0);
-    spawningEnemies.push_back(&star);
-  } catch (const std::out_of_range& error) {
-    ReportSpawnFailure(error);
-    allEnemies.pop_back();
-  }
+void Battle::StartLuckyStarBattle() {
+  luckyStar_ = true;
+  monstersLeave_ = false;
+  StartStarBattle();
 }
 
 void Battle::StartBossBattle(int32_t monsterId) {
   DeleteEnemies();
-  kind = BattleKind::Boss;
-  threeStyleFlag = 0;
-  spawningEnemies.clear();
-  BossEnemy& boss = AddEnemy<BossEnemy>(allEnemies);
-  try {
+  kind_ = BattleKind::Boss;
+  monstersLeave_ = false;
+  spawningEnemies_.clear();
+  SpawnOrReport<BossEnemy>([monsterId](BossEnemy& boss) {
     boss.Spawn(monsterId, kLonePlace.x, kLonePlace.y, EntranceStyle::Descending, 0, 1, 0);
-    spawningEnemies.push_back(&boss);
-  } catch (const std::out_of_range& error) {
-    ReportSpawnFailure(error);
-    allEnemies.pop_back();
-  }
+  });
   LineUpParty();
-  introQueue.push_front(BattleIntroItem::FightBanner);
+  introQueue_.push_front(BattleIntroItem::FightBanner);
   data::GameData::Instance()->PlayBgm(SJIS("戦闘・ボス"));
   AppendBackdrop(BackdropImage(Floor().dungeon == kFinalDungeon ? kBackdropFinal : kBackdropBoss));
 }
 
 void Battle::StartEventStarBattle() {
-  ambushFlag = 0;
-  formation = Below(2) == 1 ? kLightningFormation : kStarFormation;
-  threeStyleFlag = 0;
-  if (luckyStarFlag != 0) formation = kLightningFormation;
+  ambush_ = false;
+  formation_ = Below(2) == 1 ? kLightningFormation : kStarFormation;
+  monstersLeave_ = false;
+  if (luckyStar_) formation_ = kLightningFormation;
   LineUpParty();
   StartStarBattle();
 }
@@ -289,14 +280,14 @@ void Battle::AppendBackdrop(const std::string& image) {
   static const std::string kPack = "bg.qvt";
   auto backdrop = std::make_unique<interface::FadeInEffect>();
   backdrop->Setup(kPack, image, &kScreenCentre, 0, 0xFFFFFFFFu);
-  backdrops.push_back(std::move(backdrop));
+  backdrops_.push_back(std::move(backdrop));
 }
 
 void Battle::PlayBattleBgm() {
   data::GameData& game = *data::GameData::Instance();
   if (game.starRecord.mode == static_cast<int32_t>(data::StarMode::StarRush)) {
     game.PlayBgm(SJIS("戦闘・スター"));
-  } else if (formation == kLightningFormation && Below(7) == 0) {
+  } else if (formation_ == kLightningFormation && Below(7) == 0) {
     game.PlayBgm(SJIS("戦闘・スター"));
   } else {
     game.PlayBgm(SJIS("戦闘"));

@@ -72,9 +72,9 @@ void AddStarFlash() {
 
 int Battle::Update() {
   interface::EffectManager::Instance()->UpdateAll();
-  for (const auto& backdrop : backdrops) (void)backdrop->Update();
+  for (const auto& backdrop : backdrops_) (void)backdrop->Update();
   int result = kBattleGoesOn;
-  switch (state) {
+  switch (state_) {
     case BattleState::Intro:
       UpdateIntro();
       break;
@@ -102,7 +102,7 @@ int Battle::Update() {
     case BattleState::StarModeBanner:
     case BattleState::BannerWait:
     case BattleState::FinishingBlow:
-      result = UpdateOutcome();
+      result = outcome_.Update();
       break;
   }
   if (result != kBattleGoesOn) FinishBattle();
@@ -110,97 +110,97 @@ int Battle::Update() {
 }
 
 void Battle::UpdateIntro() {
-  if (!spawningEnemies.empty()) {
-    for (auto it = spawningEnemies.begin(); it != spawningEnemies.end();) {
+  if (!spawningEnemies_.empty()) {
+    for (auto it = spawningEnemies_.begin(); it != spawningEnemies_.end();) {
       if ((*it)->UpdateEntrance() != 0) {
-        activeEnemies.push_back(*it);
-        it = spawningEnemies.erase(it);
+        activeEnemies_.push_back(*it);
+        it = spawningEnemies_.erase(it);
       } else {
         ++it;
       }
     }
     return;
   }
-  if (!introQueue.empty()) {
+  if (!introQueue_.empty()) {
     PlayIntroQueue();
     return;
   }
-  if (threeStyleFlag != 0 && !activeEnemies.empty()) {
+  if (monstersLeave_ && !activeEnemies_.empty()) {
     // The monsters leave the screen unbeaten; the battle is then won without a fight.
-    activeEnemies.clear();
-    introQueue.push_front(BattleIntroItem::Wait);
+    activeEnemies_.clear();
+    introQueue_.push_front(BattleIntroItem::Wait);
     return;
   }
-  if (ambushFlag != 0 && Club::Instance()->PartySize() > 0) {
-    state = BattleState::AwaitingInput;
-    decideLatch = 0;
-    currentActor = Club::Instance()->RandomPartyMember();
+  if (ambush_ && Club::Instance()->PartySize() > 0) {
+    state_ = BattleState::AwaitingInput;
+    decided_ = false;
+    currentActor_ = Club::Instance()->RandomPartyMember();
     return;
   }
-  state = BattleState::Turns;
+  state_ = BattleState::Turns;
 }
 
 void Battle::PlayIntroQueue() {
-  frameCounter -= 1;
-  if (frameCounter > 0 || introQueue.empty()) return;
-  switch (introQueue.front()) {
+  frameCounter_ -= 1;
+  if (frameCounter_ > 0 || introQueue_.empty()) return;
+  switch (introQueue_.front()) {
     case BattleIntroItem::FightBanner: {
       const std::string& image = SJIS("fight!.png");
       if (const engine::Vec2* at = data::GameData::Instance()->FindPosition(image)) {
         AddBanner(image, at);
       }
-      introQueue.pop_front();
-      frameCounter = kBannerGap;
+      introQueue_.pop_front();
+      frameCounter_ = kBannerGap;
       break;
     }
     case BattleIntroItem::ReachBanner: {
       const std::string& image = SJIS("リーチ.png");
       AddBanner(image, data::GameData::Instance()->FindPosition(image));
       engine::SoundSystem::Instance()->PlayEffect(SJIS("リーチ.ogg"));
-      introQueue.pop_front();
-      frameCounter = kBannerGap;
+      introQueue_.pop_front();
+      frameCounter_ = kBannerGap;
       break;
     }
     case BattleIntroItem::StarFlash:
       AddStarFlash();
-      introQueue.clear();
+      introQueue_.clear();
       // The stars cost a late frame; the frames after it are not to catch up.
       engine::FrameTimer::Instance()->value = platform::TimeGetTime();
-      frameCounter = 0;
+      frameCounter_ = 0;
       break;
     case BattleIntroItem::Wait: {
       auto wait = std::make_unique<interface::FrameDelay>();
       wait->frames = kWaitFrames;
       AddEffect(std::move(wait));
-      introQueue.pop_front();
-      frameCounter = 0;
+      introQueue_.pop_front();
+      frameCounter_ = 0;
       break;
     }
   }
 }
 
 int Battle::UpdateTurns() {
-  if (currentActor) {
-    if (CancelPressed()) autoFlag = autoFlag != 0 ? 0 : 1;
-    if (currentActor->UpdateActions() != 0) {
-      currentActor = nullptr;
-      if (statusPanel) statusPanel->Notify(nullptr);
+  if (currentActor_) {
+    if (CancelPressed()) autoBattle_ = !autoBattle_;
+    if (currentActor_->UpdateActions() != 0) {
+      currentActor_ = nullptr;
+      if (statusPanel_) statusPanel_->Notify(nullptr);
     }
     return kBattleGoesOn;
   }
   const int result = AfterAction();
   if (result == kBattleLost) {
-    state = BattleState::GameOver;
+    state_ = BattleState::GameOver;
   } else if (result == kBattleOver &&
              interface::EffectManager::Instance()->PromoteQueuedAndCountActive() == 0) {
-    return TakeWonPath();
+    return outcome_.TakeWonPath();
   }
   return kBattleGoesOn;
 }
 
 int Battle::AfterAction() {
   data::GameData& game = *data::GameData::Instance();
-  for (auto it = activeEnemies.begin(); it != activeEnemies.end();) {
+  for (auto it = activeEnemies_.begin(); it != activeEnemies_.end();) {
     Enemy& enemy = **it;
     if (enemy.GetHp() > 0) {
       ++it;
@@ -208,16 +208,16 @@ int Battle::AfterAction() {
     }
     int32_t& kills = game.killCounts[enemy.GetNumber()];
     kills = data::WrapAdd<int32_t>(kills, 1);
-    enemy.Vanish(kind == BattleKind::Star && smallStarFlag != 0 ? 1 : 0);
-    it = activeEnemies.erase(it);
+    enemy.Vanish(kind_ == BattleKind::Star && star_ == StarSize::Small ? 1 : 0);
+    it = activeEnemies_.erase(it);
   }
-  if (activeEnemies.empty()) return kBattleOver;
+  if (activeEnemies_.empty()) return kBattleOver;
   const int32_t living = Club::Instance()->CountLiving();
   if (living == 0) return kBattleLost;
   const DungeonFloor& floor = *DungeonFloor::Instance();
   if (floor.dungeon == kStoryDungeon && floor.stage == kStoryStage && living == 1 &&
-      activeEnemies.size() == 1) {
-    state = BattleState::StoryScript;
+      activeEnemies_.size() == 1) {
+    state_ = BattleState::StoryScript;
     StartStoryScript();
     return kBattleGoesOn;
   }
@@ -232,17 +232,17 @@ bool Battle::CollectReadyActors(std::vector<BattleActor*>& list) {
       list.push_back(member.get());
     }
   }
-  for (Enemy* enemy : activeEnemies) {
+  for (Enemy* enemy : activeEnemies_) {
     if (enemy->actionKind == data::ActionKind::None) list.push_back(enemy);
   }
   return list.empty();
 }
 
 void Battle::NextTurn() {
-  if (!extraTurnQueue.empty()) {
-    currentActor = extraTurnQueue.front();
-    extraTurnQueue.pop_front();
-    ActNow(*currentActor);
+  if (!extraTurnQueue_.empty()) {
+    currentActor_ = extraTurnQueue_.front();
+    extraTurnQueue_.pop_front();
+    ActNow(*currentActor_);
     return;
   }
   if (CollectReadyActors(readyActors_)) {
@@ -251,20 +251,20 @@ void Battle::NextTurn() {
   }
   BattleActor* chosen = DrawBySpeed(readyActors_);
   if (!chosen) return;
-  currentActor = chosen;
+  currentActor_ = chosen;
   if (chosen->side != 0) {
     ActNow(*chosen);
     return;
   }
-  if (chosen->GetGunItem() == kExtraTurnGun) extraTurnQueue.push_back(chosen);
-  state = BattleState::AwaitingInput;
-  decideLatch = 0;
+  if (chosen->GetGunItem() == kExtraTurnGun) extraTurnQueue_.push_back(chosen);
+  state_ = BattleState::AwaitingInput;
+  decided_ = false;
 }
 
 void Battle::ActNow(BattleActor& actor) {
   actor.DecideAction();
   if (actor.side != 0) {
-    decideLatch = 1;
+    decided_ = true;
     if (PartyMember* target = ChoosePartyTarget()) actor.PerformAction(target);
     return;
   }
@@ -272,8 +272,8 @@ void Battle::ActNow(BattleActor& actor) {
 }
 
 Enemy* Battle::RandomActiveEnemy() {
-  const int32_t n = Random().NextBelow(static_cast<int32_t>(activeEnemies.size()));
-  return activeEnemies.empty() ? nullptr : activeEnemies.at(static_cast<size_t>(n));
+  const int32_t n = Random().NextBelow(static_cast<int32_t>(activeEnemies_.size()));
+  return activeEnemies_.empty() ? nullptr : activeEnemies_.at(static_cast<size_t>(n));
 }
 
 PartyMember* Battle::ChoosePartyTarget() {
@@ -302,73 +302,73 @@ PartyMember* Battle::ChoosePartyTarget() {
 }
 
 void Battle::UpdatePlayerInput() {
-  if (DecidePressed()) decideLatch = 1;
-  if (CancelPressed()) autoFlag = autoFlag != 0 ? 0 : 1;
-  if (decideLatch == 0 && autoFlag == 0) return;
-  if (ambushFlag != 0) {
-    currentActor = nullptr;
+  if (DecidePressed()) decided_ = true;
+  if (CancelPressed()) autoBattle_ = !autoBattle_;
+  if (!decided_ && !autoBattle_) return;
+  if (ambush_) {
+    currentActor_ = nullptr;
     StartAmbush();
-    state = BattleState::Ambush;
+    state_ = BattleState::Ambush;
     return;
   }
-  if (currentActor) {
-    currentActor->DecideAction();
-    if (Enemy* target = RandomActiveEnemy()) currentActor->PerformAction(target);
+  if (currentActor_) {
+    currentActor_->DecideAction();
+    if (Enemy* target = RandomActiveEnemy()) currentActor_->PerformAction(target);
   }
-  state = BattleState::Turns;
+  state_ = BattleState::Turns;
 }
 
 void Battle::StartAmbush() {
-  ambushQueue.clear();
+  ambushQueue_.clear();
   int corner = 0;
   for (const auto& member : Club::Instance()->party()) {
     member->MoveToCorner(corner++);
-    ambushQueue.push_back(member.get());
+    ambushQueue_.push_back(member.get());
   }
 }
 
 void Battle::UpdateAmbush() {
   const Club::PartyList& party = Club::Instance()->party();
-  if (!ambushQueue.empty()) {
-    if (ambushQueue.front()->UpdateAmbushActions() != 0) {
-      ambushQueue.pop_front();
-      if (ambushQueue.empty()) {
+  if (!ambushQueue_.empty()) {
+    if (ambushQueue_.front()->UpdateAmbushActions() != 0) {
+      ambushQueue_.pop_front();
+      if (ambushQueue_.empty()) {
         volleyPoints_.clear();
-        for (Enemy* enemy : activeEnemies) volleyPoints_.push_back(*enemy->GetPosition());
+        for (Enemy* enemy : activeEnemies_) volleyPoints_.push_back(*enemy->GetPosition());
         // The first call only queues each member's volley; UpdateActions runs it from then on.
         for (const auto& member : party) member->UpdateRapidFire(volleyPoints_);
       }
     }
-    frameCounter = kVolleyFrames;
+    frameCounter_ = kVolleyFrames;
     return;
   }
   bool allDone = true;
   for (const auto& member : party) {
     if (member->UpdateActions() == 0) allDone = false;
   }
-  frameCounter -= 1;
-  if (frameCounter < 0) {
+  frameCounter_ -= 1;
+  if (frameCounter_ < 0) {
     RemoveEnemies();
-    if (allDone) state = BattleState::Turns;
+    if (allDone) state_ = BattleState::Turns;
   }
 }
 
 void Battle::RemoveEnemies() {
-  for (Enemy* enemy : activeEnemies) enemy->Vanish(0);
-  activeEnemies.clear();
+  for (Enemy* enemy : activeEnemies_) enemy->Vanish(0);
+  activeEnemies_.clear();
 }
 
 int Battle::UpdateGameOver() {
-  gameOverAlpha = std::min(gameOverAlpha + kGameOverStep, 1.0f);
+  gameOverAlpha_ = std::min(gameOverAlpha_ + kGameOverStep, 1.0f);
   DrawGameOver();
-  return gameOverAlpha >= 1.0f && engine::InputDevice::Instance()->AnyNewPress() != 0 ? 1 : 0;
+  return gameOverAlpha_ >= 1.0f && engine::InputDevice::Instance()->AnyNewPress() != 0 ? 1 : 0;
 }
 
 void Battle::DrawGameOver() const {
-  const auto alpha = static_cast<uint32_t>(gameOverAlpha * 255.0f);
+  const auto alpha = static_cast<uint32_t>(gameOverAlpha_ * 255.0f);
   engine::Graphics::Instance()->AddQuad(
       kGameOverLayer, interface::ScreenQuad(engine::SpriteDepth(kGameOverLayer, 0), alpha << 24));
-  if (gameOverAlpha < 1.0f) return;
+  if (gameOverAlpha_ < 1.0f) return;
   static const std::string kPack = "effects.qvt";
   if (engine::TexturePack* pack = engine::PackRegistry::Instance()->GetPack(kPack)) {
     pack->DrawSprite(SJIS("アナタハ　シニマシタ.png"), 0, 0, &kScreenCentre, nullptr, 1.0f);
@@ -376,37 +376,36 @@ void Battle::DrawGameOver() const {
 }
 
 void Battle::StartStoryScript() {
-  if (activeEnemies.empty()) return;
-  Enemy& monster = *activeEnemies.front();
-  storyScript = std::make_unique<interface::CharacterScriptPlayer>();
-  storyScript->Start(SJIS("フォロンメルゥ.txt"), monster.Figure(), monster.record.name);
+  if (activeEnemies_.empty()) return;
+  Enemy& monster = *activeEnemies_.front();
+  storyScript_ = std::make_unique<interface::CharacterScriptPlayer>();
+  storyScript_->Start(SJIS("フォロンメルゥ.txt"), monster.Figure(), monster.record.name);
 }
 
 void Battle::UpdateStoryScript() {
-  if (storyScript && storyScript->Update() == 0) return;
-  storyScript.reset();
+  if (storyScript_ && storyScript_->Update() == 0) return;
+  storyScript_.reset();
   interface::MenuSystem::Instance()->CloseAll();
-  state = BattleState::End;
+  state_ = BattleState::End;
 }
 
 void Battle::Draw() {
   interface::EffectManager::Instance()->DrawAll();
-  for (const auto& backdrop : backdrops) backdrop->Draw();
-  for (Enemy* enemy : spawningEnemies) enemy->DrawFitted(1);
-  for (Enemy* enemy : activeEnemies) {
+  for (const auto& backdrop : backdrops_) backdrop->Draw();
+  for (Enemy* enemy : spawningEnemies_) enemy->DrawFitted(1);
+  for (Enemy* enemy : activeEnemies_) {
     enemy->DrawFitted(0);
     enemy->DrawNameLabel();
   }
   for (const auto& member : Club::Instance()->party()) member->Draw();
-  if (statusPanel) statusPanel->Draw();
-  if (!resultWindows.empty()) resultWindows.back()->Draw();
-  if (negotiationMonster && negotiationMonster->GetHp() > 0) negotiationMonster->Draw();
-  if (autoFlag == 0 && decideLatch == 0 && currentActor && currentActor->side == 0) {
-    engine::Vec2 above = *currentActor->GetPosition();
+  if (statusPanel_) statusPanel_->Draw();
+  outcome_.Draw();
+  if (!autoBattle_ && !decided_ && currentActor_ && currentActor_->side == 0) {
+    engine::Vec2 above = *currentActor_->GetPosition();
     above.y -= kCursorRise;
     interface::DrawCursorArrow(3, &above);
   }
-  if (storyScript) storyScript->Draw();
+  if (storyScript_) storyScript_->Draw();
 }
 
 }  // namespace scenes

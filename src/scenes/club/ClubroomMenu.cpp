@@ -7,7 +7,7 @@
 #include "interface/menus/MenuSystem.h"
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
-#include "scenes/field/FieldWindows.h"
+#include "scenes/club/ClubroomWindows.h"
 
 namespace scenes {
 namespace {
@@ -39,7 +39,7 @@ int ClubroomMenu::OnSelect() {
   } else if (row == SJIS("退部させる")) {
     Dismiss();
   } else if (row == SJIS("パーティーを組む")) {
-    Menus().OpenWindow(FieldWindows::Instance()->partyFormationWindow, {});
+    Menus().OpenWindow(ClubroomWindows::Instance()->partyFormationWindow, {});
   } else if (row == SJIS("セーブ")) {
     Save();
   } else if (row == SJIS("終了")) {
@@ -57,7 +57,7 @@ int ClubroomMenu::OnCancel() {
 void ClubroomMenu::Recruit() {
   const Club& club = *Club::Instance();
   if (club.PartySize() + club.ClubSize() < Club::kMaxMembers) {
-    Menus().OpenWindow(FieldWindows::Instance()->recruitWindow, {});
+    Menus().OpenWindow(ClubroomWindows::Instance()->recruitWindow, {});
   } else {
     Menus().OpenMessage(SJIS("これ以上部員は増やせません"));
   }
@@ -67,7 +67,7 @@ void ClubroomMenu::Dismiss() {
   if (Club::Instance()->ClubSize() == 0) {
     Menus().OpenMessage(SJIS("部室に残っている部員はいません"));
   } else {
-    Menus().OpenWindow(FieldWindows::Instance()->dismissSelector, {});
+    Menus().OpenWindow(ClubroomWindows::Instance()->dismissSelector, {});
   }
 }
 
@@ -78,7 +78,7 @@ void ClubroomMenu::Save() {
 
 void ClubroomMenu::Quit() {
   // The school leaves with an empty next scene, which ends the game.
-  engine::RequestSchoolSceneChange("");
+  engine::RequestSceneChange("");
   Menus().CloseAll();
 }
 

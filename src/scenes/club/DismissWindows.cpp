@@ -7,7 +7,7 @@
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubCursor.h"
-#include "scenes/field/FieldWindows.h"
+#include "scenes/club/ClubroomWindows.h"
 
 namespace scenes {
 namespace {
@@ -44,7 +44,7 @@ int DismissSelector::Update() {
   const engine::InputState& pressed = engine::InputDevice::Instance()->pressedState;
   if (pressed.buttons[0]) {
     interface::PlaySoundEvent(interface::DecideSoundEvent());
-    Menus().OpenWindow(FieldWindows::Instance()->dismissConfirm, {});
+    Menus().OpenWindow(ClubroomWindows::Instance()->dismissConfirm, {});
   } else if (pressed.buttons[1]) {
     Menus().PopWindow();
   }

@@ -11,7 +11,6 @@
 #include "interface/windows/FullWidthNumber.h"
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
-#include "scenes/field/FieldWindows.h"
 #include "scenes/floor/DungeonFloor.h"
 
 namespace scenes {
@@ -57,6 +56,11 @@ DungeonSelectMenu::DungeonSelectMenu() {
   y = kMenuY;
 }
 
+void DungeonMenus::OpenDungeonSelectMenu() {
+  interface::MenuSystem::Instance()->OpenWindow(dungeonSelect, std::monostate{});
+  if (openerHook_) openerHook_();
+}
+
 void DungeonSelectMenu::Open(const interface::WindowArgument& /*argument*/) {
   rows.clear();
   ids.clear();
@@ -74,7 +78,7 @@ void DungeonSelectMenu::Open(const interface::WindowArgument& /*argument*/) {
 }
 
 int DungeonSelectMenu::OnSelect() {
-  interface::MenuSystem::Instance()->OpenWindow(FieldWindows::Instance()->floorSelect,
+  interface::MenuSystem::Instance()->OpenWindow(DungeonMenus::Instance()->floorSelect,
                                                 ids.at(static_cast<size_t>(cursor)));
   return 0;
 }
@@ -135,7 +139,7 @@ int FloorSelectMenu::OnSelect() {
   }
   // The floor has said why; the school stays as it is.
   if (!entered) return 0;
-  engine::RequestSchoolSceneChange("DUNGEON");
+  engine::RequestSceneChange("DUNGEON");
   interface::MenuSystem::Instance()->CloseAll();
   Club::Instance()->visible = 0;
   return 0;

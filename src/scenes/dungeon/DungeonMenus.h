@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <utility>
 
+#include "engine/Singleton.h"
 #include "interface/windows/ListWindow.h"
 
 namespace scenes {
@@ -41,6 +44,28 @@ class FloorSelectMenu : public interface::ListWindow {
 
  private:
   size_t stageCount_ = 0;  // the rows before the shortcut rows
+};
+
+// The dungeon select and the floor select it opens, on the menu system's one stack; this
+// singleton owns them.
+class DungeonMenus : public engine::Singleton<DungeonMenus> {
+ public:
+  // Told of every call of OpenDungeonSelectMenu, after it opened the menu (tests).
+  using OpenerHook = std::function<void()>;
+
+  void OpenDungeonSelectMenu();
+
+  void SetOpenerHook(OpenerHook hook) { openerHook_ = std::move(hook); }
+
+  FloorSelectMenu floorSelect;
+  DungeonSelectMenu dungeonSelect;
+
+ private:
+  friend class engine::Singleton<DungeonMenus>;
+  DungeonMenus() = default;
+  ~DungeonMenus() = default;
+
+  OpenerHook openerHook_;
 };
 
 }  // namespace scenes

@@ -109,8 +109,7 @@ void DungeonScene::Enter() {
   starLabel->x = kStarLabelX;
   starLabel->y = kStarLabelY;
   SetState(DungeonSceneState::ExploringFloor);
-  engine::g_dungeonSceneRequest.pending = 0;
-  engine::g_dungeonSceneRequest.sceneName.clear();
+  engine::ClearSceneChangeRequest();
   game.finalBossFlag = 0;
   backToSchool = 0;
   PreloadBackdrops();
@@ -142,7 +141,7 @@ void DungeonScene::RollEncounterCountdown() {
 }
 
 int DungeonScene::Update() {
-  engine::SceneChangeRequest& request = engine::g_dungeonSceneRequest;
+  engine::SceneChangeRequest& request = engine::g_sceneChangeRequest;
   if (request.pending) {
     nextSceneName = request.sceneName;
     return 1;
@@ -278,7 +277,7 @@ int DungeonScene::UpdateBattle() {
                                  : SJIS("エンディング.txt,エンディング１"));
     return 0;
   }
-  if (engine::g_dungeonSceneRequest.pending) {
+  if (engine::g_sceneChangeRequest.pending) {
     // The stage boss's battle asked for the school; it lives on until the next battle is made,
     // and the next update leaves.
     ResumeFloorBgm();
@@ -328,7 +327,7 @@ void DungeonScene::BeginShatterTransition(DungeonSceneState next) {
 }
 
 void DungeonScene::Draw() {
-  if (engine::g_dungeonSceneRequest.pending) return;
+  if (engine::g_sceneChangeRequest.pending) return;
   Effects().DrawAll();
   switch (State()) {
     case DungeonSceneState::Shattering:

@@ -1,7 +1,5 @@
 #include "scenes/field/FieldWindows.h"
 
-#include <string>
-
 #include "interface/menus/MenuSystem.h"
 
 namespace scenes {
@@ -19,16 +17,6 @@ void FieldWindows::OpenStatusSelector() {
 void FieldWindows::OpenEquipTargetPicker(int itemId) {
   interface::MenuSystem::Instance()->OpenWindow(equipTargetPicker, itemId);
   TellOpenerHook(FieldWindow::EquipTargetPicker, itemId);
-}
-
-void FieldWindows::OpenClubroomMenu() {
-  interface::MenuSystem::Instance()->OpenWindow(clubroomMenu, std::string("clubroomwnd.txt"));
-  TellOpenerHook(FieldWindow::ClubroomMenu, 0);
-}
-
-void FieldWindows::OpenDungeonSelectMenu() {
-  interface::MenuSystem::Instance()->OpenWindow(dungeonSelect, std::monostate{});
-  TellOpenerHook(FieldWindow::DungeonSelectMenu, 0);
 }
 
 void FieldWindows::TellOpenerHook(FieldWindow window, int argument) {

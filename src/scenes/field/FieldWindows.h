@@ -5,23 +5,16 @@
 
 #include "engine/Singleton.h"
 #include "scenes/battle/MemberPickers.h"
-#include "scenes/club/ClubroomMenu.h"
-#include "scenes/club/DismissWindows.h"
-#include "scenes/club/PartyFormationWindow.h"
-#include "scenes/club/RecruitWindow.h"
-#include "scenes/dungeon/DungeonMenus.h"
 #include "scenes/field/CommandMenu.h"
 #include "scenes/field/MemberStatusPages.h"
 #include "scenes/field/StatusMemberSelector.h"
 
 namespace scenes {
 
-// The windows of the school and dungeon that need the club, party members, character creation or
-// the dungeon floor. They share the menu system's one stack; this singleton owns them.
+// The command menu that the school and the dungeon open, the status pages it leads to, and the
+// dungeon's equip-target picker. They share the menu system's one stack; this singleton owns them.
 enum class FieldWindow {
   CommandMenu,
-  ClubroomMenu,
-  DungeonSelectMenu,
   StatusSelector,
   EquipTargetPicker,
 };
@@ -36,9 +29,6 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
   void OpenCommandMenu(int escapeAllowed);
   void OpenStatusSelector();
   void OpenEquipTargetPicker(int itemId);
-  // With the layout "clubroomwnd.txt".
-  void OpenClubroomMenu();
-  void OpenDungeonSelectMenu();
 
   void SetOpenerHook(OpenerHook hook) { openerHook_ = std::move(hook); }
 
@@ -48,13 +38,6 @@ class FieldWindows : public engine::Singleton<FieldWindows> {
   MemberStatusPage2 statusPage2;
   StatusMemberSelector statusSelector;
   EquipTargetPicker equipTargetPicker;
-  ClubroomMenu clubroomMenu;
-  RecruitWindow recruitWindow;
-  PartyFormationWindow partyFormationWindow;
-  DismissSelector dismissSelector;
-  DismissConfirm dismissConfirm;
-  FloorSelectMenu floorSelect;
-  DungeonSelectMenu dungeonSelect;
 
  private:
   friend class engine::Singleton<FieldWindows>;

@@ -12,6 +12,8 @@
 #include "interface/menus/MenuSystem.h"
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
+#include "scenes/club/ClubroomWindows.h"
+#include "scenes/dungeon/DungeonMenus.h"
 #include "scenes/field/FieldWindows.h"
 
 namespace scenes {
@@ -70,14 +72,13 @@ SchoolScene::~SchoolScene() = default;
 void SchoolScene::Enter() {
   Club::Instance()->PlaceAt(kStartX, kStartY, kFacingDown);
   state = kWalking;
-  engine::g_schoolSceneRequest.pending = 0;
-  engine::g_schoolSceneRequest.sceneName.clear();
+  engine::ClearSceneChangeRequest();
   data::GameData::Instance()->PlayBgm(SJIS("大学"));
   fadeAlpha = 1;
 }
 
 int SchoolScene::Update() {
-  engine::SceneChangeRequest& request = engine::g_schoolSceneRequest;
+  engine::SceneChangeRequest& request = engine::g_sceneChangeRequest;
   if (request.pending) {
     state = kFadingOut;
     fadeAlpha = 0;
@@ -152,10 +153,10 @@ int SchoolScene::CheckCellEvents() {
   const data::TrailPoint leader = club.LeaderPosition();
   if (OnCell(leader, 9, 3)) {
     // Showing the party again is the clubroom's business when it closes.
-    FieldWindows::Instance()->OpenClubroomMenu();
+    ClubroomWindows::Instance()->OpenClubroomMenu();
     club.visible = 0;
   } else if (OnCell(leader, 2, 14) || OnCell(leader, 3, 14)) {
-    FieldWindows::Instance()->OpenDungeonSelectMenu();
+    DungeonMenus::Instance()->OpenDungeonSelectMenu();
   }
   return 0;
 }

@@ -58,6 +58,7 @@ struct ShellTest : testing::Test {
                engine::FrameTimer::DestroyInstance();
              }},
         },
+        "TITLE",
     };
   }
 

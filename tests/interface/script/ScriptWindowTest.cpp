@@ -37,14 +37,14 @@ class SampleScriptTest : public test::WindowInputTest {
     engine::ArchiveIndex::Instance()->Build(
         std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
     platform::SetClock(&clock);
-    engine::g_dungeonSceneRequest = {};
+    engine::ClearSceneChangeRequest();
   }
   void TearDown() override {
     Menus().CloseAll();
     Menus().scriptWindow.player.Reset();
     services_.End();
     platform::SetClock(nullptr);
-    engine::g_dungeonSceneRequest = {};
+    engine::ClearSceneChangeRequest();
     WindowInputTest::TearDown();
   }
   // Frames of the menu system, as the dungeon scene runs them, until the script window reports
@@ -74,15 +74,15 @@ TEST_F(SampleScriptTest, EachEndingRunsToTheCreditsAndClosesEveryWindow) {
   for (const Case c : {Case{"エンディング１", 0, false}, Case{"エンディング１", 1, true},
                        Case{"エンディング２", 0, false}}) {
     SCOPED_TRACE(std::string(c.label) + " row " + std::to_string(c.row));
-    engine::g_dungeonSceneRequest = {};
+    engine::ClearSceneChangeRequest();
     platform::ReportCapture reports;
     Menus().OpenScriptWindow(SJIS("エンディング.txt,") + platform::Utf8ToCp932(c.label));
     EXPECT_EQ(Menus().TopWindow(), &Menus().scriptWindow);
     EXPECT_GT(RunEnding(c.row), 0);
     const std::string errors = reports.Take();
     EXPECT_EQ(errors.find("script:"), std::string::npos) << errors;
-    EXPECT_EQ(engine::g_dungeonSceneRequest.pending, 1);
-    EXPECT_EQ(engine::g_dungeonSceneRequest.sceneName, "CREDIT");
+    EXPECT_EQ(engine::g_sceneChangeRequest.pending, 1);
+    EXPECT_EQ(engine::g_sceneChangeRequest.sceneName, "CREDIT");
     EXPECT_FALSE(Menus().AnyOpen());
     // The objects stay until the next start: the branch taken shows in them.
     EXPECT_EQ(Menus().scriptWindow.player.FindObject(SJIS("女生徒")) != nullptr, c.schoolgirlStays);

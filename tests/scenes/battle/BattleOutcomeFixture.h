@@ -32,10 +32,10 @@ class BattleOutcomeFixture : public BattleTest {
     MarkWon();
   }
   void MarkWon() {
-    battle->ambushFlag = 0;
-    battle->state = scenes::BattleState::Turns;
-    battle->currentActor = nullptr;
-    battle->activeEnemies.clear();
+    In().ambush() = false;
+    In().state() = scenes::BattleState::Turns;
+    In().currentActor() = nullptr;
+    In().activeEnemies().clear();
     interface::EffectManager::Instance()->Clear();
   }
 
@@ -73,7 +73,7 @@ class BattleOutcomeFixture : public BattleTest {
   }
 
   interface::Window* Top() const {
-    return battle->resultWindows.empty() ? nullptr : battle->resultWindows.back();
+    return Out().resultWindows().empty() ? nullptr : Out().resultWindows().back();
   }
   // The generator steps taken since seed: every draw of any form is one.
   static int DrawsSince(int32_t seed) {

@@ -23,6 +23,7 @@
 #include "platform/Keyboard.h"
 #include "scenes/GameSetup.h"
 #include "scenes/battle/Battle.h"
+#include "scenes/battle/BattlePeer.h"
 #include "scenes/floor/DungeonFloor.h"
 #include "scenes/school/SchoolFixture.h"
 
@@ -37,12 +38,13 @@ constexpr int kHeight = 480;
 // stand to fight fall the moment their intro is over.
 class OutcomeStage : public engine::Scene {
  public:
+  test::BattlePeer In() const { return test::BattlePeer(*battle); }
   int Update() override {
-    if (battle->state == BattleState::Turns || battle->state == BattleState::AwaitingInput) {
-      for (scenes::Enemy* enemy : battle->activeEnemies) enemy->record.currentHp = 0;
-      battle->ambushFlag = 0;
-      battle->currentActor = nullptr;
-      battle->state = BattleState::Turns;
+    if (In().state() == BattleState::Turns || In().state() == BattleState::AwaitingInput) {
+      for (scenes::Enemy* enemy : In().activeEnemies()) enemy->record.currentHp = 0;
+      In().ambush() = false;
+      In().currentActor() = nullptr;
+      In().state() = BattleState::Turns;
     }
     result = battle->Update();
     return 0;
@@ -105,6 +107,7 @@ class BattleOutcomeFrameTest : public testing::Test {
     return done();
   }
   scenes::Battle& TheBattle() const { return *stage_->battle; }
+  test::BattlePeer Inside() const { return test::BattlePeer(*stage_->battle); }
 
   // What draw queues, rendered and read back without presenting.
   static std::vector<uint32_t> Render(const std::function<void()>& draw) {
@@ -144,13 +147,13 @@ Counts Compare(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& 
 // The monsters beaten, one of them stands again to negotiate; the spoils give an item and the
 // picker asks who receives it, over the battle: outcome-frame.png beside the test program.
 TEST_F(BattleOutcomeFrameTest, TheResultWindowsStandOverTheBattle) {
-  ASSERT_TRUE(FramesUntil([this] { return TheBattle().state == BattleState::Negotiation; }))
-      << "state " << static_cast<int>(TheBattle().state);
-  ASSERT_NE(TheBattle().negotiationMonster, nullptr);
-  EXPECT_EQ(TheBattle().negotiationMonster->record.currentHp, 1);
+  ASSERT_TRUE(FramesUntil([this] { return TheBattle().state() == BattleState::Negotiation; }))
+      << "state " << static_cast<int>(TheBattle().state());
+  ASSERT_NE(Inside().Outcome().negotiationMonster(), nullptr);
+  EXPECT_EQ(Inside().Outcome().negotiationMonster()->record.currentHp, 1);
   FramesUntil([] { return false; }, 10);
   const std::vector<uint32_t> bare = Render([this] {
-    for (const auto& backdrop : TheBattle().backdrops) backdrop->Draw();
+    for (const auto& backdrop : Inside().backdrops()) backdrop->Draw();
   });
   const std::vector<uint32_t> menu = Render([this] { stage_->Draw(); });
 
@@ -163,7 +166,8 @@ TEST_F(BattleOutcomeFrameTest, TheResultWindowsStandOverTheBattle) {
   }
   random.SetSeed(seed);
   Key(SDL_SCANCODE_Z);
-  ASSERT_EQ(TheBattle().resultWindows.back(), TheBattle().itemReceiverPicker.get());
+  ASSERT_EQ(Inside().Outcome().resultWindows().back(),
+            Inside().Outcome().itemReceiverPicker().get());
   const std::vector<uint32_t> shown = Render([this] { stage_->Draw(); });
   ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
   const auto path = test::TestOutputFolder() / "outcome-frame.png";
@@ -172,12 +176,12 @@ TEST_F(BattleOutcomeFrameTest, TheResultWindowsStandOverTheBattle) {
   EXPECT_TRUE(test::MatchesGolden("outcome-frame", shown, kWidth, kHeight));
 
   // The menu's four rows at (32, 32) before the decide.
-  const interface::NegotiationMenu& options = *TheBattle().negotiationMenu;
+  const interface::NegotiationMenu& options = *Inside().Outcome().negotiationMenu();
   const Counts rows = Compare(menu, bare, 32, 32, 32 + options.rect.right, 32 + 72);
   EXPECT_GT(rows.light, 300) << "four rows of white text";
   // The picker: its question at the top left, the item's name beside it, the names of the party
   // and the equipment of the first of them.
-  const scenes::ItemReceiverPicker& picker = *TheBattle().itemReceiverPicker;
+  const scenes::ItemReceiverPicker& picker = *Inside().Outcome().itemReceiverPicker();
   EXPECT_GT(Compare(shown, bare, 32, 32, 32 + picker.titleBox.rect.right, 50).light, 60);
   EXPECT_GT(Compare(shown, bare, 256, 32, 256 + picker.itemBox.rect.right, 50).light, 40);
   EXPECT_GT(Compare(shown, bare, 160, 96, 260, 96 + 90).light, 200) << "five rows of names";
@@ -185,7 +189,7 @@ TEST_F(BattleOutcomeFrameTest, TheResultWindowsStandOverTheBattle) {
   const int ey = static_cast<int>(picker.equipmentBox.y);
   EXPECT_GT(Compare(shown, bare, ex, ey, ex + 160, ey + 90).light, 200) << "現在の装備";
   // The monster that negotiates, drawn again where it fell; the party panel along the bottom.
-  const engine::Vec2 at = TheBattle().negotiationMonster->position;
+  const engine::Vec2 at = Inside().Outcome().negotiationMonster()->position;
   EXPECT_GT(Compare(shown, bare, static_cast<int>(at.x) - 20, static_cast<int>(at.y) - 20,
                     static_cast<int>(at.x) + 20, static_cast<int>(at.y) + 20)
                 .changed,
@@ -196,7 +200,7 @@ TEST_F(BattleOutcomeFrameTest, TheResultWindowsStandOverTheBattle) {
 
   // The first member takes it, and the battle ends.
   Key(SDL_SCANCODE_Z);
-  EXPECT_EQ(TheBattle().state, BattleState::End);
+  EXPECT_EQ(TheBattle().state(), BattleState::End);
   FramesUntil([this] { return stage_->result != 0; }, 5);
   EXPECT_EQ(stage_->result, scenes::kBattleOver);
 }

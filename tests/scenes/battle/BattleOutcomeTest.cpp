@@ -19,6 +19,7 @@ namespace {
 
 using scenes::BattleKind;
 using scenes::BattleState;
+using scenes::StarSize;
 
 constexpr int32_t kFirstStageBoss = 328;  // dungeon 1, stage 1: record index 1 + 8 + 319
 constexpr int32_t kFirstStageBossKey = 1 << 16 | 1;
@@ -39,7 +40,7 @@ constexpr int32_t kNegotiatingArmour = 71;
 class BattleOutcomeTest : public test::BattleOutcomeFixture {
  protected:
   void TearDown() override {
-    engine::g_dungeonSceneRequest = {};
+    engine::ClearSceneChangeRequest();
     BattleOutcomeFixture::TearDown();
   }
 
@@ -56,8 +57,8 @@ class BattleOutcomeTest : public test::BattleOutcomeFixture {
     SeedNegotiation(pick, then);
     start = Random().seed();
     ASSERT_EQ(Step(), 0);
-    ASSERT_EQ(battle->state, BattleState::Negotiation);
-    ASSERT_EQ(Top(), battle->negotiationMenu.get());
+    ASSERT_EQ(In().state(), BattleState::Negotiation);
+    ASSERT_EQ(Top(), Out().negotiationMenu().get());
   }
 
   int32_t start = 0;
@@ -73,10 +74,10 @@ TEST_F(BattleOutcomeTest, AFormationOfThreeOrSevenLeadsToTheStarBattle) {
       WinFormation(formation);
       Random().SetSeed(seed);
       EXPECT_EQ(Step(), 0);
-      EXPECT_EQ(battle->kind, BattleKind::Star);
-      EXPECT_EQ(battle->state, BattleState::Intro);
-      EXPECT_EQ(battle->negotiationMenu, nullptr);
-      EXPECT_EQ(battle->spawningEnemies.size(), 1u);
+      EXPECT_EQ(In().kind(), BattleKind::Star);
+      EXPECT_EQ(In().state(), BattleState::Intro);
+      EXPECT_EQ(Out().negotiationMenu(), nullptr);
+      EXPECT_EQ(In().spawningEnemies().size(), 1u);
       EXPECT_TRUE(Game().beatenStageBosses.empty());
     }
   }
@@ -85,15 +86,15 @@ TEST_F(BattleOutcomeTest, AFormationOfThreeOrSevenLeadsToTheStarBattle) {
 // One normal battle in six hundred turns into the lucky star's battle: the big star, formation 7.
 TEST_F(BattleOutcomeTest, TheLuckyStarFollowsANormalBattleAtSevenOfSixHundred) {
   WinFormation(50);
-  battle->threeStyleFlag = 1;
+  In().monstersLeave() = true;
   SeedWhere([] { return Next600() == 7; });
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(battle->luckyStarFlag, 1);
-  EXPECT_EQ(battle->threeStyleFlag, 0);
-  EXPECT_EQ(battle->kind, BattleKind::Star);
-  EXPECT_EQ(battle->formation, 7);
-  EXPECT_EQ(battle->bigStarFlag, 1);
-  EXPECT_EQ(battle->negotiationMenu, nullptr);
+  EXPECT_TRUE(In().luckyStar());
+  EXPECT_FALSE(In().monstersLeave());
+  EXPECT_EQ(In().kind(), BattleKind::Star);
+  EXPECT_EQ(In().formation(), 7);
+  EXPECT_EQ(In().star(), StarSize::Big);
+  EXPECT_EQ(Out().negotiationMenu(), nullptr);
 }
 
 // The stage boss comes straight after a normal battle when NextBelow(odds) is 4, the draw after
@@ -107,11 +108,11 @@ TEST_F(BattleOutcomeTest, TheStageBossFollowsANormalBattleAtFourOfItsOdds) {
     return first % 600 + 1 != 7 && second % 9 == 4 && first % 9 != 4;
   });
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(battle->kind, BattleKind::Boss);
-  EXPECT_EQ(battle->state, BattleState::Intro);
-  ASSERT_EQ(battle->allEnemies.size(), 1u);
-  EXPECT_EQ(battle->allEnemies.front()->record.number, kFirstStageBoss + 1);
-  EXPECT_EQ(battle->negotiationMenu, nullptr);
+  EXPECT_EQ(In().kind(), BattleKind::Boss);
+  EXPECT_EQ(In().state(), BattleState::Intro);
+  ASSERT_EQ(In().allEnemies().size(), 1u);
+  EXPECT_EQ(In().allEnemies().front()->record.number, kFirstStageBoss + 1);
+  EXPECT_EQ(Out().negotiationMenu(), nullptr);
   EXPECT_EQ(Game().finalBossFlag, 0);
   EXPECT_TRUE(Game().beatenStageBosses.empty()) << "beaten only when it is beaten";
 }
@@ -150,7 +151,7 @@ TEST_F(BattleOutcomeTest, TheStageBossNeedsNoStarModeAPendingBossAndOddsOfFive) 
     const int32_t seed = Random().seed();
     EXPECT_EQ(Step(), scenes::kBattleOver);
     EXPECT_EQ(DrawsSince(seed), c.draws);
-    EXPECT_EQ(battle->kind, BattleKind::Normal);
+    EXPECT_EQ(In().kind(), BattleKind::Normal);
   }
 }
 
@@ -160,10 +161,10 @@ TEST_F(BattleOutcomeTest, TheBossOfDungeonNineIsTheFinalBoss) {
   WinFormation(50);
   SeedWhere([] { return Next600() != 7 && Below(Floor().BossOdds()) == 4; });
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(battle->kind, BattleKind::Boss);
+  EXPECT_EQ(In().kind(), BattleKind::Boss);
   EXPECT_EQ(Game().finalBossFlag, 1);
-  ASSERT_EQ(battle->allEnemies.size(), 1u);
-  EXPECT_EQ(battle->allEnemies.front()->record.number, Floor().StageBossId() + 1);
+  ASSERT_EQ(In().allEnemies().size(), 1u);
+  EXPECT_EQ(In().allEnemies().front()->record.number, Floor().StageBossId() + 1);
 }
 
 // Which normal battles negotiate: the listed formations always, any other only with the armour
@@ -193,27 +194,27 @@ TEST_F(BattleOutcomeTest, NegotiationOpensForItsFormationsOrWithTheArmour) {
     battle = std::make_unique<scenes::Battle>();
     battle->StartNormalBattle(c.formation);
     RunIntro();
-    battle->threeStyleFlag = c.threeStyles ? 1 : 0;
+    In().monstersLeave() = c.threeStyles;
     Member(2).record.armourItem = c.armour ? kNegotiatingArmour : 3;
     const int32_t draw = c.armourDraw;
     SeedWhere([draw] { return Below(3) == draw && Below(3) == 2; });
     const int32_t seed = Random().seed();
-    EXPECT_EQ(battle->StartNegotiation(), c.opened);
+    EXPECT_EQ(In().outcome().StartNegotiation(), c.opened);
     EXPECT_EQ(DrawsSince(seed), c.draws);
     if (c.opened) {
       // The monster at the draw that follows the armour's, revived to be drawn again.
       const size_t pick = c.draws == 2 ? 2 : static_cast<size_t>(c.armourDraw);
-      ASSERT_EQ(battle->negotiationMonster, battle->allEnemies.at(pick).get());
-      EXPECT_EQ(battle->negotiationMonster->record.currentHp, 1);
-      EXPECT_EQ(battle->resultWindows,
-                (std::deque<interface::Window*>{battle->negotiationMenu.get()}));
-      EXPECT_EQ(battle->negotiationMenu->rows.size(), 4u);
-      EXPECT_NE(battle->itemReceiverPicker, nullptr);
-      EXPECT_NE(battle->negotiationPicker, nullptr);
-      EXPECT_NE(battle->levelUpWindow, nullptr);
+      ASSERT_EQ(Out().negotiationMonster(), In().allEnemies().at(pick).get());
+      EXPECT_EQ(Out().negotiationMonster()->record.currentHp, 1);
+      EXPECT_EQ(Out().resultWindows(),
+                (std::deque<interface::Window*>{Out().negotiationMenu().get()}));
+      EXPECT_EQ(Out().negotiationMenu()->rows.size(), 4u);
+      EXPECT_NE(Out().itemReceiverPicker(), nullptr);
+      EXPECT_NE(Out().negotiationPicker(), nullptr);
+      EXPECT_NE(Out().levelUpWindow(), nullptr);
     } else {
-      EXPECT_EQ(battle->negotiationMonster, nullptr);
-      EXPECT_TRUE(battle->resultWindows.empty());
+      EXPECT_EQ(Out().negotiationMonster(), nullptr);
+      EXPECT_TRUE(Out().resultWindows().empty());
     }
   }
   // A star battle never negotiates.
@@ -221,7 +222,7 @@ TEST_F(BattleOutcomeTest, NegotiationOpensForItsFormationsOrWithTheArmour) {
   battle->StartEventStarBattle();
   RunIntro();
   const int32_t seed = Random().seed();
-  EXPECT_EQ(battle->StartNegotiation(), 0);
+  EXPECT_EQ(In().outcome().StartNegotiation(), 0);
   EXPECT_EQ(DrawsSince(seed), 0);
 }
 
@@ -229,21 +230,21 @@ TEST_F(BattleOutcomeTest, NegotiationOpensForItsFormationsOrWithTheArmour) {
 // on, then the pick among items 5 to 20), the receiver chosen in the picker; five draws in all.
 TEST_F(BattleOutcomeTest, SpoilsGiveAnItemToTheMemberChosen) {
   OpenNegotiation(1, [] { return Below500() >= 400 && Below(16) == 4; });
-  EXPECT_EQ(battle->negotiationMonster, battle->allEnemies.at(1).get());
+  EXPECT_EQ(Out().negotiationMonster(), In().allEnemies().at(1).get());
   EXPECT_EQ(DrawsSince(start), 3);
 
   EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(battle->rewardItemId, 9);
-  ASSERT_EQ(Top(), battle->itemReceiverPicker.get());
-  EXPECT_EQ(battle->itemReceiverPicker->itemId, 9);
-  EXPECT_EQ(battle->resultWindows.size(), 2u) << "the menu stays under the picker";
+  EXPECT_EQ(Out().rewardItemId(), 9);
+  ASSERT_EQ(Top(), Out().itemReceiverPicker().get());
+  EXPECT_EQ(Out().itemReceiverPicker()->itemId, 9);
+  EXPECT_EQ(Out().resultWindows().size(), 2u) << "the menu stays under the picker";
   EXPECT_EQ(DrawsSince(start), 5);
 
   // The third member, two rows down.
   EXPECT_EQ(Choose(2), 0);
   EXPECT_EQ(Member(2).record.swordItem, 9);
   EXPECT_EQ(Member(0).record.swordItem, 1);
-  EXPECT_EQ(battle->state, BattleState::End);
+  EXPECT_EQ(In().state(), BattleState::End);
   EXPECT_EQ(Step(), scenes::kBattleOver);
   EXPECT_EQ(DrawsSince(start), 5);
   EXPECT_EQ(Game().winCounter, 0);
@@ -257,11 +258,11 @@ TEST_F(BattleOutcomeTest, TheRowAfterThePartyTakesNoItem) {
     battle = std::make_unique<scenes::Battle>();
     OpenNegotiation(0, [] { return Below500() >= 400; });
     Decide();
-    ASSERT_EQ(Top(), battle->itemReceiverPicker.get());
+    ASSERT_EQ(Top(), Out().itemReceiverPicker().get());
     std::vector<int32_t> before;
     for (const auto& m : TheClub().party()) before.push_back(m->record.swordItem);
     EXPECT_EQ(Choose(-1), 0) << "up from the first row";
-    EXPECT_EQ(battle->state, BattleState::End);
+    EXPECT_EQ(In().state(), BattleState::End);
     std::vector<int32_t> after;
     for (const auto& m : TheClub().party()) after.push_back(m->record.swordItem);
     EXPECT_EQ(after, before);
@@ -285,10 +286,10 @@ TEST_F(BattleOutcomeTest, RollSpoilsTakesItsBands) {
       const int32_t r = c.r;
       SeedWhere([r, pick] { return Below500() == r && Random().NextBelow(16) % 4 == pick; });
       const int32_t seed = Random().seed();
-      battle->rewardItemId = 77;
-      EXPECT_EQ(battle->RollSpoils(), c.result);
-      EXPECT_GE(battle->rewardItemId, c.lowest);
-      EXPECT_LE(battle->rewardItemId, c.highest);
+      Out().rewardItemId() = 77;
+      EXPECT_EQ(In().outcome().RollSpoils(), c.result);
+      EXPECT_GE(Out().rewardItemId(), c.lowest);
+      EXPECT_LE(Out().rewardItemId(), c.highest);
       EXPECT_EQ(DrawsSince(seed), c.result == 1 ? 2 : 1);
     }
   }
@@ -304,8 +305,8 @@ TEST_F(BattleOutcomeTest, RollSpoilsTakesItsBands) {
     Game().diaryBits = d.found ? 1 : 0;
     SeedWhere([] { return Below500() == 200; });
     const int32_t seed = Random().seed();
-    const int result = battle->RollSpoils();
-    EXPECT_EQ(battle->rewardItemId, -1);
+    const int result = In().outcome().RollSpoils();
+    EXPECT_EQ(Out().rewardItemId(), -1);
     EXPECT_EQ(result, d.result < 0 ? 0 : d.result);
     EXPECT_EQ(DrawsSince(seed), d.result == 2 ? 0 : 1);
   }
@@ -317,11 +318,11 @@ TEST_F(BattleOutcomeTest, AfterFiveWinsTheSpoilsAreTheDiary) {
   OpenNegotiation(2);
   EXPECT_EQ(Decide(), 0);
   EXPECT_EQ(Game().IsDiaryFound(1), 1);
-  ASSERT_EQ(Top(), battle->messageBox.get());
-  EXPECT_TRUE(ShowsText(*battle->messageBox, SJIS("モンスターは日記を差し出した")));
+  ASSERT_EQ(Top(), Out().messageBox().get());
+  EXPECT_TRUE(ShowsText(*Out().messageBox(), SJIS("モンスターは日記を差し出した")));
   EXPECT_EQ(DrawsSince(start), 3);
   EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(battle->state, BattleState::End);
+  EXPECT_EQ(In().state(), BattleState::End);
   EXPECT_EQ(Step(), scenes::kBattleOver);
 }
 
@@ -333,14 +334,14 @@ TEST_F(BattleOutcomeTest, NoSpoilsGiveARandomLineWithTheLeadersName) {
   ASSERT_EQ(Game().randomMessages().size(), 3u);
   OpenNegotiation(0, [] { return Below500() == 300 && Below(3) == 1; });
   EXPECT_EQ(Decide(), 0);
-  ASSERT_EQ(Top(), battle->messageBox.get());
+  ASSERT_EQ(Top(), Out().messageBox().get());
   EXPECT_EQ(DrawsSince(start), 5);
-  EXPECT_TRUE(ShowsText(*battle->messageBox, SJIS("一言")));
-  EXPECT_EQ(battle->messageBox->pages, (std::deque<std::string>{SJIS("太郎よ、%sも%dも見事だ")}));
+  EXPECT_TRUE(ShowsText(*Out().messageBox(), SJIS("一言")));
+  EXPECT_EQ(Out().messageBox()->pages, (std::deque<std::string>{SJIS("太郎よ、%sも%dも見事だ")}));
   EXPECT_EQ(Decide(), 0) << "the second page";
-  EXPECT_EQ(battle->state, BattleState::Negotiation);
+  EXPECT_EQ(In().state(), BattleState::Negotiation);
   EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(battle->state, BattleState::End);
+  EXPECT_EQ(In().state(), BattleState::End);
 
   LooseText("メッセージ2.txt", "");
   Game().randomMessages().Load(SJIS("メッセージ2.txt"));
@@ -348,11 +349,11 @@ TEST_F(BattleOutcomeTest, NoSpoilsGiveARandomLineWithTheLeadersName) {
   battle = std::make_unique<scenes::Battle>();
   OpenNegotiation(0, [] { return Below500() == 300; });
   EXPECT_EQ(Decide(), 0);
-  ASSERT_EQ(Top(), battle->messageBox.get());
+  ASSERT_EQ(Top(), Out().messageBox().get());
   EXPECT_EQ(DrawsSince(start), 5);
-  EXPECT_TRUE(battle->messageBox->pages.empty());
+  EXPECT_TRUE(Out().messageBox()->pages.empty());
   EXPECT_EQ(Step(kCancel), 0);
-  EXPECT_EQ(battle->state, BattleState::End) << "closed by the first press";
+  EXPECT_EQ(In().state(), BattleState::End) << "closed by the first press";
 }
 
 TEST_F(BattleOutcomeTest, TheLeadersGivenNameTakesTheFirstMark) {
@@ -369,12 +370,12 @@ TEST_F(BattleOutcomeTest, TheLeadersGivenNameTakesTheFirstMark) {
                         {"ソ%s表", "ソ太郎表"}};  // ソ and 表 end in the byte of a backslash
   for (const Case& c : cases) {
     std::string out = "old";
-    scenes::Battle::FormatWithLeaderName(out, platform::Utf8ToCp932(c.text));
+    scenes::BattleOutcome::FormatWithLeaderName(out, platform::Utf8ToCp932(c.text));
     EXPECT_EQ(Utf8(out), c.out) << c.text;
   }
   KeepMembers(0);
   std::string out;
-  scenes::Battle::FormatWithLeaderName(out, SJIS("%sよ"));
+  scenes::BattleOutcome::FormatWithLeaderName(out, SJIS("%sよ"));
   EXPECT_EQ(Utf8(out), "よ") << "nobody to name";
 }
 
@@ -388,48 +389,48 @@ TEST_F(BattleOutcomeTest, TheFinishingBlowGivesExperienceThenLevelUpsInPartyOrde
   Member(3).record.experienceToNext = 40;
   Member(1).record.totalExperience = 100;
   OpenNegotiation(2);
-  const scenes::LevelUpWindow* window = battle->levelUpWindow.get();
+  const scenes::LevelUpWindow* window = Out().levelUpWindow().get();
   EXPECT_EQ(Choose(2), 0);
-  ASSERT_EQ(Top(), battle->negotiationPicker.get());
-  EXPECT_EQ(battle->negotiationPicker->ids, (std::vector<int32_t>{0, 1, 2, 3}));
+  ASSERT_EQ(Top(), Out().negotiationPicker().get());
+  EXPECT_EQ(Out().negotiationPicker()->ids, (std::vector<int32_t>{0, 1, 2, 3}));
 
   const int32_t beforeBlow = Random().seed();
   const int32_t points = 6 + static_cast<int32_t>(NextRawFrom(beforeBlow) % 6);
   EXPECT_EQ(Choose(1), 0);
-  EXPECT_EQ(battle->state, BattleState::FinishingBlow);
-  EXPECT_EQ(battle->currentActor, &Member(1));
+  EXPECT_EQ(In().state(), BattleState::FinishingBlow);
+  EXPECT_EQ(In().currentActor(), &Member(1));
   EXPECT_EQ(Member(1).record.experienceToNext, 16 + points);
   EXPECT_EQ(Member(1).record.totalExperience, 100 + points);
-  ASSERT_NE(battle->experienceBox, nullptr);
-  EXPECT_TRUE(ShowsText(*battle->experienceBox, SJIS("佐藤 花子は") + std::to_string(points) +
+  ASSERT_NE(Out().experienceBox(), nullptr);
+  EXPECT_TRUE(ShowsText(*Out().experienceBox(), SJIS("佐藤 花子は") + std::to_string(points) +
                                                     SJIS("ポイントの経験値を獲得！")));
-  EXPECT_EQ(Top(), battle->negotiationPicker.get()) << "the box waits for the blow";
+  EXPECT_EQ(Top(), Out().negotiationPicker().get()) << "the box waits for the blow";
 
   // The blow runs; the box comes up once the member is back.
   int frames = 0;
-  while (battle->currentActor && frames < 500) {
+  while (In().currentActor() && frames < 500) {
     Step();
     ++frames;
   }
   EXPECT_GT(frames, 10);
-  EXPECT_EQ(Top(), battle->experienceBox.get());
-  EXPECT_LE(battle->negotiationMonster->record.currentHp, 0);
+  EXPECT_EQ(Top(), Out().experienceBox().get());
+  EXPECT_LE(Out().negotiationMonster()->record.currentHp, 0);
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(Top(), battle->experienceBox.get()) << "until a press";
+  EXPECT_EQ(Top(), Out().experienceBox().get()) << "until a press";
   EXPECT_EQ(Decide(), 0);
-  EXPECT_TRUE(battle->resultWindows.empty());
+  EXPECT_TRUE(Out().resultWindows().empty());
 
   std::vector<int32_t> order;
   std::vector<int32_t> levels;
   EXPECT_EQ(Step(), 0);
-  while (battle->state == BattleState::LevelUp) {
-    ASSERT_EQ(Top(), battle->levelUpWindow.get());
-    EXPECT_EQ(battle->levelUpWindow.get(), window) << "the negotiation's window throughout";
+  while (In().state() == BattleState::LevelUp) {
+    ASSERT_EQ(Top(), Out().levelUpWindow().get());
+    EXPECT_EQ(Out().levelUpWindow().get(), window) << "the negotiation's window throughout";
     order.push_back(window->record.id);
     levels.push_back(window->record.lastLevelsGained);
     for (int press = 1; press <= 6; ++press) {
       ASSERT_EQ(Decide(), 0);
-      ASSERT_EQ(battle->levelUpWindow->record.id, order.back()) << press;
+      ASSERT_EQ(Out().levelUpWindow()->record.id, order.back()) << press;
     }
     ASSERT_EQ(Decide(), 0);
   }
@@ -441,7 +442,7 @@ TEST_F(BattleOutcomeTest, TheFinishingBlowGivesExperienceThenLevelUpsInPartyOrde
   EXPECT_EQ(Member(3).record.level, 3);
   EXPECT_EQ(Member(1).record.experienceToNext, (16 + points) % 17);
   EXPECT_EQ(Member(3).record.experienceToNext, 6);
-  EXPECT_EQ(battle->state, BattleState::End);
+  EXPECT_EQ(In().state(), BattleState::End);
   EXPECT_EQ(Step(), scenes::kBattleOver);
 }
 
@@ -464,21 +465,21 @@ TEST_F(BattleOutcomeTest, AFactIsToldInTheDrumWindow) {
   Game().monsterKnowledge.clear();
   EXPECT_EQ(Choose(1), 0);
   EXPECT_EQ(DrawsSince(start), 5);
-  ASSERT_EQ(Top(), battle->drumWindow.get());
+  ASSERT_EQ(Top(), Out().drumWindow().get());
   ASSERT_EQ(Game().monsterKnowledge.size(), 1u);
   const auto [monster, bits] = *Game().monsterKnowledge.begin();
-  EXPECT_EQ(battle->drumWindow->monster, monster);
+  EXPECT_EQ(Out().drumWindow()->monster, monster);
   EXPECT_LT(monster, 25) << "one of dungeon 1's";
-  EXPECT_EQ(battle->drumWindow->masks.size(), 1u) << "the present bits wait";
-  EXPECT_EQ(battle->drumWindow->masks.front(), bits);
-  ASSERT_NE(battle->drumWindow->child, nullptr);
+  EXPECT_EQ(Out().drumWindow()->masks.size(), 1u) << "the present bits wait";
+  EXPECT_EQ(Out().drumWindow()->masks.front(), bits);
+  ASSERT_NE(Out().drumWindow()->child, nullptr);
   sounds.clear();
   EXPECT_EQ(Decide(), 0);
   EXPECT_EQ(sounds, (std::vector<std::string>{SJIS("ドラム停止音")}));
-  EXPECT_TRUE(battle->drumWindow->masks.empty());
-  EXPECT_EQ(battle->state, BattleState::Negotiation);
+  EXPECT_TRUE(Out().drumWindow()->masks.empty());
+  EXPECT_EQ(In().state(), BattleState::Negotiation);
   EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(battle->state, BattleState::End);
+  EXPECT_EQ(In().state(), BattleState::End);
   EXPECT_EQ(Step(), scenes::kBattleOver);
 }
 
@@ -497,8 +498,8 @@ TEST_F(BattleOutcomeTest, TheArmourAsksForANewFactAndNoFactGivesAnEmptyBox) {
   EXPECT_EQ(DrawsSince(start), 3) << "formation 36 needs no draw for the armour";
   EXPECT_EQ(Choose(1), 0);
   EXPECT_EQ(DrawsSince(start), 5);
-  ASSERT_EQ(Top(), battle->drumWindow.get());
-  const int32_t told = battle->drumWindow->monster;
+  ASSERT_EQ(Top(), Out().drumWindow().get());
+  const int32_t told = Out().drumWindow()->monster;
   EXPECT_EQ(Game().monsterKnowledge.at(told), 0x3FF) << "the speed, the one fact not known";
 
   // Everything known: the filtered reveal finds nobody, the plain one tells a known fact again.
@@ -507,8 +508,8 @@ TEST_F(BattleOutcomeTest, TheArmourAsksForANewFactAndNoFactGivesAnEmptyBox) {
   OpenNegotiation(1);
   EXPECT_EQ(Choose(1), 0);
   EXPECT_EQ(DrawsSince(start), 5);
-  ASSERT_EQ(Top(), battle->drumWindow.get());
-  EXPECT_EQ(battle->drumWindow->masks.front(), 0x3FF);
+  ASSERT_EQ(Top(), Out().drumWindow().get());
+  EXPECT_EQ(Out().drumWindow()->masks.front(), 0x3FF);
 
   // No candidate at all: no draw, no drum window.
   LooseText("monsterdata.txt", "900-901,900-901,900-901\r\n//\r\n");
@@ -516,11 +517,11 @@ TEST_F(BattleOutcomeTest, TheArmourAsksForANewFactAndNoFactGivesAnEmptyBox) {
   OpenNegotiation(1);
   EXPECT_EQ(Choose(1), 0);
   EXPECT_EQ(DrawsSince(start), 3);
-  EXPECT_EQ(battle->drumWindow, nullptr);
-  ASSERT_EQ(Top(), battle->messageBox.get());
-  EXPECT_TRUE(battle->messageBox->pages.empty());
+  EXPECT_EQ(Out().drumWindow(), nullptr);
+  ASSERT_EQ(Top(), Out().messageBox().get());
+  EXPECT_TRUE(Out().messageBox()->pages.empty());
   EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(battle->state, BattleState::End);
+  EXPECT_EQ(In().state(), BattleState::End);
 }
 
 // A stage boss of dungeons 1 to 7: beaten when the negotiation opens; spared, it becomes a boss
@@ -532,19 +533,19 @@ TEST_F(BattleOutcomeTest, ASparedStageBossBecomesAnAllyAndThePartyGoesBackToScho
   start = Random().seed();
   EXPECT_EQ(Step(), 0);
   EXPECT_EQ(DrawsSince(start), 1) << "only the negotiating monster's pick";
-  EXPECT_EQ(battle->state, BattleState::Negotiation);
+  EXPECT_EQ(In().state(), BattleState::Negotiation);
   EXPECT_EQ(Game().beatenStageBosses, (std::set<int32_t>{kFirstStageBossKey}));
   EXPECT_EQ(Game().bossBits, 1);
-  ASSERT_EQ(battle->negotiationMonster, battle->allEnemies.front().get());
-  EXPECT_EQ(battle->negotiationMonster->record.currentHp, 1);
+  ASSERT_EQ(Out().negotiationMonster(), In().allEnemies().front().get());
+  EXPECT_EQ(Out().negotiationMonster()->record.currentHp, 1);
 
   ASSERT_EQ(Game().bossAllies.count(kFirstStageBoss), 0u);
   EXPECT_EQ(Choose(-1), 0) << "up from the first row: the last";
   EXPECT_EQ(Game().bossAllies.count(kFirstStageBoss), 1u);
   EXPECT_EQ(Game().winCounter, 0);
-  EXPECT_EQ(battle->state, BattleState::End);
+  EXPECT_EQ(In().state(), BattleState::End);
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(battle->state, BattleState::StageBossBeaten);
+  EXPECT_EQ(In().state(), BattleState::StageBossBeaten);
   const auto fades = Running<interface::LinearFade>();
   ASSERT_EQ(fades.size(), 1u);
   EXPECT_FLOAT_EQ(fades[0]->speed, 0.05f);
@@ -553,14 +554,14 @@ TEST_F(BattleOutcomeTest, ASparedStageBossBecomesAnAllyAndThePartyGoesBackToScho
   int frames = 1;
   int result = 0;
   while (result == 0 && frames < 100) {
-    EXPECT_EQ(engine::g_dungeonSceneRequest.pending, 0);
+    EXPECT_EQ(engine::g_sceneChangeRequest.pending, 0);
     result = Step();
     ++frames;
   }
   EXPECT_EQ(result, scenes::kBattleOver);
   EXPECT_EQ(frames, 21) << "the end, then twenty updates of the fade, the last with the request";
-  EXPECT_EQ(engine::g_dungeonSceneRequest.pending, 1);
-  EXPECT_EQ(engine::g_dungeonSceneRequest.sceneName, "SCHOOL");
+  EXPECT_EQ(engine::g_sceneChangeRequest.pending, 1);
+  EXPECT_EQ(engine::g_sceneChangeRequest.sceneName, "SCHOOL");
   EXPECT_EQ(DrawsSince(start), 1);
 
   // The dungeon scene leaves, its floor deleted, and keeps the battle until the next one.
@@ -578,11 +579,11 @@ TEST_F(BattleOutcomeTest, ABeatenBossGivesARareItemOrHints) {
   start = Random().seed();
   EXPECT_EQ(Decide(), 0);
   EXPECT_EQ(DrawsSince(start), 1);
-  EXPECT_GE(battle->rewardItemId, 33);
-  EXPECT_LE(battle->rewardItemId, 36);
-  ASSERT_EQ(Top(), battle->itemReceiverPicker.get());
+  EXPECT_GE(Out().rewardItemId(), 33);
+  EXPECT_LE(Out().rewardItemId(), 36);
+  ASSERT_EQ(Top(), Out().itemReceiverPicker().get());
   EXPECT_EQ(Choose(0), 0);
-  EXPECT_EQ(battle->state, BattleState::End);
+  EXPECT_EQ(In().state(), BattleState::End);
 
   battle = std::make_unique<scenes::Battle>();
   WinBoss(kFirstStageBoss);
@@ -593,15 +594,15 @@ TEST_F(BattleOutcomeTest, ABeatenBossGivesARareItemOrHints) {
   Random().SetSeed(start);
   EXPECT_EQ(Choose(1), 0);
   EXPECT_EQ(DrawsSince(start), 3);
-  ASSERT_EQ(Top(), battle->messageBox.get());
-  EXPECT_EQ(battle->drumWindow, nullptr);
-  EXPECT_TRUE(ShowsText(*battle->messageBox, hints));
-  EXPECT_EQ(battle->messageBox->pages.size(), 2u) << "three hints, a page each";
+  ASSERT_EQ(Top(), Out().messageBox().get());
+  EXPECT_EQ(Out().drumWindow(), nullptr);
+  EXPECT_TRUE(ShowsText(*Out().messageBox(), hints));
+  EXPECT_EQ(Out().messageBox()->pages.size(), 2u) << "three hints, a page each";
   EXPECT_EQ(Decide(), 0);
   EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(battle->state, BattleState::Negotiation);
+  EXPECT_EQ(In().state(), BattleState::Negotiation);
   EXPECT_EQ(Step(kCancel), 0);
-  EXPECT_EQ(battle->state, BattleState::End);
+  EXPECT_EQ(In().state(), BattleState::End);
 }
 
 // The final boss has no negotiation: the screen fades to white at 0.0125 a frame and the battle
@@ -611,8 +612,8 @@ TEST_F(BattleOutcomeTest, TheFinalBossEndsInAWhiteFade) {
   WinBoss(Floor().StageBossId());
   start = Random().seed();
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(battle->state, BattleState::FinalBossBeaten);
-  EXPECT_EQ(battle->negotiationMenu, nullptr);
+  EXPECT_EQ(In().state(), BattleState::FinalBossBeaten);
+  EXPECT_EQ(Out().negotiationMenu(), nullptr);
   const auto fades = Running<interface::LinearFade>();
   ASSERT_EQ(fades.size(), 1u);
   EXPECT_FLOAT_EQ(fades[0]->speed, 0.0125f);
@@ -622,7 +623,7 @@ TEST_F(BattleOutcomeTest, TheFinalBossEndsInAWhiteFade) {
   EXPECT_EQ(frames, 81);
   EXPECT_EQ(DrawsSince(start), 0);
   EXPECT_TRUE(Game().beatenStageBosses.empty());
-  EXPECT_EQ(engine::g_dungeonSceneRequest.pending, 0);
+  EXPECT_EQ(engine::g_sceneChangeRequest.pending, 0);
 }
 
 // The star battle won: every living member gains the star line's experience (20 + raw % 16), the
@@ -630,7 +631,7 @@ TEST_F(BattleOutcomeTest, TheFinalBossEndsInAWhiteFade) {
 TEST_F(BattleOutcomeTest, AStarBattleGivesExperienceLevelUpsAndThenTheStarMode) {
   WinFormation(3);
   ASSERT_EQ(Step(), 0);
-  ASSERT_EQ(battle->kind, BattleKind::Star);
+  ASSERT_EQ(In().kind(), BattleKind::Star);
   RunIntro();
   MarkWon();
   Member(2).record.hp = 0;
@@ -639,31 +640,31 @@ TEST_F(BattleOutcomeTest, AStarBattleGivesExperienceLevelUpsAndThenTheStarMode) 
   const int32_t points = 20 + static_cast<int32_t>(NextRawFrom(start) % 16);
   EXPECT_EQ(Step(), 0);
   EXPECT_EQ(DrawsSince(start), 1);
-  EXPECT_EQ(battle->state, BattleState::StarExperience);
-  ASSERT_EQ(Top(), battle->experienceBox.get());
-  EXPECT_TRUE(ShowsText(*battle->experienceBox, SJIS("パーティは") + std::to_string(points) +
+  EXPECT_EQ(In().state(), BattleState::StarExperience);
+  ASSERT_EQ(Top(), Out().experienceBox().get());
+  EXPECT_TRUE(ShowsText(*Out().experienceBox(), SJIS("パーティは") + std::to_string(points) +
                                                     SJIS("ポイントの経験値を獲得！")));
   for (size_t i : {0u, 1u, 3u}) EXPECT_EQ(Member(i).record.experienceToNext, points) << i;
   EXPECT_EQ(Member(2).record.experienceToNext, 0) << "a fallen member gains nothing";
 
   // A decide that is no new press of a key (the window's pressed state alone) does not close it.
   EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(battle->state, BattleState::StarExperience);
+  EXPECT_EQ(In().state(), BattleState::StarExperience);
   EXPECT_EQ(Tap(), 0);
   std::vector<int32_t> order;
-  while (battle->state == BattleState::LevelUp) {
-    order.push_back(battle->levelUpWindow->record.id);
+  while (In().state() == BattleState::LevelUp) {
+    order.push_back(Out().levelUpWindow()->record.id);
     for (int press = 0; press < 7; ++press) ASSERT_EQ(Decide(), 0);
   }
   EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 4}));
-  EXPECT_EQ(battle->state, BattleState::End);
+  EXPECT_EQ(In().state(), BattleState::End);
 
   sounds.clear();
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(battle->state, BattleState::StarModeBanner);
+  EXPECT_EQ(In().state(), BattleState::StarModeBanner);
   EXPECT_EQ(Game().starRecord, (data::StarRecord{0, 10, 2}));
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(battle->state, BattleState::BannerWait);
+  EXPECT_EQ(In().state(), BattleState::BannerWait);
   EXPECT_EQ(sounds, (std::vector<std::string>{SJIS("スターチャンス突入")}));
   const auto banners = Running<interface::ScaledTimedSpriteEffect>();
   ASSERT_EQ(banners.size(), 1u);
@@ -683,33 +684,33 @@ TEST_F(BattleOutcomeTest, TheStarBattlesEndSetsTheStarMode) {
   struct Case {
     const char* what;
     int32_t formation;
-    int32_t big, small, lucky;
+    StarSize star;
+    bool lucky;
     data::StarRecord before, after;
     const char* banner;  // null: the battle ends at once
   };
   constexpr data::StarRecord kNone{3, 20, 0}, kRush{5, 20, 1}, kChance{4, 10, 2};
   constexpr data::StarRecord kRushOn{0, 20, 1}, kChanceOn{0, 10, 2};
   const Case cases[] = {
-      {"big star", 7, 1, 0, 0, kNone, kRushOn, "スターラッシュ突入"},
-      {"small star", 7, 0, 1, 0, kNone, kRushOn, "スターラッシュ突入"},
-      {"lucky star", 7, 1, 0, 1, kNone, kRushOn, "スターラッシュ突入"},
-      {"lucky star alone", 50, 0, 0, 1, kChance, kRushOn, "スターチャンス突入"},
-      {"big star in star chance", 7, 1, 0, 0, kChance, kRushOn, "スターラッシュ突入"},
-      {"big star in star rush", 7, 1, 0, 0, kRush, kRush, nullptr},
-      {"plain star", 3, 0, 0, 0, kNone, kChanceOn, "スターチャンス突入"},
-      {"plain star in star rush", 3, 0, 0, 0, kRush, kChanceOn, "スターチャンス突入"},
-      {"plain star in star chance", 7, 0, 0, 0, kChance, kChanceOn, nullptr},
+      {"big star", 7, StarSize::Big, false, kNone, kRushOn, "スターラッシュ突入"},
+      {"small star", 7, StarSize::Small, false, kNone, kRushOn, "スターラッシュ突入"},
+      {"lucky star", 7, StarSize::Big, true, kNone, kRushOn, "スターラッシュ突入"},
+      {"lucky star alone", 50, StarSize::None, true, kChance, kRushOn, "スターチャンス突入"},
+      {"big star in star chance", 7, StarSize::Big, false, kChance, kRushOn, "スターラッシュ突入"},
+      {"big star in star rush", 7, StarSize::Big, false, kRush, kRush, nullptr},
+      {"plain star", 3, StarSize::None, false, kNone, kChanceOn, "スターチャンス突入"},
+      {"plain star in star rush", 3, StarSize::None, false, kRush, kChanceOn, "スターチャンス突入"},
+      {"plain star in star chance", 7, StarSize::None, false, kChance, kChanceOn, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     battle = std::make_unique<scenes::Battle>();
     interface::EffectManager::Instance()->Clear();
-    battle->kind = BattleKind::Star;
-    battle->formation = c.formation;
-    battle->bigStarFlag = c.big;
-    battle->smallStarFlag = c.small;
-    battle->luckyStarFlag = c.lucky;
-    battle->state = BattleState::End;
+    In().kind() = BattleKind::Star;
+    In().formation() = c.formation;
+    In().star() = c.star;
+    In().luckyStar() = c.lucky;
+    In().state() = BattleState::End;
     Game().starRecord = c.before;
     sounds.clear();
     const int result = Step();
@@ -728,12 +729,25 @@ TEST_F(BattleOutcomeTest, TheStarBattlesEndSetsTheStarMode) {
   }
   // A normal battle's end leaves the star mode alone.
   battle = std::make_unique<scenes::Battle>();
-  battle->kind = BattleKind::Normal;
-  battle->formation = 50;
-  battle->state = BattleState::End;
+  In().kind() = BattleKind::Normal;
+  In().formation() = 50;
+  In().state() = BattleState::End;
   Game().starRecord = kChance;
   EXPECT_EQ(Step(), scenes::kBattleOver);
   EXPECT_EQ(Game().starRecord, kChance);
+}
+
+TEST_F(BattleOutcomeTest, AReplacedResultWindowLeavesTheResultStack) {
+  Out().levelUpWindow() = std::make_unique<scenes::LevelUpWindow>();
+  scenes::LevelUpWindow* old = Out().levelUpWindow().get();
+  Out().messageBox() = std::make_unique<interface::MessageTextBox>();
+  Out().resultWindows() = {old, Out().messageBox().get(), old};
+  In().outcome().ReplaceResultWindow(Out().levelUpWindow(),
+                                     std::make_unique<scenes::LevelUpWindow>());
+  EXPECT_EQ(Out().resultWindows(), (std::deque<interface::Window*>{Out().messageBox().get()}));
+  EXPECT_NE(Out().levelUpWindow().get(), nullptr);
+  Out().resultWindows().push_back(Out().levelUpWindow().get());
+  battle->Draw();  // the top one, alive
 }
 
 // A window on top of the result stack that answers what it is told.
@@ -749,41 +763,41 @@ class CodeWindow : public interface::Window {
 TEST_F(BattleOutcomeTest, TheResultCodesOfTheWindows) {
   OpenNegotiation(0);
   CodeWindow window;
-  battle->rewardItemId = 9;  // a sword
+  Out().rewardItemId() = 9;  // a sword
   for (int code : {0, 6, 7, 12, 15, 19, 24, 30, -2, 100}) {
     SCOPED_TRACE(code);
-    battle->resultWindows = {battle->negotiationMenu.get(), &window};
-    battle->state = BattleState::Negotiation;
+    Out().resultWindows() = {Out().negotiationMenu().get(), &window};
+    In().state() = BattleState::Negotiation;
     window.code = code;
     EXPECT_EQ(Step(), 0);
-    EXPECT_EQ(battle->state, BattleState::Negotiation);
-    EXPECT_EQ(battle->resultWindows.size(), 2u);
+    EXPECT_EQ(In().state(), BattleState::Negotiation);
+    EXPECT_EQ(Out().resultWindows().size(), 2u);
   }
   for (size_t members : {4u, 3u, 2u, 1u}) {
     KeepMembers(members);
     for (int code = 1; code <= 5; ++code) {
       SCOPED_TRACE(testing::Message() << members << " members, code " << code);
       for (const auto& m : TheClub().party()) m->record.swordItem = 1;
-      battle->resultWindows = {&window};
-      battle->state = BattleState::Negotiation;
+      Out().resultWindows() = {&window};
+      In().state() = BattleState::Negotiation;
       window.code = code;
       EXPECT_EQ(Step(), 0);
-      EXPECT_EQ(battle->state, BattleState::End);
+      EXPECT_EQ(In().state(), BattleState::End);
       for (size_t i = 0; i < members; ++i) {
         EXPECT_EQ(Member(i).record.swordItem, i + 1 == static_cast<size_t>(code) ? 9 : 1) << i;
       }
     }
   }
   window.code = -1;
-  battle->resultWindows = {&window};
-  battle->state = BattleState::Negotiation;
+  Out().resultWindows() = {&window};
+  In().state() = BattleState::Negotiation;
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(battle->state, BattleState::End);
+  EXPECT_EQ(In().state(), BattleState::End);
   // An empty stack ends the negotiation too.
-  battle->resultWindows.clear();
-  battle->state = BattleState::Negotiation;
+  Out().resultWindows().clear();
+  In().state() = BattleState::Negotiation;
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(battle->state, BattleState::End);
+  EXPECT_EQ(In().state(), BattleState::End);
 }
 
 // A won battle with nobody to negotiate and no level pending simply ends; one with a level
@@ -793,11 +807,11 @@ TEST_F(BattleOutcomeTest, WithoutNegotiationTheLevelUpsStillFollow) {
   Member(3).record.experienceToNext = 20;
   SeedWhere([] { return Next600() != 7 && Below(9) != 4; });
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(battle->state, BattleState::LevelUp);
-  ASSERT_EQ(Top(), battle->levelUpWindow.get());
-  EXPECT_EQ(battle->levelUpWindow->record.id, 4);
+  EXPECT_EQ(In().state(), BattleState::LevelUp);
+  ASSERT_EQ(Top(), Out().levelUpWindow().get());
+  EXPECT_EQ(Out().levelUpWindow()->record.id, 4);
   for (int press = 0; press < 7; ++press) EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(battle->state, BattleState::End);
+  EXPECT_EQ(In().state(), BattleState::End);
   EXPECT_EQ(Step(), scenes::kBattleOver);
 }
 
@@ -814,11 +828,11 @@ TEST_F(BattleOutcomeTest, ExperienceAtTheEdgeWrapsAndTheLevelUpsStillEnd) {
   EXPECT_LT(Member(1).record.experienceToNext, 0) << "wrapped";
   EXPECT_LT(Member(1).record.totalExperience, 0) << "wrapped";
   int frames = 0;
-  while (battle->state == BattleState::FinishingBlow && frames++ < 500) Step(kDecide);
+  while (In().state() == BattleState::FinishingBlow && frames++ < 500) Step(kDecide);
   std::vector<int32_t> order;
-  while (battle->state == BattleState::LevelUp && frames++ < 1000) {
-    if (order.empty() || order.back() != battle->levelUpWindow->record.id) {
-      order.push_back(battle->levelUpWindow->record.id);
+  while (In().state() == BattleState::LevelUp && frames++ < 1000) {
+    if (order.empty() || order.back() != Out().levelUpWindow()->record.id) {
+      order.push_back(Out().levelUpWindow()->record.id);
     }
     Decide();
   }

@@ -23,6 +23,7 @@
 #include "platform/Keyboard.h"
 #include "scenes/GameSetup.h"
 #include "scenes/battle/Battle.h"
+#include "scenes/battle/BattlePeer.h"
 #include "scenes/club/Club.h"
 #include "scenes/floor/DungeonFloor.h"
 #include "scenes/school/SchoolFixture.h"
@@ -102,6 +103,7 @@ class BattleScenarioTest : public testing::Test, public test::SdlInputDriver {
     return done();
   }
   Battle& TheBattle() { return *stage_->battle; }
+  test::BattlePeer Inside() const { return test::BattlePeer(*stage_->battle); }
 
   // Queues what draw queues and reads the frame back, without presenting it.
   std::vector<uint32_t> Snapshot(const std::function<void()>& draw) {
@@ -149,13 +151,13 @@ int Reddish(const std::vector<uint32_t>& pixels, int left, int top, int right, i
 
 TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
   // The intro: three monsters enter, the banner plays, the first member waits for the decide.
-  ASSERT_TRUE(RunUntil([this] { return TheBattle().state == BattleState::AwaitingInput; }));
-  ASSERT_EQ(TheBattle().activeEnemies.size(), 3u);
+  ASSERT_TRUE(RunUntil([this] { return TheBattle().state() == BattleState::AwaitingInput; }));
+  ASSERT_EQ(TheBattle().activeEnemies().size(), 3u);
 
   // Decide for every member whose turn comes until someone is hurt.
   scenes::BattleActor* hurt = nullptr;
   auto findHurt = [this, &hurt] {
-    for (scenes::Enemy* enemy : TheBattle().activeEnemies) {
+    for (scenes::Enemy* enemy : TheBattle().activeEnemies()) {
       if (enemy->record.currentHp < enemy->record.hp) hurt = enemy;
     }
     for (const auto& member : Club::Instance()->party()) {
@@ -165,7 +167,7 @@ TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
   };
   for (int turn = 0; turn < 40 && !findHurt(); ++turn) {
     ASSERT_TRUE(
-        RunUntil([&] { return findHurt() || TheBattle().state == BattleState::AwaitingInput; }));
+        RunUntil([&] { return findHurt() || TheBattle().state() == BattleState::AwaitingInput; }));
     if (hurt) break;
     Tap(SDL_SCANCODE_Z);
   }
@@ -175,7 +177,7 @@ TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
   for (int i = 0; i < 14; ++i) RunFrame();
 
   const std::vector<uint32_t> shown = Snapshot([this] { stage_->Draw(); });
-  const std::vector<uint32_t> bare = Snapshot([this] { TheBattle().backdrops.front()->Draw(); });
+  const std::vector<uint32_t> bare = Snapshot([this] { Inside().backdrops().front()->Draw(); });
   ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
   ASSERT_TRUE(platform::WritePng(shots_ / "battle-frame.png", shown.data(), kWidth, kHeight));
   std::cout << "battle frame: " << shots_ / "battle-frame.png"
@@ -190,14 +192,14 @@ TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
               150)
         << "a member at " << p.x << "," << p.y;
   }
-  for (scenes::Enemy* enemy : TheBattle().activeEnemies) {
+  for (scenes::Enemy* enemy : TheBattle().activeEnemies()) {
     const engine::Vec2 p = enemy->position;
     EXPECT_GT(Differing(shown, bare, static_cast<int>(p.x) - 20, static_cast<int>(p.y) - 20,
                         static_cast<int>(p.x) + 20, static_cast<int>(p.y) + 20),
               300)
         << "a monster at " << p.x << "," << p.y;
   }
-  const scenes::PartyStatusPanel& panel = *TheBattle().statusPanel;
+  const scenes::PartyStatusPanel& panel = *Inside().statusPanel();
   const engine::Vec2 corner = panel.TopLeft();
   const int panelWidth = panel.rect.right - panel.rect.left;
   const int panelHeight = panel.rect.bottom - panel.rect.top;
@@ -214,7 +216,7 @@ TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
 
   // Auto mode from the next member on, to the end of the battle.
   ASSERT_TRUE(RunUntil(
-      [this] { return !stage_->battle || TheBattle().state == BattleState::AwaitingInput; }));
+      [this] { return !stage_->battle || TheBattle().state() == BattleState::AwaitingInput; }));
   if (stage_->battle) Tap(SDL_SCANCODE_X);
   ASSERT_TRUE(RunUntil([this] { return stage_->ended != 0; }, 20000));
   EXPECT_EQ(stage_->ended, scenes::kBattleOver);

@@ -21,6 +21,7 @@ using scenes::BattleIntroItem;
 using scenes::BattleKind;
 using scenes::BattleState;
 using scenes::EntranceStyle;
+using scenes::StarSize;
 using Item = scenes::BattleIntroItem;
 using Style = scenes::EntranceStyle;
 
@@ -31,12 +32,12 @@ class BattleSetupTest : public test::BattleTest {
  protected:
   std::vector<Style> Styles() const {
     std::vector<Style> styles;
-    for (scenes::Enemy* enemy : battle->spawningEnemies) styles.push_back(enemy->entranceStyle);
+    for (scenes::Enemy* enemy : In().spawningEnemies()) styles.push_back(enemy->entranceStyle);
     return styles;
   }
   std::vector<int32_t> Delays() const {
     std::vector<int32_t> delays;
-    for (scenes::Enemy* enemy : battle->spawningEnemies) delays.push_back(enemy->entranceDelay);
+    for (scenes::Enemy* enemy : In().spawningEnemies()) delays.push_back(enemy->entranceDelay);
     return delays;
   }
 };
@@ -45,29 +46,29 @@ class BattleSetupTest : public test::BattleTest {
 // then monsters 3, 3 and 4 of the floor's 1 to 4; six draws in all.
 TEST_F(BattleSetupTest, AFormationBattleOfThreeStylesOnAFixedSeed) {
   battle->StartNormalBattle(50);
-  EXPECT_EQ(battle->kind, BattleKind::Normal);
-  EXPECT_EQ(battle->formation, 50);
-  EXPECT_EQ(battle->state, BattleState::Intro);
-  EXPECT_EQ(battle->ambushFlag, 0);
-  EXPECT_EQ(battle->threeStyleFlag, 0);
+  EXPECT_EQ(In().kind(), BattleKind::Normal);
+  EXPECT_EQ(In().formation(), 50);
+  EXPECT_EQ(In().state(), BattleState::Intro);
+  EXPECT_FALSE(In().ambush());
+  EXPECT_FALSE(In().monstersLeave());
   EXPECT_EQ(Random().seed(), SeedAfter(kBattleSeed, 6));
   EXPECT_EQ(SpawningNumbers(), (std::vector<int32_t>{3, 3, 4}));
   EXPECT_EQ(Styles(),
             (std::vector<Style>{Style::WithThunder, Style::FromGround, Style::WithThunder}));
   EXPECT_EQ(Delays(), (std::vector<int32_t>{0, 21, 42}));
-  ASSERT_EQ(battle->allEnemies.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(battle->allEnemies[i].get(), battle->spawningEnemies[i]);
-  EXPECT_TRUE(battle->activeEnemies.empty());
+  ASSERT_EQ(In().allEnemies().size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(In().allEnemies()[i].get(), In().spawningEnemies()[i]);
+  EXPECT_TRUE(In().activeEnemies().empty());
   EXPECT_EQ(Intro(), (std::vector<Item>{Item::FightBanner}));
   EXPECT_EQ(MusicKey(), "戦闘");
   EXPECT_EQ(Backdrops(), (std::vector<std::string>{"1.png"}));
-  EXPECT_EQ(battle->backdrops.front()->pack, "bg.qvt");
-  EXPECT_EQ(battle->backdrops.front()->position.x, 320.0f);
-  EXPECT_EQ(battle->backdrops.front()->position.y, 240.0f);
-  EXPECT_EQ(battle->decideLatch, 1);
-  EXPECT_EQ(battle->autoFlag, 0);
-  ASSERT_NE(battle->statusPanel, nullptr);
-  EXPECT_NE(battle->statusPanel->content, nullptr) << "opened";
+  EXPECT_EQ(In().backdrops().front()->pack, "bg.qvt");
+  EXPECT_EQ(In().backdrops().front()->position.x, 320.0f);
+  EXPECT_EQ(In().backdrops().front()->position.y, 240.0f);
+  EXPECT_TRUE(In().decided());
+  EXPECT_FALSE(In().autoBattle());
+  ASSERT_NE(In().statusPanel(), nullptr);
+  EXPECT_NE(In().statusPanel()->content, nullptr) << "opened";
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     const scenes::PartyMember& m = Member(i);
@@ -82,14 +83,14 @@ TEST_F(BattleSetupTest, AFormationBattleOfThreeStylesOnAFixedSeed) {
   // Each monster arrives at its place, the bottom of its picture on the ground line; they join
   // the fight in the order they arrive, the two with thunder first.
   RunIntro();
-  EXPECT_EQ(battle->state, BattleState::Turns);
-  ASSERT_EQ(battle->activeEnemies.size(), 3u);
-  EXPECT_EQ(battle->activeEnemies[0], battle->allEnemies[0].get());
-  EXPECT_EQ(battle->activeEnemies[1], battle->allEnemies[2].get());
-  EXPECT_EQ(battle->activeEnemies[2], battle->allEnemies[1].get());
+  EXPECT_EQ(In().state(), BattleState::Turns);
+  ASSERT_EQ(In().activeEnemies().size(), 3u);
+  EXPECT_EQ(In().activeEnemies()[0], In().allEnemies()[0].get());
+  EXPECT_EQ(In().activeEnemies()[1], In().allEnemies()[2].get());
+  EXPECT_EQ(In().activeEnemies()[2], In().allEnemies()[1].get());
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const scenes::Enemy& enemy = *battle->allEnemies[i];
+    const scenes::Enemy& enemy = *In().allEnemies()[i];
     EXPECT_EQ(enemy.position.x, 80.0f + 160.0f * static_cast<float>(i));
     EXPECT_FLOAT_EQ(enemy.position.y + static_cast<float>(enemy.imageBox().Height()) / 2.0f,
                     300.0f);
@@ -103,7 +104,7 @@ struct StyleCase {
   int32_t formation;
   std::function<bool()> draws;
   int drawCount;  // all of them, monsters and music included
-  int32_t ambush;
+  bool ambush;
   std::vector<Style> styles;
   std::vector<Item> intro;
   const char* music;
@@ -164,13 +165,13 @@ TEST_F(BattleSetupTest, NormalFormationsDrawTheirAmbushStylesAndFlash) {
     battle = std::make_unique<scenes::Battle>();
     const int32_t seed = SeedWhere(c.draws);
     battle->StartNormalBattle(c.formation);
-    EXPECT_EQ(battle->formation, c.formation);
-    EXPECT_EQ(battle->ambushFlag, c.ambush);
+    EXPECT_EQ(In().formation(), c.formation);
+    EXPECT_EQ(In().ambush(), c.ambush);
     EXPECT_EQ(Styles(), c.styles);
     EXPECT_EQ(Intro(), c.intro);
     EXPECT_EQ(MusicKey(), c.music);
     EXPECT_EQ(Delays(), (std::vector<int32_t>{0, 21, 42}));
-    EXPECT_EQ(battle->threeStyleFlag, 0);
+    EXPECT_FALSE(In().monstersLeave());
     EXPECT_EQ(Random().seed(), SeedAfter(seed, c.drawCount));
   }
 }
@@ -207,13 +208,13 @@ TEST_F(BattleSetupTest, StarModeFormationsEnterTogetherWithoutAnAmbush) {
     battle = std::make_unique<scenes::Battle>();
     const int32_t seed = SeedWhere(c.draws);
     battle->StartStarModeBattle(c.formation);
-    EXPECT_EQ(battle->kind, BattleKind::Normal);
-    EXPECT_EQ(battle->ambushFlag, 0);
+    EXPECT_EQ(In().kind(), BattleKind::Normal);
+    EXPECT_FALSE(In().ambush());
     EXPECT_EQ(Styles(), c.styles);
     EXPECT_EQ(Intro(), c.intro);
     EXPECT_EQ(MusicKey(), c.music);
     EXPECT_EQ(Delays(), (std::vector<int32_t>{0, 0, 0}));
-    EXPECT_EQ(battle->threeStyleFlag, c.intro.front() == Item::Wait ? 1 : 0);
+    EXPECT_EQ(In().monstersLeave(), c.intro.front() == Item::Wait);
     EXPECT_EQ(Random().seed(), SeedAfter(seed, c.drawCount));
   }
 }
@@ -272,7 +273,7 @@ TEST_F(BattleSetupTest, TheFifthStageOfTheFirstDungeonTurnsFormationThreeIntoSev
     } else {
       battle->StartNormalBattle(c.formation);
     }
-    EXPECT_EQ(battle->formation, c.becomes);
+    EXPECT_EQ(In().formation(), c.becomes);
     EXPECT_EQ(Random().seed(), SeedAfter(seed, c.drawCount));
   }
 }
@@ -282,64 +283,65 @@ TEST_F(BattleSetupTest, StarBattlesSpawnThePlainTheSmallOrTheBigStar) {
   struct Case {
     const char* what;
     int32_t formation;
-    int32_t lucky;
+    bool lucky;
     std::function<bool()> draws;
     int drawCount;
     int32_t spawnId;
-    int32_t big, small, formationAfter;
+    StarSize star;
+    int32_t formationAfter;
   };
   const Case cases[] = {
-      {"formation 7, 79: big", 7, 0, [] { return Below(100) == 79; }, 1, 499, 1, 0, 7},
-      {"formation 7, 80: small", 7, 0, [] { return Below(100) == 80; }, 1, 264, 0, 1, 7},
-      {"formation 3: plain, no draw", 3, 0, [] { return true; }, 0, 264, 0, 0, 3},
-      {"lucky: big, formation 7", 3, 1, [] { return true; }, 0, 499, 1, 0, 7},
+      {"formation 7, 79: big", 7, false, [] { return Below(100) == 79; }, 1, 499, StarSize::Big, 7},
+      {"formation 7, 80: small", 7, false, [] { return Below(100) == 80; }, 1, 264, StarSize::Small,
+       7},
+      {"formation 3: plain, no draw", 3, false, [] { return true; }, 0, 264, StarSize::None, 3},
+      {"lucky: big, formation 7", 3, true, [] { return true; }, 0, 499, StarSize::Big, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     battle = std::make_unique<scenes::Battle>();
-    battle->formation = c.formation;
-    battle->luckyStarFlag = c.lucky;
-    battle->ambushFlag = 1;
-    battle->introQueue.push_back(Item::FightBanner);
+    In().formation() = c.formation;
+    In().luckyStar() = c.lucky;
+    In().ambush() = true;
+    In().introQueue().push_back(Item::FightBanner);
     const int32_t seed = SeedWhere(c.draws);
     battle->StartStarBattle();
     EXPECT_EQ(Random().seed(), SeedAfter(seed, c.drawCount));
-    EXPECT_EQ(battle->kind, BattleKind::Star);
-    EXPECT_EQ(battle->state, BattleState::Intro);
-    EXPECT_EQ(battle->formation, c.formationAfter);
-    EXPECT_EQ(battle->bigStarFlag, c.big);
-    EXPECT_EQ(battle->smallStarFlag, c.small);
-    EXPECT_EQ(battle->ambushFlag, 0);
+    EXPECT_EQ(In().kind(), BattleKind::Star);
+    EXPECT_EQ(In().state(), BattleState::Intro);
+    EXPECT_EQ(In().formation(), c.formationAfter);
+    EXPECT_EQ(In().star(), c.star);
+    EXPECT_FALSE(In().ambush());
     EXPECT_TRUE(Intro().empty());
-    ASSERT_EQ(battle->spawningEnemies.size(), 1u);
-    const scenes::Enemy& star = *battle->spawningEnemies.front();
+    ASSERT_EQ(In().spawningEnemies().size(), 1u);
+    const scenes::Enemy& star = *In().spawningEnemies().front();
     EXPECT_EQ(star.enemyKind, scenes::EnemyKind::Star);
     EXPECT_EQ(star.spawnId, c.spawnId);
     EXPECT_EQ(star.record.number, 265);
     EXPECT_EQ(star.entranceStyle, Style::Descending);
     EXPECT_EQ(star.entranceDelay, 0);
-    EXPECT_EQ(battle->allEnemies.size(), 1u);
+    EXPECT_EQ(In().allEnemies().size(), 1u);
     EXPECT_EQ(MusicKey(), "戦闘・スター");
     EXPECT_EQ(Backdrops(), (std::vector<std::string>{"star.png"}));
   }
   // The star lands where the lone monsters stand.
   RunIntro();
-  ASSERT_EQ(battle->activeEnemies.size(), 1u);
-  EXPECT_EQ(battle->activeEnemies.front()->position.x, 240.0f);
+  ASSERT_EQ(In().activeEnemies().size(), 1u);
+  EXPECT_EQ(In().activeEnemies().front()->position.x, 240.0f);
 }
 
 // A star battle after a won formation battle keeps its party, effects and backdrop.
 TEST_F(BattleSetupTest, TheStarBattleFollowsOnTheSameBattle) {
   battle->StartNormalBattle(3);
   RunIntro();
-  for (scenes::Enemy* enemy : battle->activeEnemies) enemy->record.currentHp = 0;
-  battle->activeEnemies.clear();
+  for (scenes::Enemy* enemy : In().activeEnemies()) enemy->record.currentHp = 0;
+  In().activeEnemies().clear();
   Member(0).position = {500.0f, 100.0f};
   battle->StartStarBattle();
   EXPECT_EQ(Backdrops(), (std::vector<std::string>{"1.png", "star.png"}));
   EXPECT_EQ(Member(0).position.x, 500.0f) << "not lined up again";
-  EXPECT_EQ(battle->formation, 3);
-  ASSERT_EQ(battle->allEnemies.size(), 1u);
+  EXPECT_EQ(In().formation(), 3);
+  ASSERT_EQ(In().allEnemies().size(), 1u);
 }
 
 // An effect that tells when it is deleted and never ends by itself.
@@ -389,25 +391,25 @@ TEST_F(BattleSetupTest, TheLineUpEmptiesTheEffectsAndTheStarBattleKeepsThem) {
 TEST_F(BattleSetupTest, ABossBattleSpawnsOneBossWithItsBannerMusicAndBackdrop) {
   battle->StartBossBattle(343);
   EXPECT_EQ(Random().seed(), kBattleSeed) << "no draw";
-  EXPECT_EQ(battle->kind, BattleKind::Boss);
-  EXPECT_EQ(battle->formation, 0);
-  ASSERT_EQ(battle->spawningEnemies.size(), 1u);
-  const scenes::Enemy& boss = *battle->spawningEnemies.front();
+  EXPECT_EQ(In().kind(), BattleKind::Boss);
+  EXPECT_EQ(In().formation(), 0);
+  ASSERT_EQ(In().spawningEnemies().size(), 1u);
+  const scenes::Enemy& boss = *In().spawningEnemies().front();
   EXPECT_EQ(boss.enemyKind, scenes::EnemyKind::Boss);
   EXPECT_EQ(boss.record.number, 344);
   EXPECT_EQ(boss.record.name, SJIS("フォロンメルゥ"));
   EXPECT_EQ(boss.entranceStyle, Style::Descending);
   EXPECT_EQ(boss.position.x, 240.0f);
-  EXPECT_EQ(battle->allEnemies.size(), 1u);
+  EXPECT_EQ(In().allEnemies().size(), 1u);
   EXPECT_EQ(Intro(), (std::vector<Item>{Item::FightBanner}));
   EXPECT_EQ(MusicKey(), "戦闘・ボス");
   EXPECT_EQ(Backdrops(), (std::vector<std::string>{"boss.png"}));
-  EXPECT_EQ(battle->decideLatch, 1);
+  EXPECT_TRUE(In().decided());
 
   RunIntro();
-  ASSERT_EQ(battle->activeEnemies.size(), 1u);
-  EXPECT_FLOAT_EQ(battle->activeEnemies.front()->position.y +
-                      static_cast<float>(battle->activeEnemies.front()->imageBox().Height()) / 2.0f,
+  ASSERT_EQ(In().activeEnemies().size(), 1u);
+  EXPECT_FLOAT_EQ(In().activeEnemies().front()->position.y +
+                      static_cast<float>(In().activeEnemies().front()->imageBox().Height()) / 2.0f,
                   300.0f);
 
   battle = std::make_unique<scenes::Battle>();
@@ -419,31 +421,31 @@ TEST_F(BattleSetupTest, ABossBattleSpawnsOneBossWithItsBannerMusicAndBackdrop) {
 TEST_F(BattleSetupTest, TheEventStarBattleDrawsItsFormationThenTheStar) {
   struct Case {
     const char* what;
-    int32_t lucky;
+    bool lucky;
     std::function<bool()> draws;
     int drawCount;
-    int32_t formation, big, small;
+    int32_t formation;
+    StarSize star;
   };
   const Case cases[] = {
-      {"1: formation 7, then 80: small", 0, [] { return Below(2) == 1 && Below(100) == 80; }, 2, 7,
-       0, 1},
-      {"0: formation 3, plain", 0, [] { return Below(2) == 0; }, 1, 3, 0, 0},
-      {"lucky: 7 whatever the draw, big", 1, [] { return Below(2) == 0; }, 1, 7, 1, 0},
+      {"1: formation 7, then 80: small", false, [] { return Below(2) == 1 && Below(100) == 80; }, 2,
+       7, StarSize::Small},
+      {"0: formation 3, plain", false, [] { return Below(2) == 0; }, 1, 3, StarSize::None},
+      {"lucky: 7 whatever the draw, big", true, [] { return Below(2) == 0; }, 1, 7, StarSize::Big},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     battle = std::make_unique<scenes::Battle>();
-    battle->luckyStarFlag = c.lucky;
+    In().luckyStar() = c.lucky;
     const int32_t seed = SeedWhere(c.draws);
     battle->StartEventStarBattle();
     EXPECT_EQ(Random().seed(), SeedAfter(seed, c.drawCount));
-    EXPECT_EQ(battle->kind, BattleKind::Star);
-    EXPECT_EQ(battle->formation, c.formation);
-    EXPECT_EQ(battle->bigStarFlag, c.big);
-    EXPECT_EQ(battle->smallStarFlag, c.small);
-    EXPECT_EQ(battle->ambushFlag, 0);
+    EXPECT_EQ(In().kind(), BattleKind::Star);
+    EXPECT_EQ(In().formation(), c.formation);
+    EXPECT_EQ(In().star(), c.star);
+    EXPECT_FALSE(In().ambush());
     EXPECT_EQ(Backdrops(), (std::vector<std::string>{"star.png"}));
-    EXPECT_NE(battle->statusPanel, nullptr) << "lined up";
+    EXPECT_NE(In().statusPanel(), nullptr) << "lined up";
   }
 }
 
@@ -453,9 +455,9 @@ TEST_F(BattleSetupTest, BackdropsByCode) {
       {100, "boss.png"}, {200, "star.png"}, {300, "rusanchiman.png"},
       {0, ""},           {10, ""},          {-1, ""}};
   for (const auto& [code, image] : cases) battle->AddBackground(code);
-  ASSERT_EQ(battle->backdrops.size(), std::size(cases));
+  ASSERT_EQ(In().backdrops().size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(battle->backdrops[i]->image, cases[i].second) << cases[i].first;
+    EXPECT_EQ(In().backdrops()[i]->image, cases[i].second) << cases[i].first;
   }
 }
 
@@ -465,24 +467,24 @@ TEST_F(BattleSetupTest, TheIntroPlaysItsBannerThenTheStarFlashNineFramesApart) {
   SeedWhere([] { return Below(100) < 10 && Below(100) == 0 && Below(2) == 1; });
   battle->StartNormalBattle(4);
   ASSERT_EQ(Intro(), (std::vector<Item>{Item::ReachBanner, Item::StarFlash}));
-  ASSERT_GT(RunUntil([this] { return battle->spawningEnemies.empty(); }), 0);
+  ASSERT_GT(RunUntil([this] { return In().spawningEnemies().empty(); }), 0);
   interface::EffectManager& effects = *interface::EffectManager::Instance();
   const size_t before = effects.ActiveCount();
   Frame();
   EXPECT_EQ(Intro(), (std::vector<Item>{Item::StarFlash}));
   EXPECT_EQ(effects.ActiveCount(), before + 1) << "the banner";
   EXPECT_NE(engine::SoundSystem::Instance()->FindEffect(SJIS("リーチ.ogg")), nullptr);
-  EXPECT_EQ(battle->frameCounter, 9);
+  EXPECT_EQ(In().frameCounter(), 9);
   for (int i = 0; i < 8; ++i) Frame();
   EXPECT_EQ(Intro().size(), 1u);
   clock.Set(7777);
   Frame();
   EXPECT_TRUE(Intro().empty());
   EXPECT_EQ(engine::FrameTimer::Instance()->value, 7777u);
-  EXPECT_EQ(battle->frameCounter, 0);
+  EXPECT_EQ(In().frameCounter(), 0);
   EXPECT_GE(effects.ActiveCount(), 65u) << "the flash and 64 shooting stars";
   Frame();
-  EXPECT_EQ(battle->state, BattleState::AwaitingInput) << "the ambush";
+  EXPECT_EQ(In().state(), BattleState::AwaitingInput) << "the ambush";
 }
 
 // The fight banner stands where the position table puts "fight!.png" (320, 200); the reach
@@ -500,7 +502,7 @@ TEST_F(BattleSetupTest, TheBannersStandWhereThePositionTableSays) {
     battle = std::make_unique<scenes::Battle>();
     SeedWhere(c.draws);
     battle->StartNormalBattle(c.formation);
-    ASSERT_GT(RunUntil([this] { return battle->spawningEnemies.empty(); }), 0);
+    ASSERT_GT(RunUntil([this] { return In().spawningEnemies().empty(); }), 0);
     interface::EffectManager::Instance()->Clear();
     battle->Update();
     EXPECT_TRUE(Intro().empty());
@@ -521,17 +523,17 @@ TEST_F(BattleSetupTest, TheBannersStandWhereThePositionTableSays) {
 TEST_F(BattleSetupTest, AStarModeBattleOfThreeStylesIsWonWithoutAFight) {
   SeedWhere([] { return B(5) == 1 && B(5) == 2; });
   battle->StartStarModeBattle(50);
-  ASSERT_EQ(battle->threeStyleFlag, 1);
+  ASSERT_TRUE(In().monstersLeave());
   Member(0).record.hp = 5;
-  ASSERT_GT(RunUntil([this] { return battle->spawningEnemies.empty(); }), 0);
-  EXPECT_EQ(battle->activeEnemies.size(), 3u);
+  ASSERT_GT(RunUntil([this] { return In().spawningEnemies().empty(); }), 0);
+  EXPECT_EQ(In().activeEnemies().size(), 3u);
   int frames = 0;
   int result = 0;
   while (result == 0 && frames < 200) {
     result = Frame();
     ++frames;
-    if (battle->state == BattleState::Intro && battle->activeEnemies.empty()) {
-      EXPECT_EQ(battle->allEnemies.size(), 3u) << "still owned";
+    if (In().state() == BattleState::Intro && In().activeEnemies().empty()) {
+      EXPECT_EQ(In().allEnemies().size(), 3u) << "still owned";
     }
   }
   EXPECT_EQ(result, scenes::kBattleOver);
@@ -559,7 +561,7 @@ TEST_F(BattleSetupTest, TheEndOfABattleRefillsThePartyAndCountsItOnce) {
     Member(0).record.hp = 3;
     Member(1).record.charge = 0;
     if (c.reported) {
-      battle->activeEnemies.clear();  // won
+      In().activeEnemies().clear();  // won
       ASSERT_GT(RunUntil([] { return false; }), 0);
       EXPECT_EQ(Member(0).record.hp, Member(0).record.maxHp);
       EXPECT_EQ(Member(1).record.charge, Member(1).record.maxCharge);
@@ -577,26 +579,14 @@ TEST_F(BattleSetupTest, TheEndOfABattleRefillsThePartyAndCountsItOnce) {
 TEST_F(BattleSetupTest, DeletingTheMonstersForgetsEveryPointerToThem) {
   battle->StartNormalBattle(0);
   RunIntro();
-  battle->negotiationMonster = battle->activeEnemies.front();
-  battle->ambushFlag = 1;
+  Out().negotiationMonster() = In().activeEnemies().front();
+  In().ambush() = true;
   battle->DeleteEnemies();
-  EXPECT_TRUE(battle->allEnemies.empty());
-  EXPECT_TRUE(battle->activeEnemies.empty());
-  EXPECT_TRUE(battle->spawningEnemies.empty());
-  EXPECT_EQ(battle->negotiationMonster, nullptr);
-  EXPECT_EQ(battle->ambushFlag, 0);
-}
-
-TEST_F(BattleSetupTest, AReplacedResultWindowLeavesTheResultStack) {
-  battle->levelUpWindow = std::make_unique<scenes::LevelUpWindow>();
-  scenes::LevelUpWindow* old = battle->levelUpWindow.get();
-  battle->messageBox = std::make_unique<interface::MessageTextBox>();
-  battle->resultWindows = {old, battle->messageBox.get(), old};
-  battle->ReplaceResultWindow(battle->levelUpWindow, std::make_unique<scenes::LevelUpWindow>());
-  EXPECT_EQ(battle->resultWindows, (std::deque<interface::Window*>{battle->messageBox.get()}));
-  EXPECT_NE(battle->levelUpWindow.get(), nullptr);
-  battle->resultWindows.push_back(battle->levelUpWindow.get());
-  battle->Draw();  // the top one, alive
+  EXPECT_TRUE(In().allEnemies().empty());
+  EXPECT_TRUE(In().activeEnemies().empty());
+  EXPECT_TRUE(In().spawningEnemies().empty());
+  EXPECT_EQ(Out().negotiationMonster(), nullptr);
+  EXPECT_FALSE(In().ambush());
 }
 
 // Monsters the data does not have: a line on stderr each, and the battle goes on without them.
@@ -618,8 +608,8 @@ TEST_F(BattleSetupTest, MonstersTheDataLacksAreLeftOutWithAMessage) {
     const std::string err = reports.Take();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
     EXPECT_NE(err.find("monster"), std::string::npos) << err;
-    EXPECT_TRUE(battle->allEnemies.empty());
-    EXPECT_TRUE(battle->spawningEnemies.empty());
+    EXPECT_TRUE(In().allEnemies().empty());
+    EXPECT_TRUE(In().spawningEnemies().empty());
     // Nobody to fight: the battle is simply won once the banner is gone.
     int result = 0;
     for (int n = 0; n < 100 && result == 0; ++n) result = Frame();
@@ -631,7 +621,7 @@ TEST_F(BattleSetupTest, MonstersTheDataLacksAreLeftOutWithAMessage) {
   battle->StartBossBattle(5000);
   const std::string err = reports.Take();
   EXPECT_NE(err.find("5000"), std::string::npos) << err;
-  EXPECT_TRUE(battle->allEnemies.empty());
+  EXPECT_TRUE(In().allEnemies().empty());
 }
 
 // Both one-style tables at every edge of their bands: the first for the plain formations, the

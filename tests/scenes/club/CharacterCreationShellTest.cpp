@@ -34,7 +34,7 @@ void Stroke(SDL_Scancode key) {
 engine::ShellConfig CreationShell() {
   engine::ArchiveIndex::Instance()->Build(
       std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
-  return {[](engine::SceneManager&) {}, scenes::GameShellConfig().teardown};
+  return {[](engine::SceneManager&) {}, scenes::GameShellConfig().teardown, ""};
 }
 
 // Japanese typed on the desktop arrives as UTF-8 text events and reaches the fields as CP932.

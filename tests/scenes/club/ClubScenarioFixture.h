@@ -12,7 +12,7 @@
 #include "platform/Sjis.h"
 #include "scenes/ScenarioFixture.h"
 #include "scenes/club/Club.h"
-#include "scenes/field/FieldWindows.h"
+#include "scenes/club/ClubroomWindows.h"
 
 namespace test {
 
@@ -38,7 +38,7 @@ class ClubScenarioTest : public GameScenarioTest {
   }
 
   static interface::MenuSystem& Menus() { return *interface::MenuSystem::Instance(); }
-  static scenes::FieldWindows& Windows() { return *scenes::FieldWindows::Instance(); }
+  static scenes::ClubroomWindows& Windows() { return *scenes::ClubroomWindows::Instance(); }
   static Ids PartyIds() {
     Ids ids;
     scenes::Club::Instance()->CollectPartyIds(ids);

@@ -18,7 +18,7 @@
 #include "interface/windows/TextImagePool.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
-#include "scenes/field/FieldWindows.h"
+#include "scenes/club/ClubroomWindows.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ class ClubroomDrawTest : public test::QueuedQuadTest {
   }
   static float F(int32_t v) { return static_cast<float>(v); }
 
-  scenes::FieldWindows& windows = *scenes::FieldWindows::Instance();
+  scenes::ClubroomWindows& windows = *scenes::ClubroomWindows::Instance();
   interface::MenuSystem& menus = *interface::MenuSystem::Instance();
 };
 

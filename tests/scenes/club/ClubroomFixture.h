@@ -20,7 +20,7 @@
 #include "scenes/GameSetup.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
-#include "scenes/field/FieldWindows.h"
+#include "scenes/club/ClubroomWindows.h"
 
 namespace test {
 
@@ -41,12 +41,12 @@ class ClubroomTest : public WindowInputTest {
   void TearDown() override {
     // The windows hold pool images and a creation; they go before the pool and the club.
     services_.End();
-    engine::g_schoolSceneRequest = {};
+    engine::ClearSceneChangeRequest();
     WindowInputTest::TearDown();
   }
 
   static scenes::Club& Club() { return *scenes::Club::Instance(); }
-  static scenes::FieldWindows& Windows() { return *scenes::FieldWindows::Instance(); }
+  static scenes::ClubroomWindows& Windows() { return *scenes::ClubroomWindows::Instance(); }
 
   // A party of the four sample members (ids 1 to 4) and club members of the given ids.
   static void FillClub(const std::vector<int32_t>& clubIds, size_t partySize = 4) {

@@ -14,7 +14,7 @@
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubScenarioFixture.h"
-#include "scenes/field/FieldWindows.h"
+#include "scenes/club/ClubroomWindows.h"
 #include "scenes/school/SchoolScene.h"
 
 namespace {

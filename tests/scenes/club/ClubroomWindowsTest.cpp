@@ -17,13 +17,13 @@ using test::ClubroomTest;
 using Ids = std::vector<int32_t>;
 
 TEST_F(ClubroomTest, TheDoorOpensTheMenuOfTheSampleLayout) {
-  std::vector<scenes::FieldWindow> told;
-  Windows().SetOpenerHook([&told](scenes::FieldWindow w, int) { told.push_back(w); });
+  int told = 0;
+  Windows().SetOpenerHook([&told] { ++told; });
   Windows().OpenClubroomMenu();
   scenes::ClubroomMenu& menu = Windows().clubroomMenu;
   ASSERT_EQ(Menus().OpenCount(), 1u);
   EXPECT_EQ(Menus().TopWindow(), &menu);
-  EXPECT_EQ(told, std::vector<scenes::FieldWindow>{scenes::FieldWindow::ClubroomMenu});
+  EXPECT_EQ(told, 1);
   EXPECT_EQ(menu.x, 32);
   EXPECT_EQ(menu.y, 32);
   EXPECT_EQ(menu.rows,
@@ -300,11 +300,11 @@ TEST_F(ClubroomTest, SaveWritesTheGameAndKeepsTheMenuOpen) {
 
 TEST_F(ClubroomTest, QuitAsksTheSchoolToEndTheGame) {
   FillClub({});
-  engine::g_schoolSceneRequest.sceneName = "SCHOOL";
+  engine::g_sceneChangeRequest.sceneName = "SCHOOL";
   Choose("終了");
   EXPECT_FALSE(Menus().AnyOpen());
-  EXPECT_EQ(engine::g_schoolSceneRequest.pending, 1);
-  EXPECT_EQ(engine::g_schoolSceneRequest.sceneName, "");
+  EXPECT_EQ(engine::g_sceneChangeRequest.pending, 1);
+  EXPECT_EQ(engine::g_sceneChangeRequest.sceneName, "");
 }
 
 TEST_F(ClubroomTest, CancelPutsThePartyBackBelowTheDoor) {

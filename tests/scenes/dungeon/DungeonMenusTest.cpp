@@ -18,13 +18,14 @@ using scenes::FloorSelectMenu;
 
 class DungeonMenusTest : public test::FieldMenuTest {
  protected:
-  static DungeonSelectMenu& Dungeons() { return Fields().dungeonSelect; }
-  static FloorSelectMenu& Floors() { return Fields().floorSelect; }
+  static scenes::DungeonMenus& DungeonMenus() { return *scenes::DungeonMenus::Instance(); }
+  static DungeonSelectMenu& Dungeons() { return DungeonMenus().dungeonSelect; }
+  static FloorSelectMenu& Floors() { return DungeonMenus().floorSelect; }
   static scenes::DungeonFloor& TheFloor() { return *scenes::DungeonFloor::Instance(); }
   static std::string Utf8(const char* text) { return platform::Utf8ToCp932(text); }
   // The dungeon chosen in the dungeon selection, its floor selection on top.
   void ChooseDungeon(int row) {
-    Fields().OpenDungeonSelectMenu();
+    DungeonMenus().OpenDungeonSelectMenu();
     Dungeons().cursor = row;
     Frame(kDecide);
   }
@@ -44,8 +45,8 @@ class DungeonMenusTest : public test::FieldMenuTest {
     return scratch.glyphPalette()[64];
   }
   static bool EnteredTheDungeon() {
-    return engine::g_schoolSceneRequest.pending &&
-           engine::g_schoolSceneRequest.sceneName == "DUNGEON";
+    return engine::g_sceneChangeRequest.pending &&
+           engine::g_sceneChangeRequest.sceneName == "DUNGEON";
   }
 };
 
@@ -58,7 +59,7 @@ TEST_F(DungeonMenusTest, TheFirstDungeonIsAlwaysOfferedAndEachBeatenBossOpensThe
                {0x100, {1}},    {-1, {1, 2, 3, 4, 5, 6, 7, 8, 9}}};
   for (const auto& c : cases) {
     Game().bossBits = c.bossBits;
-    Fields().OpenDungeonSelectMenu();
+    DungeonMenus().OpenDungeonSelectMenu();
     EXPECT_EQ(Dungeons().ids, c.ids) << c.bossBits;
     EXPECT_EQ(Dungeons().rows.size(), c.ids.size());
     Menus().CloseAll();
@@ -67,7 +68,7 @@ TEST_F(DungeonMenusTest, TheFirstDungeonIsAlwaysOfferedAndEachBeatenBossOpensThe
 
 TEST_F(DungeonMenusTest, TheDungeonRowsAreTheNumberInFullWidthDigitsAndMen) {
   Game().bossBits = 0xFF;
-  Fields().OpenDungeonSelectMenu();
+  DungeonMenus().OpenDungeonSelectMenu();
   ASSERT_EQ(Dungeons().rows.size(), 9u);
   const std::string men = Utf8("面");
   for (int n = 1; n <= 9; ++n) {
@@ -105,14 +106,14 @@ TEST_F(DungeonMenusTest, DecideOpensTheFloorsOfTheRowsDungeon) {
 TEST_F(DungeonMenusTest, CancelInTheDungeonSelectionStepsThePartyOffTheEntrance) {
   FillParty(2);
   TheClub().PlaceAt(64, 416, 3);
-  Fields().OpenDungeonSelectMenu();
+  DungeonMenus().OpenDungeonSelectMenu();
   EXPECT_EQ(Frame(kCancel), 0);
   EXPECT_FALSE(Menus().AnyOpen());
   EXPECT_EQ(TheClub().LeaderPosition().x, 64);
   EXPECT_EQ(TheClub().LeaderPosition().y, 416 - 32);
   EXPECT_EQ(TheClub().LeaderPosition().facing, 3);
   EXPECT_TRUE(sounds.empty());
-  EXPECT_FALSE(engine::g_schoolSceneRequest.pending);
+  EXPECT_FALSE(engine::g_sceneChangeRequest.pending);
 }
 
 TEST_F(DungeonMenusTest, TheFloorsOfADungeonAreItsStagesTintedOnceTheirBossIsBeaten) {
@@ -192,7 +193,7 @@ TEST_F(DungeonMenusTest, AShortcutEntersAtItsDepth) {
   } cases[] = {{8, 0, 1}, {8, 2, 200}, {8, 5, 499}, {9, 1, 100}, {9, 5, 500}};
   Game().depthBits = 0b11111 | 0b11111 << 16;
   for (const auto& c : cases) {
-    engine::g_schoolSceneRequest = {};
+    engine::ClearSceneChangeRequest();
     Menus().OpenWindow(Floors(), c.dungeon);
     Floors().cursor = c.row;
     EXPECT_EQ(Frame(kDecide), 0);
@@ -236,7 +237,7 @@ TEST_F(DungeonMenusTest, AFloorListWithNoRowsDoesNothingOnDecide) {
     EXPECT_EQ(Floors().cursor, 0);
   }
   EXPECT_TRUE(sounds.empty());
-  EXPECT_FALSE(engine::g_schoolSceneRequest.pending);
+  EXPECT_FALSE(engine::g_sceneChangeRequest.pending);
   EXPECT_FALSE(scenes::DungeonFloor::Exists() && TheFloor().dungeon != 0);
   EXPECT_EQ(Frame(kCancel), 0);
   EXPECT_EQ(Menus().TopWindow(), &Menus().messageBox);
@@ -251,21 +252,21 @@ TEST_F(DungeonMenusTest, AStageThatCannotBeEnteredKeepsTheSchool) {
   EXPECT_EQ(Frame(kDecide), 0);
   const std::string said = reports.Take();
   EXPECT_FALSE(said.empty());
-  EXPECT_FALSE(engine::g_schoolSceneRequest.pending);
+  EXPECT_FALSE(engine::g_sceneChangeRequest.pending);
   EXPECT_EQ(Menus().TopWindow(), &Floors());
 }
 
 TEST_F(DungeonMenusTest, TheDungeonCursorIsKeptAndComesBackOntoARow) {
   Game().bossBits = 0b111;
-  Fields().OpenDungeonSelectMenu();
+  DungeonMenus().OpenDungeonSelectMenu();
   Frame(kUp);
   EXPECT_EQ(Dungeons().cursor, 3);
   Menus().CloseAll();
-  Fields().OpenDungeonSelectMenu();
+  DungeonMenus().OpenDungeonSelectMenu();
   EXPECT_EQ(Dungeons().cursor, 3);
   Menus().CloseAll();
   Game().bossBits = 0;
-  Fields().OpenDungeonSelectMenu();
+  DungeonMenus().OpenDungeonSelectMenu();
   EXPECT_EQ(Dungeons().cursor, 0);
   Frame(kDecide);
   EXPECT_EQ(Floors().dungeon, 1);

@@ -154,7 +154,7 @@ class DungeonSceneTest : public DungeonFloorTestOn<QueuedQuadTest> {
   }
   void TearDown() override {
     scene.reset();
-    engine::g_dungeonSceneRequest = {};
+    engine::ClearSceneChangeRequest();
     services_.End();
     platform::SetClock(nullptr);
     DungeonFloorTestOn::TearDown();

@@ -16,6 +16,7 @@
 #include "interface/effects/ScreenFades.h"
 #include "interface/effects/SpriteEffects.h"
 #include "platform/Sjis.h"
+#include "scenes/battle/BattlePeer.h"
 #include "scenes/floor/DungeonFloor.h"
 #include "scenes/people/SchoolCharacter.h"
 
@@ -108,7 +109,7 @@ TEST_F(DungeonSceneTest, EnterStartsTheVisitAfresh) {
   game.winCounter = 7;
   game.treasureChance = 1;
   game.finalBossFlag = 1;
-  engine::RequestDungeonSceneChange("TITLE");
+  engine::RequestSceneChange("TITLE");
   scene->backToSchool = 1;
   scene->pendingPapers = {1, 1};
   scene->ArmSpecialEvent(SpecialEventKind::StageBoss);
@@ -124,8 +125,8 @@ TEST_F(DungeonSceneTest, EnterStartsTheVisitAfresh) {
   EXPECT_EQ(game.winCounter, 0);
   EXPECT_EQ(game.treasureChance, 0);
   EXPECT_EQ(game.finalBossFlag, 0);
-  EXPECT_EQ(engine::g_dungeonSceneRequest.pending, 0);
-  EXPECT_EQ(engine::g_dungeonSceneRequest.sceneName, "");
+  EXPECT_EQ(engine::g_sceneChangeRequest.pending, 0);
+  EXPECT_EQ(engine::g_sceneChangeRequest.sceneName, "");
   EXPECT_EQ(scene->backToSchool, 0);
   EXPECT_TRUE(scene->pendingPapers.empty());
   EXPECT_FALSE(scene->SpecialEventArmed());
@@ -247,8 +248,8 @@ TEST_F(DungeonSceneTest, TheCountdownCountsCompletedStepsAndRollsBelowOne) {
   (void)Frame();
   EXPECT_EQ(scene->encounterCountdown, 0);
   ASSERT_NE(scene->battle, nullptr);
-  EXPECT_EQ(scene->battle->kind, BattleKind::Normal);
-  EXPECT_EQ(scene->battle->formation, 50);
+  EXPECT_EQ(scene->battle->kind(), BattleKind::Normal);
+  EXPECT_EQ(test::BattlePeer(*scene->battle).formation(), 50);
   EXPECT_EQ(scene->State(), State::Shattering);
   EXPECT_EQ(scene->nextState, State::Battle);
 }
@@ -288,8 +289,8 @@ TEST_F(DungeonSceneTest, TheEncounterRollDrawsInItsOrder) {
       got.result = scene->RollEncounter();
       got.event = scene->specialEvent;
       if (scene->battle) {
-        got.boss = scene->battle->kind == BattleKind::Boss;
-        if (!got.boss) got.formation = scene->battle->formation;
+        got.boss = scene->battle->kind() == BattleKind::Boss;
+        if (!got.boss) got.formation = test::BattlePeer(*scene->battle).formation();
       }
       ASSERT_EQ(got, expected) << "seed " << seed * 7919 << ", case " << (&c - cases);
       ++seen[{got.event, got.boss}];
@@ -384,7 +385,7 @@ TEST_F(DungeonSceneTest, AFiringEventClosesTheWindowsAndShattersIntoItsFight) {
     EXPECT_EQ(scene->shards.shards().size(), 4u);
     if (c.next == State::Battle) {
       ASSERT_NE(scene->battle, nullptr);
-      EXPECT_EQ(scene->battle->kind,
+      EXPECT_EQ(scene->battle->kind(),
                 c.kind == SpecialEventKind::StageBoss ? BattleKind::Boss : BattleKind::Star);
     } else {
       EXPECT_NE(scene->bonusBeatRush, nullptr);
@@ -419,8 +420,8 @@ TEST_F(DungeonSceneTest, TheShatterCapturesTheFloorIntoItsTexture) {
 TEST_F(DungeonSceneTest, ALostBattleGoesToTheTitle) {
   scene->StartNormalBattle(50);
   scene->SetState(State::Battle);
-  scene->battle->state = BattleState::GameOver;
-  scene->battle->gameOverAlpha = 1.0f;
+  test::BattlePeer(*scene->battle).state() = BattleState::GameOver;
+  test::BattlePeer(*scene->battle).gameOverAlpha() = 1.0f;
   EXPECT_EQ(Frame({kZ}), 1);
   EXPECT_EQ(scene->nextSceneName, "TITLE");
   EXPECT_EQ(scene->battle, nullptr);
@@ -430,7 +431,7 @@ TEST_F(DungeonSceneTest, AWonBattleCountsForStarChanceAndExploringGoesOn) {
   Game().starRecord = Stars(0, 10, data::StarMode::StarChance);
   scene->StartNormalBattle(50);
   scene->SetState(State::Battle);
-  scene->battle->state = BattleState::End;
+  test::BattlePeer(*scene->battle).state() = BattleState::End;
   const int32_t seed = Random().seed();
   EXPECT_EQ(Frame(), 0);
   EXPECT_EQ(scene->battle, nullptr);
@@ -451,9 +452,9 @@ TEST_F(DungeonSceneTest, AStageBossThatSendsThePartyHomeKeepsItsBattleTillTheNex
   scene->StartStageBossBattle();
   scene->SetState(State::Battle);
   Battle* boss = scene->battle.get();
-  boss->state = BattleState::StageBossBeaten;
+  test::BattlePeer(*boss).state() = BattleState::StageBossBeaten;
   EXPECT_EQ(Frame(), 0);
-  EXPECT_EQ(engine::g_dungeonSceneRequest.pending, 1);
+  EXPECT_EQ(engine::g_sceneChangeRequest.pending, 1);
   EXPECT_EQ(scene->battle.get(), boss) << "not deleted here";
   EXPECT_EQ(Game().starRecord, Stars(0, 10, data::StarMode::StarChance)) << "not counted";
   EXPECT_EQ(MusicKey(), "ダンジョン");
@@ -465,7 +466,7 @@ TEST_F(DungeonSceneTest, AStageBossThatSendsThePartyHomeKeepsItsBattleTillTheNex
   scene->Enter();
   scene->StartNormalBattle(50);
   EXPECT_NE(scene->battle.get(), nullptr);
-  EXPECT_EQ(scene->battle->kind, BattleKind::Normal);
+  EXPECT_EQ(scene->battle->kind(), BattleKind::Normal);
 }
 
 TEST_F(DungeonSceneTest, TheFinalBossLeadsToTheEndingByTheDiaries) {
@@ -484,7 +485,7 @@ TEST_F(DungeonSceneTest, TheFinalBossLeadsToTheEndingByTheDiaries) {
     Game().finalBossFlag = 1;
     scene->StartNormalBattle(50);
     scene->SetState(State::Battle);
-    scene->battle->state = BattleState::End;
+    test::BattlePeer(*scene->battle).state() = BattleState::End;
     EXPECT_EQ(Frame(), 0);
     EXPECT_EQ(scene->battle, nullptr);
     EXPECT_EQ(scene->State(), State::ExploringFloor);
@@ -495,7 +496,7 @@ TEST_F(DungeonSceneTest, TheFinalBossLeadsToTheEndingByTheDiaries) {
     ASSERT_GT(FramesUntil([] { return Menus().TopWindow() == &Menus().messageBox; }, {}, 30), 0);
     EXPECT_TRUE(MessageShows(c.firstLine)) << c.diaries;
     // To its end: the credits are asked for, and the scene leaves for them.
-    ASSERT_GT(FramesUntil([] { return engine::g_dungeonSceneRequest.pending != 0; }, {kZ}, 200), 0);
+    ASSERT_GT(FramesUntil([] { return engine::g_sceneChangeRequest.pending != 0; }, {kZ}, 200), 0);
     EXPECT_EQ(Frame(), 1);
     EXPECT_EQ(scene->nextSceneName, "CREDIT");
     Menus().CloseAll();
@@ -750,7 +751,7 @@ TEST_F(DungeonBottomTest, TheBossCellStartsOnlyAPendingBoss) {
   const engine::Vec2 cell = EventPosition(FloorEventKey::BossCell);
   StepOnto(cell);
   ASSERT_NE(scene->battle, nullptr);
-  EXPECT_EQ(scene->battle->kind, BattleKind::Boss);
+  EXPECT_EQ(scene->battle->kind(), BattleKind::Boss);
   EXPECT_EQ(scene->State(), State::Shattering);
   EXPECT_EQ(scene->nextState, State::Battle);
   EXPECT_EQ(Game().finalBossFlag, 0);
@@ -768,15 +769,15 @@ TEST_F(DungeonSceneTest, AStageBossInTheLastDungeonIsTheFinalBoss) {
   scene->Enter();
   scene->StartStageBossBattle();
   ASSERT_NE(scene->battle, nullptr);
-  EXPECT_EQ(scene->battle->kind, BattleKind::Boss);
+  EXPECT_EQ(scene->battle->kind(), BattleKind::Boss);
   EXPECT_EQ(Game().finalBossFlag, 1);
 }
 
 TEST_F(DungeonSceneTest, TheMailboxLeavesAtOnceAndNothingIsDrawn) {
-  engine::RequestDungeonSceneChange("CREDIT");
+  engine::RequestSceneChange("CREDIT");
   EXPECT_EQ(scene->Update(), 1);
   EXPECT_EQ(scene->nextSceneName, "CREDIT");
-  EXPECT_EQ(engine::g_dungeonSceneRequest.pending, 1) << "only Enter clears it";
+  EXPECT_EQ(engine::g_sceneChangeRequest.pending, 1) << "only Enter clears it";
   (void)RenderQuads();
   scene->Draw();
   EXPECT_TRUE(RenderQuads().empty());

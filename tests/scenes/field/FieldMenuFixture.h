@@ -15,7 +15,7 @@
 namespace test {
 
 // The field windows that lead into a dungeon: the field window fixture with a silent sound
-// system for the floor's music, the dungeon floor and the school's scene request.
+// system for the floor's music, the dungeon floor and the scene change request.
 class FieldMenuTest : public FieldWindowTest {
  protected:
   void SetUp() override {
@@ -24,7 +24,7 @@ class FieldMenuTest : public FieldWindowTest {
   }
   void TearDown() override {
     services_.End();
-    engine::g_schoolSceneRequest = {};
+    engine::ClearSceneChangeRequest();
     FieldWindowTest::TearDown();
   }
 

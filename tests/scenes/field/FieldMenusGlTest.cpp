@@ -16,6 +16,7 @@
 #include "interface/windows/TextImagePool.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
+#include "scenes/dungeon/DungeonMenus.h"
 #include "scenes/field/FieldWindows.h"
 
 namespace {
@@ -83,19 +84,21 @@ TEST_F(FieldMenusGlTest, TheDungeonAndFloorSelectionsInTheirFrames) {
   game.bossBits = 0xFF;
   game.depthBits = 0b111;
   game.beatenStageBosses = {1 << 16 | 8};
-  fields.OpenDungeonSelectMenu();
-  fields.dungeonSelect.cursor = 7;
+  scenes::DungeonMenus& dungeonMenus = *scenes::DungeonMenus::Instance();
+  dungeonMenus.OpenDungeonSelectMenu();
+  dungeonMenus.dungeonSelect.cursor = 7;
   Shoot("dungeon-select");
-  EXPECT_GT(Light(32, 32, 32 + fields.dungeonSelect.rect.right, 32 + 9 * 18), 200);
+  EXPECT_GT(Light(32, 32, 32 + dungeonMenus.dungeonSelect.rect.right, 32 + 9 * 18), 200);
 
-  menus.OpenWindow(fields.floorSelect, 8);
+  menus.OpenWindow(dungeonMenus.floorSelect, 8);
   Shoot("floor-select");
   // The stage and three depths, in four rows of text over the dungeon list.
   for (int row = 0; row < 4; ++row) {
-    EXPECT_GT(Light(32 + 16, 32 + 18 * row, 32 + fields.floorSelect.rect.right, 50 + 18 * row), 20)
+    EXPECT_GT(
+        Light(32 + 16, 32 + 18 * row, 32 + dungeonMenus.floorSelect.rect.right, 50 + 18 * row), 20)
         << row;
   }
-  EXPECT_EQ(fields.floorSelect.rows.size(), 4u);
+  EXPECT_EQ(dungeonMenus.floorSelect.rows.size(), 4u);
 }
 
 TEST_F(FieldMenusGlTest, TheItemPickerWithItsEquipmentBoxBesideTheList) {

@@ -14,7 +14,7 @@
 namespace {
 
 using scenes::Club;
-using scenes::FieldWindow;
+using test::Opener;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -137,7 +137,7 @@ TEST_F(SchoolScenarioTest, ThePartyWalksTalksMeetsAWallAndReachesTheDoor) {
   EXPECT_EQ(Entry(0).x, 288);
   Hold(SDL_SCANCODE_UP, 4);
   EXPECT_EQ(Entry(0).y, 96);
-  EXPECT_EQ(openers_->calls, (std::vector<test::OpenerLog::Call>{{FieldWindow::ClubroomMenu, 0}}));
+  EXPECT_EQ(openers_->calls, (std::vector<test::OpenerLog::Call>{{Opener::ClubroomMenu, 0}}));
   EXPECT_EQ(Club::Instance()->visible, 0);
   EXPECT_EQ(shell_->sceneManager()->current(), school_);
 }

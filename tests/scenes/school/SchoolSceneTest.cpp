@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using scenes::Club;
-using scenes::FieldWindow;
 using scenes::SchoolScene;
+using test::Opener;
 using Calls = std::vector<test::OpenerLog::Call>;
 
 // Every school line as two pages, the second its own id, so the box tells which line it shows;
@@ -57,7 +57,7 @@ class SchoolSceneTest : public testing::Test {
   void TearDown() override {
     scene.reset();
     services_.End();
-    engine::g_schoolSceneRequest = {};
+    engine::ClearSceneChangeRequest();
   }
 
   // One update with what is held and whether decide was newly pressed.
@@ -101,14 +101,14 @@ TEST_F(SchoolSceneTest, BuiltWithTheSchoolMapAndFivePeople) {
 
 TEST_F(SchoolSceneTest, EnterPlacesThePartyBelowTheDoor) {
   Club::Instance()->visible = 0;
-  engine::RequestSchoolSceneChange("DUNGEON");
+  engine::RequestSceneChange("DUNGEON");
   scene->state = SchoolScene::kFinished;
   scene->fadeAlpha = 0.5f;
   scene->Enter();
   EXPECT_EQ(scene->state, SchoolScene::kWalking);
   EXPECT_EQ(scene->fadeAlpha, 1.0f);
-  EXPECT_EQ(engine::g_schoolSceneRequest.pending, 0);
-  EXPECT_TRUE(engine::g_schoolSceneRequest.sceneName.empty());
+  EXPECT_EQ(engine::g_sceneChangeRequest.pending, 0);
+  EXPECT_TRUE(engine::g_sceneChangeRequest.sceneName.empty());
   EXPECT_EQ(Club::Instance()->visible, 1);
   ASSERT_EQ(Club::Instance()->trail().size(), 16u);
   for (const data::TrailPoint& point : Club::Instance()->trail()) {
@@ -181,7 +181,7 @@ TEST_F(SchoolSceneTest, WalkingIntoAPersonTurnsBothAndTakesNoStep) {
 
 TEST_F(SchoolSceneTest, DecideWithNobodyAheadOpensTheCommandMenuWithoutEscape) {
   Frame(0, 0, true);
-  EXPECT_EQ(openers.calls, (Calls{{FieldWindow::CommandMenu, 0}}));
+  EXPECT_EQ(openers.calls, (Calls{{Opener::CommandMenu, 0}}));
   EXPECT_EQ(Menus().TopWindow(), &scenes::FieldWindows::Instance()->commandMenu);
 }
 
@@ -230,7 +230,7 @@ TEST_F(SchoolSceneTest, DecideWhileSteppingOpensTheCommandMenu) {
   PlaceOnCell(11, 5, 3);
   Frame(0, 1, true);
   EXPECT_EQ(Pending(), 3u);
-  EXPECT_EQ(openers.calls, (Calls{{FieldWindow::CommandMenu, 0}}));
+  EXPECT_EQ(openers.calls, (Calls{{Opener::CommandMenu, 0}}));
   EXPECT_EQ(Person(3).facing, 3);
 }
 
@@ -251,9 +251,9 @@ TEST_F(SchoolSceneTest, TheWayDownOpensOnceTheStepIsComplete) {
     for (int i = 0; i < 3; ++i) Frame(0, 1);
     EXPECT_TRUE(openers.calls.empty()) << "not while walking onto the cell";
     Frame(0, 0);
-    EXPECT_EQ(openers.calls, (Calls{{FieldWindow::DungeonSelectMenu, 0}})) << col;
+    EXPECT_EQ(openers.calls, (Calls{{Opener::DungeonSelectMenu, 0}})) << col;
     EXPECT_EQ(Club::Instance()->visible, 1);
-    EXPECT_EQ(Menus().TopWindow(), &scenes::FieldWindows::Instance()->dungeonSelect);
+    EXPECT_EQ(Menus().TopWindow(), &scenes::DungeonMenus::Instance()->dungeonSelect);
     // Standing on it opens nothing more.
     Menus().CloseAll();
     Frame(0, 0);
@@ -274,7 +274,7 @@ TEST_F(SchoolSceneTest, TheDoorOpensTheClubroomAndHidesTheParty) {
   EXPECT_EQ(Club::Instance()->visible, 1);
   Frame(0, -1);
   EXPECT_EQ(Leader().y, 96);
-  EXPECT_EQ(openers.calls, (Calls{{FieldWindow::ClubroomMenu, 0}}));
+  EXPECT_EQ(openers.calls, (Calls{{Opener::ClubroomMenu, 0}}));
   EXPECT_EQ(Club::Instance()->visible, 0);
 }
 
@@ -296,21 +296,21 @@ TEST_F(SchoolSceneTest, WhileAWindowIsOpenTheTopWindowTakesTheInput) {
 }
 
 TEST_F(SchoolSceneTest, AQuitRequestFadesToBlackInTwentyUpdates) {
-  engine::RequestSchoolSceneChange("");
+  engine::RequestSceneChange("");
   for (int i = 1; i < 20; ++i) ASSERT_EQ(Frame(0, 1), 0) << i;
   EXPECT_EQ(scene->state, SchoolScene::kFadingOut);
   EXPECT_EQ(Pending(), 0u) << "no walking while fading";
   EXPECT_EQ(Frame(0, 0), 1);
   EXPECT_EQ(scene->state, SchoolScene::kFinished);
   EXPECT_EQ(scene->fadeAlpha, 1.0f);
-  EXPECT_EQ(engine::g_schoolSceneRequest.pending, 0);
+  EXPECT_EQ(engine::g_sceneChangeRequest.pending, 0);
   EXPECT_TRUE(scene->GetNextSceneName().empty());
   EXPECT_EQ(Frame(0, 0), 1);
 }
 
 TEST_F(SchoolSceneTest, TheRequestedSceneBecomesTheNextScene) {
   Frame(0, 0, true);  // a window is open: the fade starts all the same
-  engine::RequestSchoolSceneChange("DUNGEON");
+  engine::RequestSceneChange("DUNGEON");
   EXPECT_EQ(Frame(0, 0), 0);
   EXPECT_EQ(scene->state, SchoolScene::kFadingOut);
   EXPECT_FLOAT_EQ(scene->fadeAlpha, 0.05f);
