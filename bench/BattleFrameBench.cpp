@@ -4,10 +4,10 @@
 
 #include "SceneFrame.h"
 #include "data/MemberRecord.h"
+#include "data/Roster.h"
 #include "engine/RandomGenerator.h"
 #include "engine/graphics/Graphics.h"
 #include "scenes/battle/Battle.h"
-#include "scenes/club/Club.h"
 #include "scenes/floor/DungeonFloor.h"
 
 namespace {
@@ -44,7 +44,7 @@ struct Fight {
   Fight() {
     gl = bench::SampleDataOnDevice();
     if (!gl) return;
-    scenes::Club& club = *scenes::Club::Instance();
+    data::Roster& roster = *data::Roster::Instance();
     for (int32_t id = 1; id <= 4; ++id) {
       data::MemberRecord member;
       member.id = id;
@@ -60,7 +60,7 @@ struct Fight {
       member.armourItem = 3;
       member.shieldItem = 4;
       member.actionWeights = {30, 20, 15, 10, 10, 10, 5};
-      club.AddPartyMember(member);
+      roster.AddPartyMember(member);
     }
     if (!scenes::DungeonFloor::Instance()->EnterDungeon(1, 0)) return;
     engine::RandomGenerator::Instance()->SetSeed(2024);

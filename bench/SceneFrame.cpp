@@ -9,10 +9,10 @@
 #include "BenchSupport.h"
 #include "CountingAllocator.h"
 #include "data/MemberRecord.h"
+#include "data/Roster.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/Graphics.h"
 #include "platform/GlDevice.h"
-#include "scenes/club/Club.h"
 
 namespace bench {
 namespace {
@@ -42,13 +42,13 @@ platform::GlDevice* SampleDataOnDevice() {
 }
 
 void AddPlainParty() {
-  scenes::Club& club = *scenes::Club::Instance();
+  data::Roster& roster = *data::Roster::Instance();
   for (int32_t id = 1; id <= 4; ++id) {
     data::MemberRecord member;
     member.id = id;
     member.maxHp = member.hp = 50;
     member.graphicId = static_cast<uint16_t>(id * 7);
-    club.AddPartyMember(member);
+    roster.AddPartyMember(member);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "data/SaveFile.h"
 #include "engine/Singleton.h"
 #include "engine/app/SceneChangeRequest.h"
 #include "engine/app/Shell.h"
@@ -68,7 +67,6 @@ void EndGameServices() {
   engine::AppActive = 0;
   engine::RunInBackground = 0;
   interface::SetSoundEventPlayer(nullptr);
-  data::SetClubBlockHandlers({}, {});
   platform::ClearKeyboardState();
   platform::SetClock(nullptr);
 }

@@ -46,7 +46,7 @@ class ScopedDataHome {
 
 // Ends every game service through the game's own teardown list, then clears what else the shell
 // and ConnectGameServices leave in the process: typed characters, keys held, the scene change
-// request, the sound event player, the club's save block handlers, the clock.
+// request, the sound event player, the clock.
 void EndGameServices();
 
 // No game service when a test starts, none after it: a fixture holds one and sets up what its test

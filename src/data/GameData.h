@@ -63,12 +63,12 @@ class GameData : public engine::Singleton<GameData> {
 
   // 1 when "game.dat" can be read and begins like a save of any version.
   int32_t HasSaveFile();
-  // Writes the progress and the club as "game.dat", replacing it whole or not at all; false when
-  // nothing was written (the club not connected, the folder not writable).
+  // Writes the progress and the roster as "game.dat", replacing it whole or not at all; false
+  // when nothing was written (the folder not writable).
   bool SaveGame();
   // Resets the progress and reads "game.dat" of any version. True once the file was read through
-  // to its club block and the club restored from it; false for a missing, foreign or cut file,
-  // which leaves the reset progress (plus whatever came before the cut) and the club untouched.
+  // to its club block and the roster restored from it; false for a missing, foreign or cut file,
+  // which leaves the reset progress (plus whatever came before the cut) and the roster untouched.
   [[nodiscard]] bool LoadGame();
 
   // Sets bits | registered on the monster and returns its bits before; book texts reach its

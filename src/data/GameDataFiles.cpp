@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "data/SaveFile.h"
 #include "engine/files/LzssCodec.h"
 #include "platform/Report.h"
@@ -99,11 +100,6 @@ int32_t GameData::HasSaveFile() {
 }
 
 bool GameData::SaveGame() {
-  const ClubBlockWriter& club = ClubBlockWriterHandler();
-  if (!club) {
-    platform::Report("the club", "not connected to the save file; nothing was saved");
-    return false;
-  }
   PayloadWriter out;
   AppendSaveHeader(out.bytes, kSaveHeaderWord, SaveSignature(SaveVersion::V1006));
   out.I32(CountOf(monsterKnowledge.size()));
@@ -129,7 +125,7 @@ bool GameData::SaveGame() {
   out.I32(diaryBits);
   out.I32(bossBits);
   out.I32(talkCounter);
-  out.Append(club());
+  out.Append(Roster::Instance()->Serialize());
   return WriteFile(kSaveFile, out.bytes);
 }
 
@@ -164,12 +160,7 @@ bool GameData::LoadGame() {
     platform::Report("game.dat", "ends early; only its beginning was loaded");
     return false;
   }
-  const ClubBlockRestorer& club = ClubBlockRestorerHandler();
-  if (!club) {
-    platform::Report("the club", "not connected to the save file; it was not loaded");
-    return false;
-  }
-  club(*version, in.Rest());
+  Roster::Instance()->Restore(*version, in.Rest());
   return true;
 }
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <utility>
 
 namespace data {
 namespace {
@@ -42,16 +41,6 @@ bool FieldStartsWith(std::span<const uint8_t> payload, std::string_view bytes, s
   if (payload.size() < std::max(minSize, kSaveHeaderSize)) return false;
   return std::equal(bytes.begin(), bytes.end(), payload.begin() + kSignatureOffset,
                     [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
-}
-
-struct ClubHandlers {
-  ClubBlockWriter writer;
-  ClubBlockRestorer restorer;
-};
-
-ClubHandlers& Handlers() {
-  static ClubHandlers handlers;
-  return handlers;
 }
 
 }  // namespace
@@ -145,19 +134,18 @@ bool PayloadReader::U8(uint8_t& value) {
   return true;
 }
 
+bool PayloadReader::Bytes(size_t size, std::span<const uint8_t>& bytes) {
+  if (!Holds(1, size)) return false;
+  bytes = bytes_.subspan(offset_, size);
+  offset_ += size;
+  return true;
+}
+
 bool PayloadReader::Holds(int64_t count, size_t entrySize) const {
   if (count < 0) return false;
   const uint64_t left = bytes_.size() - offset_;
   // Divided rather than multiplied, so no count can overflow.
   return entrySize == 0 || static_cast<uint64_t>(count) <= left / entrySize;
 }
-
-void SetClubBlockHandlers(ClubBlockWriter writer, ClubBlockRestorer restorer) {
-  Handlers() = {std::move(writer), std::move(restorer)};
-}
-
-const ClubBlockWriter& ClubBlockWriterHandler() { return Handlers().writer; }
-
-const ClubBlockRestorer& ClubBlockRestorerHandler() { return Handlers().restorer; }
 
 }  // namespace data

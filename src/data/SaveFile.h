@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,6 +65,8 @@ class PayloadReader {
 
   [[nodiscard]] bool I32(int32_t& value);
   [[nodiscard]] bool U8(uint8_t& value);
+  // The next size bytes.
+  [[nodiscard]] bool Bytes(size_t size, std::span<const uint8_t>& bytes);
   // Whether count entries of entrySize bytes each remain (counted in 64 bits).
   bool Holds(int64_t count, size_t entrySize) const;
   std::span<const uint8_t> Rest() const { return bytes_.subspan(offset_); }
@@ -74,16 +75,5 @@ class PayloadReader {
   std::span<const uint8_t> bytes_;
   size_t offset_;
 };
-
-// The club keeps its members above this layer, so the scenes hand in the two ends of its save
-// block: the writer gives the whole block (size word first), the restorer takes the version and
-// every byte from the block's start to the end of the payload.
-using ClubBlockWriter = std::function<std::vector<uint8_t>()>;
-using ClubBlockRestorer = std::function<void(SaveVersion, std::span<const uint8_t>)>;
-
-// Empty functions disconnect the club: saves are then refused and loads leave it alone.
-void SetClubBlockHandlers(ClubBlockWriter writer, ClubBlockRestorer restorer);
-const ClubBlockWriter& ClubBlockWriterHandler();
-const ClubBlockRestorer& ClubBlockRestorerHandler();
 
 }  // namespace data

@@ -5,7 +5,7 @@
 #include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "data/MonsterDatabase.h"
-#include "data/SaveFile.h"
+#include "data/Roster.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/files/ArchiveIndex.h"
@@ -35,21 +35,6 @@
 namespace scenes {
 namespace {
 
-void RestoreClubBlock(data::SaveVersion version, std::span<const uint8_t> block) {
-  Club& club = *Club::Instance();
-  switch (version) {
-    case data::SaveVersion::V1006:
-      club.RestoreV1006(block);
-      break;
-    case data::SaveVersion::V1005:
-      club.RestoreV1005(block);
-      break;
-    default:  // 1.0.0.4 and the two before it have the short records
-      club.RestoreV1004(block);
-      break;
-  }
-}
-
 // The step that ends one service; at the process's own exit a Skip step is left to the system.
 template <class Service>
 engine::TeardownStep Ends(const char* name, engine::AtExit atExit = engine::AtExit::Run) {
@@ -63,8 +48,6 @@ constexpr engine::AtExit kSkip = engine::AtExit::Skip;
 void ConnectGameServices() {
   interface::SetSoundEventPlayer(
       [](const std::string& event) { data::GameData::Instance()->PlaySoundEvent(event); });
-  // The save file keeps the club's block, which only the club can write and restore.
-  data::SetClubBlockHandlers([] { return Club::Instance()->Serialize(); }, RestoreClubBlock);
 }
 
 void RegisterGameScenes(engine::SceneManager& manager) {
@@ -79,7 +62,7 @@ void RegisterGameScenes(engine::SceneManager& manager) {
 
 engine::ShellConfig GameShellConfig() {
   // Every service of the game ends here and nowhere else, after the scenes: holders of packs,
-  // textures and sounds go before the services they release into; the game data goes last but
+  // textures and sounds go before the services they release into; GameData goes last but
   // for the fonts.
   return {
       [](engine::SceneManager& manager) {
@@ -90,7 +73,9 @@ engine::ShellConfig GameShellConfig() {
           // The dungeon scene deletes the floor when it is left; a game that ends inside a dungeon
           // loses it here, where the scene manager's teardown of that scene would have.
           Ends<DungeonFloor>("DungeonFloor", kSkip),
+          // The party's actors share the roster's records.
           Ends<Club>("Club", kSkip),
+          Ends<data::Roster>("Roster", kSkip),
           Ends<data::MonsterDatabase>("MonsterDatabase", kSkip),
           Ends<data::ItemTable>("ItemTable", kSkip),
           // The scenes' windows stand on the menu system's stack; they go first.

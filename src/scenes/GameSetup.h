@@ -4,7 +4,7 @@
 
 namespace scenes {
 
-// Lets the layers below reach the game data where they may not include it: effects play their
+// Lets the layers below reach GameData where they may not include it: effects play their
 // sound events through its sound list.
 void ConnectGameServices();
 

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "SampleMember.h"
 #include "TestSupport.h"
 #include "data/SaveFixtures.h"
 #include "engine/RandomGenerator.h"
-#include "interface/effects/SoundEvents.h"
-#include "scenes/GameSetup.h"
-#include "scenes/club/Club.h"
-#include "scenes/club/ClubFixture.h"
 
 namespace data {
 namespace {
@@ -14,32 +11,18 @@ namespace {
 using test::I32At;
 using test::PayloadBuilder;
 
-// The save file with the game's own club, connected as at start-up.
+// The save file with the sample members in the roster.
 class SaveClubTest : public test::SaveFileTest {
  protected:
   void SetUp() override {
     SaveFileTest::SetUp();
-    scenes::ConnectGameServices();
     engine::RandomGenerator::Instance()->SetSeed(12345);
-  }
-  void TearDown() override {
-    services_.End();
-    SaveFileTest::TearDown();
-  }
-  static scenes::Club& Club() { return *scenes::Club::Instance(); }
-  static std::vector<MemberRecord> PartyRecords() {
-    std::vector<MemberRecord> out;
-    for (const auto& member : Club().party()) out.push_back(member->record);
-    return out;
-  }
-  static std::vector<MemberRecord> ClubRecords() {
-    return {Club().clubList().begin(), Club().clubList().end()};
   }
 };
 
 TEST_F(SaveClubTest, AFreshGameWithAFullPartyIs2593Bytes) {
   game().ResetForNewGame();
-  for (const MemberRecord& member : test::SampleClubMembers()) Club().AddPartyMember(member);
+  for (const MemberRecord& member : test::SampleClubMembers()) roster().AddPartyMember(member);
   ASSERT_TRUE(game().SaveGame());
   const auto payload = ReadPayload("game.dat");
   ASSERT_TRUE(payload);
@@ -52,22 +35,22 @@ TEST_F(SaveClubTest, AFreshGameWithAFullPartyIs2593Bytes) {
 
 TEST_F(SaveClubTest, TheRosterComesBackInItsOrder) {
   const std::vector<MemberRecord> members = test::SampleClubMembers();
-  Club().AddPartyMember(members[2]);
-  Club().AddPartyMember(members[0]);
-  Club().AddClubMember(members[3]);
-  Club().AddClubMember(members[1]);
-  Club().PartyMemberAt(1).record.kills = 77;
+  roster().AddPartyMember(members[2]);
+  roster().AddPartyMember(members[0]);
+  roster().AddClubMember(members[3]);
+  roster().AddClubMember(members[1]);
+  roster().PartyRecordAt(1).kills = 77;
   const std::vector<MemberRecord> party = PartyRecords();
   const std::vector<MemberRecord> list = ClubRecords();
   ASSERT_TRUE(game().SaveGame());
-  Club().Clear();
-  Club().AddPartyMember(members[1]);
+  roster().Clear();
+  roster().AddPartyMember(members[1]);
   ASSERT_TRUE(game().LoadGame());
   EXPECT_EQ(PartyRecords(), party);
   EXPECT_EQ(ClubRecords(), list);
 }
 
-// Each version reaches the club's restorer of its record form.
+// Each version reaches the roster's restorer of its record form.
 TEST_F(SaveClubTest, OlderSavesReachTheRestorerOfTheirRecords) {
   MemberRecord leader = test::SampleClubMembers()[0];
   MemberRecord other = test::SampleClubMembers()[1];
@@ -88,13 +71,13 @@ TEST_F(SaveClubTest, OlderSavesReachTheRestorerOfTheirRecords) {
     b.bytes.resize(b.bytes.size() + TailSize(c.version), 0);
     b.ClubBlock({leader}, {other}, c.recordSize);
     WritePayload("game.dat", b.bytes);
-    Club().Clear();
+    roster().Clear();
     ASSERT_TRUE(game().LoadGame()) << static_cast<int>(c.version);
-    ASSERT_EQ(Club().PartySize(), 1u);
-    ASSERT_EQ(Club().ClubSize(), 1u);
-    EXPECT_EQ(Club().PartyMemberAt(0).record.flags, c.leaderFlags) << static_cast<int>(c.version);
-    EXPECT_EQ(Club().ClubMemberAt(0).flags, c.otherFlags) << static_cast<int>(c.version);
-    EXPECT_EQ(Club().ClubMemberAt(0).id, other.id);
+    ASSERT_EQ(roster().PartySize(), 1u);
+    ASSERT_EQ(roster().ClubSize(), 1u);
+    EXPECT_EQ(roster().PartyRecordAt(0).flags, c.leaderFlags) << static_cast<int>(c.version);
+    EXPECT_EQ(roster().ClubMemberAt(0).flags, c.otherFlags) << static_cast<int>(c.version);
+    EXPECT_EQ(roster().ClubMemberAt(0).id, other.id);
   }
 }
 

@@ -38,7 +38,7 @@ class SaveCrashTest : public test::SaveFileTest {
     game().ResetForNewGame();
     game().talkCounter = 2;
     for (int32_t i = 0; i < 30000; ++i) game().monsterKnowledge[i * 7] = i ^ 0x5A5A;
-    club.party = {test::Member(1, "New"), test::Member(2, "Newer")};
+    SetRoster({test::Member(1, "New"), test::Member(2, "Newer")}, {});
   }
 };
 
@@ -50,7 +50,7 @@ TEST_F(SaveCrashTest, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) {
   const std::filesystem::path path = SavePath("game.dat");
   game().ResetForNewGame();
   game().talkCounter = 1;
-  club.party = {test::Member(1, "Old")};
+  SetRoster({test::Member(1, "Old")}, {});
   ASSERT_TRUE(game().SaveGame());
   const test::Bytes oldFile = test::ReadBytes(path);
 
@@ -76,11 +76,11 @@ TEST_F(SaveCrashTest, ASaveKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) {
     const bool isOld = left == oldFile;
     ASSERT_TRUE(isOld || left == newFile) << "kill " << k << ": " << left.size() << " bytes";
     (isOld ? oldSeen : newSeen)++;
-    club = {};
+    roster().Clear();
     ASSERT_TRUE(game().LoadGame()) << k;
     EXPECT_EQ(game().talkCounter, isOld ? 1 : 2) << k;
     EXPECT_EQ(game().monsterKnowledge.size(), isOld ? 0u : 30000u) << k;
-    EXPECT_EQ(club.party.size(), isOld ? 1u : 2u) << k;
+    EXPECT_EQ(roster().PartySize(), isOld ? 1u : 2u) << k;
   }
   // The kills fell both before and after the rename.
   EXPECT_GT(oldSeen, 0);

@@ -59,8 +59,8 @@ class SaveGameTest : public test::SaveFileTest {
     g.MarkDiaryFound(9);
     g.MarkDiaryFound(2);
     g.talkCounter = 17;
-    club.party = {Member(1, "Kanda", 0x310), Member(2, "Mori"), Member(5, "Abe", 0x10)};
-    club.club = {Member(3, "Ueno"), Member(4, "Sato", 0x200)};
+    SetRoster({Member(1, "Kanda", 0x310), Member(2, "Mori"), Member(5, "Abe", 0x10)},
+              {Member(3, "Ueno"), Member(4, "Sato", 0x200)});
   }
   std::vector<uint8_t> SavedPayload() {
     EXPECT_TRUE(game().SaveGame());
@@ -114,7 +114,7 @@ TEST(SaveSignatures, CompareTheirTerminatingZero) {
 // A new game saved at once: no knowledge, kills or bosses, the permanent boss ally, a party of 4.
 TEST_F(SaveGameTest, AFreshGameGivesTheShortestPayload) {
   game().ResetForNewGame();
-  club.party = {Member(1, "Kanda"), Member(2, "Mori"), Member(3, "Ueno"), Member(4, "Sato")};
+  SetRoster({Member(1, "Kanda"), Member(2, "Mori"), Member(3, "Ueno"), Member(4, "Sato")}, {});
   const std::vector<uint8_t> p = SavedPayload();
   ASSERT_EQ(p.size(), 2593u);
   EXPECT_EQ(I32At(p, 0), 0);
@@ -131,7 +131,7 @@ TEST_F(SaveGameTest, AFreshGameGivesTheShortestPayload) {
   for (size_t i = 292; i < 309; ++i) ASSERT_EQ(p[i], 0) << i;
   EXPECT_EQ(I32At(p, 309), 12 + 4 * 568);
   EXPECT_EQ(I32At(p, 313), 4);
-  const auto first = EncodeMemberRecord(club.party[0]);
+  const auto first = EncodeMemberRecord(roster().PartyRecordAt(0));
   EXPECT_TRUE(std::equal(first.begin(), first.end(), p.begin() + 317));
   EXPECT_EQ(I32At(p, 317 + 4 * 568), 0);
 }
@@ -179,16 +179,17 @@ TEST_F(SaveGameTest, SectionsHoldTheirEntriesInAscendingKeyOrder) {
 TEST_F(SaveGameTest, LoadingWhatWasSavedGivesTheSameGame) {
   PlaySomeWay();
   const Progress saved = Progress::Of(game());
-  const test::RecordingClub savedClub = club;
+  const std::vector<MemberRecord> savedParty = PartyRecords();
+  const std::vector<MemberRecord> savedList = ClubRecords();
   ASSERT_TRUE(game().SaveGame());
   game().ResetForNewGame();
-  club = {};
+  roster().Clear();
   game().firstStarCountdown = 3;
   ASSERT_TRUE(game().LoadGame());
   EXPECT_EQ(Progress::Of(game()), saved);
-  EXPECT_EQ(club.party, savedClub.party);
-  EXPECT_EQ(club.club, savedClub.club);
-  EXPECT_EQ(club.restoredVersions, (std::vector<SaveVersion>{SaveVersion::V1006}));
+  // The current records come back as they were: no older form's conversion touched them.
+  EXPECT_EQ(PartyRecords(), savedParty);
+  EXPECT_EQ(ClubRecords(), savedList);
   EXPECT_EQ(game().firstStarCountdown, 0);
   // And the file written from the loaded game is the same file.
   const auto first = test::ReadBytes(SavePath("game.dat"));
@@ -246,12 +247,11 @@ TEST_F(SaveGameTest, AnUnknownVersionLoadsNothingThoughItLooksLikeASave) {
                                .I32(0)
                                .ClubBlock({Member(1, "Kanda")}, {}, 568)
                                .bytes);
-  club.party = {Member(9, "Stays")};
+  SetRoster({Member(9, "Stays")}, {});
   EXPECT_EQ(game().HasSaveFile(), 1);
   EXPECT_FALSE(game().LoadGame());
   EXPECT_TRUE(game().monsterKnowledge.empty());
-  EXPECT_TRUE(club.restoredVersions.empty());
-  EXPECT_EQ(club.party.at(0).id, 9);
+  EXPECT_EQ(PartyRecords(), std::vector<MemberRecord>{Member(9, "Stays")});
 }
 
 // Saves of the older versions, made here field by field, load with their conversions.
@@ -287,11 +287,10 @@ TEST_F(OlderSaveTest, Version1005MovesTheTitlesUpAndIsSavedAgainAsTheCurrentOne)
   EXPECT_EQ(game().diaryBits, 0x101);
   EXPECT_EQ(game().bossBits, 0x44);
   EXPECT_EQ(game().talkCounter, 5);
-  EXPECT_EQ(club.restoredVersions, (std::vector<SaveVersion>{SaveVersion::V1005}));
-  ASSERT_EQ(club.party.size(), 1u);
-  ASSERT_EQ(club.club.size(), 1u);
-  EXPECT_EQ(club.party[0].flags, 0x310u);
-  EXPECT_EQ(club.club[0].flags, 0x505u);
+  ASSERT_EQ(roster().PartySize(), 1u);
+  ASSERT_EQ(roster().ClubSize(), 1u);
+  EXPECT_EQ(roster().PartyRecordAt(0).flags, 0x310u);
+  EXPECT_EQ(roster().ClubMemberAt(0).flags, 0x505u);
 
   ASSERT_TRUE(game().SaveGame());
   const auto again = ReadPayload("game.dat");
@@ -308,12 +307,11 @@ TEST_F(OlderSaveTest, Version1004HasShortRecords) {
   ExpectFront();
   EXPECT_EQ(game().depthBits, 0x10001);
   EXPECT_EQ(game().diaryBits, 0x100);
-  EXPECT_EQ(club.restoredVersions, (std::vector<SaveVersion>{SaveVersion::V1004}));
-  ASSERT_EQ(club.party.size(), 2u);
-  ASSERT_EQ(club.club.size(), 1u);
-  EXPECT_EQ(club.party[0].flags, 0u);  // not awakened, title 0
+  ASSERT_EQ(roster().PartySize(), 2u);
+  ASSERT_EQ(roster().ClubSize(), 1u);
+  EXPECT_EQ(roster().PartyRecordAt(0).flags, 0u);  // not awakened, title 0
   MemberRecord expected = Member(3, "Ueno");
-  EXPECT_EQ(club.club[0], expected);
+  EXPECT_EQ(roster().ClubMemberAt(0), expected);
 }
 
 TEST_F(OlderSaveTest, Version1003KeepsEightDiariesInOneByte) {
@@ -330,9 +328,8 @@ TEST_F(OlderSaveTest, Version1003KeepsEightDiariesInOneByte) {
   EXPECT_EQ(game().IsDiaryFound(9), 0);
   EXPECT_EQ(game().bossBits, 0x1FF);
   EXPECT_EQ(game().talkCounter, 11);
-  EXPECT_EQ(club.restoredVersions, (std::vector<SaveVersion>{SaveVersion::V1003}));
-  ASSERT_EQ(club.party.size(), 1u);
-  EXPECT_EQ(club.party[0].id, 1);
+  ASSERT_EQ(roster().PartySize(), 1u);
+  EXPECT_EQ(roster().PartyRecordAt(0), Member(1, "Kanda"));
 }
 
 TEST_F(OlderSaveTest, TheUnversionedFormHasNoDepthBits) {
@@ -348,10 +345,9 @@ TEST_F(OlderSaveTest, TheUnversionedFormHasNoDepthBits) {
   EXPECT_EQ(game().diaryBits, 0x81);
   EXPECT_EQ(game().bossBits, 0x3);
   EXPECT_EQ(game().talkCounter, 8);
-  EXPECT_EQ(club.restoredVersions, (std::vector<SaveVersion>{SaveVersion::Unversioned}));
-  ASSERT_EQ(club.party.size(), 1u);
-  ASSERT_EQ(club.club.size(), 1u);
-  EXPECT_EQ(club.club[0].id, 2);
+  ASSERT_EQ(roster().PartySize(), 1u);
+  ASSERT_EQ(roster().ClubSize(), 1u);
+  EXPECT_EQ(roster().ClubMemberAt(0).id, 2);
 }
 
 // A repeated key keeps the last value; a count of 0 or less is an empty section.
@@ -372,21 +368,23 @@ TEST_F(OlderSaveTest, RepeatedKeysKeepTheLastValueAndNegativeCountsAreEmpty) {
   EXPECT_EQ(game().talkCounter, 3);
 }
 
-// A file cut anywhere loads the sections before the cut and never reaches the club.
+// A file cut anywhere loads the sections before the cut and never reaches the roster.
 TEST_F(SaveGameTest, AFileCutAnywhereKeepsWhatCameBeforeTheCut) {
   PlaySomeWay();
   const Progress full = Progress::Of(game());
   const std::vector<uint8_t> payload = SavedPayload();
   const size_t clubAt = payload.size() - (12 + 568 * 5);
   // Every byte up to the club's counts, then every few bytes through its records.
+  const std::vector<MemberRecord> stays = {Member(9, "Stays")};
   for (size_t length = 0; length < payload.size(); length += length < clubAt + 16 ? 1 : 7) {
-    club = {};
+    SetRoster(stays, {});
     WritePayload("game.dat", std::span(payload).first(length));
     const bool read = game().LoadGame();
     const Progress got = Progress::Of(game());
     ASSERT_EQ(read, length >= clubAt) << length;
     if (length < clubAt) {
-      ASSERT_TRUE(club.restoredVersions.empty()) << length;
+      ASSERT_EQ(PartyRecords(), stays) << length;
+      ASSERT_EQ(roster().ClubSize(), 0u) << length;
       // Each section is all there or not there at all.
       ASSERT_TRUE(got.knowledge.empty() || got.knowledge == full.knowledge) << length;
       ASSERT_TRUE(got.kills.empty() || got.kills == full.kills) << length;
@@ -395,8 +393,9 @@ TEST_F(SaveGameTest, AFileCutAnywhereKeepsWhatCameBeforeTheCut) {
       ASSERT_TRUE(got.talkCounter == 0 || got == full) << length;
     } else {
       ASSERT_EQ(got, full) << length;
-      // The club's restorer gets what is left; it reads no further than that.
-      ASSERT_LE(club.party.size() + club.club.size(), 5u) << length;
+      // The roster's restorer gets what is left; it reads no further than that.
+      ASSERT_LE(roster().PartySize() + roster().ClubSize(), 5u) << length;
+      ASSERT_NE(PartyRecords(), stays) << length;
     }
   }
 }
@@ -416,11 +415,11 @@ TEST_F(SaveGameTest, LyingCountsStopTheReadingAtThatSection) {
     b.I32(1).I32(41).I32(1);
     b.I32(c.count).I32(42).I32(6);  // kills: one pair, and the file ends
     WritePayload("game.dat", b.bytes);
-    club = {};
+    SetRoster({Member(9, "Stays")}, {});
     EXPECT_FALSE(game().LoadGame()) << c.what;
     EXPECT_EQ(game().monsterKnowledge, (std::map<int32_t, MonsterKnowledge>{{41, 1}})) << c.what;
     EXPECT_TRUE(game().killCounts.empty()) << c.what;
-    EXPECT_TRUE(club.restoredVersions.empty()) << c.what;
+    EXPECT_EQ(PartyRecords(), std::vector<MemberRecord>{Member(9, "Stays")}) << c.what;
   }
 }
 
@@ -433,13 +432,11 @@ TEST_F(SaveGameTest, ForeignAndDamagedFilesLoadNothing) {
   };
   for (const auto& [what, payload] : payloads) {
     WritePayload("game.dat", payload);
-    club = {};
-    club.party = {Member(9, "Stays")};
+    SetRoster({Member(9, "Stays")}, {});
     game().talkCounter = 4;
     EXPECT_FALSE(game().LoadGame()) << what;
     EXPECT_EQ(game().talkCounter, 0) << what;
-    EXPECT_EQ(club.party.size(), 1u) << what;
-    EXPECT_TRUE(club.restoredVersions.empty()) << what;
+    EXPECT_EQ(PartyRecords(), std::vector<MemberRecord>{Member(9, "Stays")}) << what;
   }
   // Not compressed files: too short for the file header, and a header whose sizes lie.
   test::WriteBytes(SavePath("game.dat"), test::BytesOf("hello"));
@@ -451,16 +448,6 @@ TEST_F(SaveGameTest, ForeignAndDamagedFilesLoadNothing) {
   EXPECT_FALSE(game().LoadGame());
   EXPECT_EQ(game().HasSaveFile(), 0);
   std::filesystem::remove(SavePath("game.dat"));
-  EXPECT_FALSE(game().LoadGame());
-}
-
-TEST_F(SaveGameTest, WithoutTheClubNothingIsSavedOrRestored) {
-  ASSERT_TRUE(game().SaveGame());
-  const auto before = test::ReadBytes(SavePath("game.dat"));
-  SetClubBlockHandlers(nullptr, nullptr);
-  game().talkCounter = 99;
-  EXPECT_FALSE(game().SaveGame());
-  EXPECT_EQ(test::ReadBytes(SavePath("game.dat")), before);
   EXPECT_FALSE(game().LoadGame());
 }
 

@@ -16,6 +16,7 @@
 #include "data/GameData.h"
 #include "data/MemberRecord.h"
 #include "data/MonsterDatabase.h"
+#include "data/Roster.h"
 #include "data/SaveFile.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/LzssCodec.h"
@@ -70,35 +71,6 @@ inline int32_t I32At(std::span<const uint8_t> bytes, size_t offset) {
   return value;
 }
 
-// The roster the save file sees while the club is not in the picture: records kept by value,
-// written and restored in the club block's layout, reading only what the block holds.
-struct RecordingClub {
-  std::vector<data::MemberRecord> party;
-  std::vector<data::MemberRecord> club;
-  std::vector<data::SaveVersion> restoredVersions;
-
-  std::vector<uint8_t> Serialize() const {
-    return PayloadBuilder().ClubBlock(party, club, data::kMemberRecordSize).bytes;
-  }
-
-  void Restore(data::SaveVersion version, std::span<const uint8_t> block) {
-    restoredVersions.push_back(version);
-    party.clear();
-    club.clear();
-    const data::MemberRecordForm form = data::RecordFormOf(version);
-    const size_t size = data::MemberRecordSize(form);
-    size_t at = 4;
-    for (auto* list : {&party, &club}) {
-      if (block.size() < at + 4) return;
-      const int32_t count = I32At(block, at);
-      at += 4;
-      for (int32_t i = 0; i < count && block.size() - at >= size; ++i, at += size) {
-        list->push_back(*data::DecodeMemberRecord(block.subspan(at, size), form));
-      }
-    }
-  }
-};
-
 // The sample member with flags, and kills and a look that tell records apart where the club's
 // members have none.
 inline data::MemberRecord Member(int32_t id, const char* surname, uint32_t flags = 0) {
@@ -108,8 +80,8 @@ inline data::MemberRecord Member(int32_t id, const char* surname, uint32_t flags
   return r;
 }
 
-// The game state over the sample tables, with a clean save folder in the test's data home and
-// the recording club connected to the save file.
+// The game state and the roster over the sample tables, with a clean save folder in the test's
+// data home.
 class SaveFileTest : public testing::Test {
  protected:
   GameServices services_;
@@ -117,14 +89,8 @@ class SaveFileTest : public testing::Test {
     engine::ArchiveIndex::Instance()->Build(
         std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
     ClearSaveFolder();
-    data::SetClubBlockHandlers(
-        [this] { return club.Serialize(); },
-        [this](data::SaveVersion v, std::span<const uint8_t> block) { club.Restore(v, block); });
   }
-  void TearDown() override {
-    data::SetClubBlockHandlers(nullptr, nullptr);
-    services_.End();
-  }
+  void TearDown() override { services_.End(); }
 
   static void ClearSaveFolder() {
     const std::filesystem::path folder = platform::SaveFolder();
@@ -145,8 +111,24 @@ class SaveFileTest : public testing::Test {
   }
 
   data::GameData& game() { return *data::GameData::Instance(); }
+  static data::Roster& roster() { return *data::Roster::Instance(); }
 
-  RecordingClub club;
+  // The roster holds these members and no others (as far as its limits let it).
+  static void SetRoster(const std::vector<data::MemberRecord>& party,
+                        const std::vector<data::MemberRecord>& club) {
+    roster().Clear();
+    for (const data::MemberRecord& r : party) roster().AddPartyMember(r);
+    for (const data::MemberRecord& r : club) roster().AddClubMember(r);
+  }
+  static std::vector<data::MemberRecord> PartyRecords() {
+    std::vector<data::MemberRecord> out;
+    for (const auto& record : roster().party()) out.push_back(*record);
+    return out;
+  }
+  static std::vector<data::MemberRecord> ClubRecords() {
+    return {roster().clubList().begin(), roster().clubList().end()};
+  }
+
   DataFolder folder_;  // an empty current folder: no loose files
 };
 

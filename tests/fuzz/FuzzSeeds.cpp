@@ -23,6 +23,7 @@
 #include "SoundWriters.h"
 #include "data/GameData.h"
 #include "data/MemberRecord.h"
+#include "data/Roster.h"
 #include "data/SaveFile.h"
 #include "data/TileMapFormat.h"
 #include "engine/files/ArchiveFormat.h"
@@ -35,8 +36,6 @@
 #include "platform/ImageDecode.h"
 #include "platform/RenderDevice.h"
 #include "platform/Sjis.h"
-#include "scenes/GameSetup.h"
-#include "scenes/club/Club.h"
 
 namespace {
 
@@ -369,13 +368,12 @@ Bytes OlderSave(const SaveParts& parts, data::SaveVersion version) {
 // Saves and settings as the game writes them, of a club of three and some progress; the save in
 // every older form too, cut short, and the files whole (compressed) for the compressed files.
 void AddSaves(Seeds& seeds) {
-  scenes::ConnectGameServices();
   fuzz::InputScope scope;
-  scenes::Club& club = *scenes::Club::Instance();
-  club.AddPartyMember(fuzz::SampleMember(1, "山田", "太郎", 0));
-  club.AddPartyMember(
+  data::Roster& roster = *data::Roster::Instance();
+  roster.AddPartyMember(fuzz::SampleMember(1, "山田", "太郎", 0));
+  roster.AddPartyMember(
       fuzz::SampleMember(2, "佐藤", "花子", data::MemberRecord::kAwakenedFlag | 2u << 8));
-  club.AddClubMember(fuzz::SampleMember(3, "鈴木", "一郎", 0));
+  roster.AddClubMember(fuzz::SampleMember(3, "鈴木", "一郎", 0));
   data::GameData& game = *data::GameData::Instance();
   game.monsterKnowledge = {{0, 0x3FF}, {4, 0x103}, {12, 0x120}};
   game.killCounts = {{1, 5}, {5, 2}};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "data/Roster.h"
 #include "engine/files/TextReader.h"
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/AwakeWindow.h"
@@ -83,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // A party of a plain member and an awakened one, as the clubroom shows them.
-  scenes::Club& club = *scenes::Club::Instance();
-  club.AddPartyMember(fuzz::SampleMember(1, "山田", "太郎", 0));
-  club.AddPartyMember(
+  data::Roster& roster = *data::Roster::Instance();
+  roster.AddPartyMember(fuzz::SampleMember(1, "山田", "太郎", 0));
+  roster.AddPartyMember(
       fuzz::SampleMember(2, "佐藤", "花子", data::MemberRecord::kAwakenedFlag | 1u << 8));
   scenes::FieldWindows& windows = *scenes::FieldWindows::Instance();
   interface::MenuSystem& menus = *interface::MenuSystem::Instance();
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   menus.CloseAll();
 
   scenes::LevelUpWindow levelUp;
-  for (const auto& member : club.party()) {
+  for (const auto& member : scenes::Club::Instance()->party()) {
     member->record.lastLevelsGained = 2;
     member->record.lastIncrements = {12, 3, -4, 5, 2147483647, 0};
     levelUp.Open(*member);

@@ -1,4 +1,4 @@
-// "game.dat": the input as the save's payload, read by the game state and the club as a continue
+// "game.dat": the input as the save's payload, read by the game state and the roster as a continue
 // from the title reads it, then saved and read back; and the input as the whole file, compressed
 // stream and all.
 
@@ -9,11 +9,10 @@
 
 #include "FuzzSupport.h"
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "data/SaveFile.h"
 #include "engine/files/CompressedFile.h"
 #include "engine/files/LzssCodec.h"
-#include "scenes/GameSetup.h"
-#include "scenes/club/Club.h"
 
 namespace {
 
@@ -38,17 +37,15 @@ Loaded Snapshot(const data::GameData& game) {
                 game.bossAllies,
                 {game.depthBits, game.savedByte, game.diaryBits, game.bossBits, game.talkCounter},
                 {}};
-  const scenes::Club& club = *scenes::Club::Instance();
-  for (const auto& member : club.party()) loaded.members.push_back(member->record);
-  loaded.members.insert(loaded.members.end(), club.clubList().begin(), club.clubList().end());
+  const data::Roster& roster = *data::Roster::Instance();
+  for (const auto& record : roster.party()) loaded.members.push_back(*record);
+  loaded.members.insert(loaded.members.end(), roster.clubList().begin(), roster.clubList().end());
   return loaded;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool connected = (scenes::ConnectGameServices(), true);
-  (void)connected;
   fuzz::InputScope scope;
   const std::span<const uint8_t> payload = fuzz::BytesOf(data, size);
   engine::LzssCodec codec;
@@ -60,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (game.LoadGame()) {
     fuzz::Check(data::MatchSaveVersion(payload).has_value(),
                 "only a save of a known version loads");
-    const scenes::Club& club = *scenes::Club::Instance();
-    fuzz::Check(club.party().size() <= scenes::Club::kMaxPartySize &&
-                    club.party().size() + club.clubList().size() <= scenes::Club::kMaxMembers,
-                "the club stays in its bounds");
+    const data::Roster& roster = *data::Roster::Instance();
+    fuzz::Check(roster.PartySize() <= data::Roster::kMaxPartySize &&
+                    roster.PartySize() + roster.ClubSize() <= data::Roster::kMaxMembers,
+                "the roster stays in its bounds");
     const Loaded first = Snapshot(game);
     fuzz::Check(game.SaveGame(), "what was loaded is saved");
     fuzz::Check(game.LoadGame(), "what was saved loads");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "interface/menus/MenuSystem.h"
 #include "platform/Folders.h"
 #include "platform/Sjis.h"
@@ -260,13 +261,13 @@ std::string EndingLog::Missing() const {
 
 std::vector<uint8_t> SaveALateGame() {
   data::GameData& game = *data::GameData::Instance();
-  scenes::Club& club = *scenes::Club::Instance();
+  data::Roster& roster = *data::Roster::Instance();
   game.ResetForNewGame();
   game.firstStarCountdown = 0;
   for (int32_t dungeon = 1; dungeon <= 8; ++dungeon) game.RecordStageBossBeaten(1 << 16 | dungeon);
   game.diaryBits = 0x0FF;
   game.depthBits = 0x1F << 16;
-  club.Clear();
+  roster.Clear();
   std::vector<data::MemberRecord> members;
   data::MemberRecord leader = scenes::NewGameScene::StartingMembers()[0];
   leader.SetSurname(platform::Utf8ToCp932("宮本"));
@@ -281,14 +282,14 @@ std::vector<uint8_t> SaveALateGame() {
   // So many beaten that the leader awakens in a beat rush at the first roll; the others never.
   members.front().kills = scenes::Club::kAwakeningDrawRange;
   for (data::MemberRecord& member : members) {
-    member.id = club.NewCharacterId();
+    member.id = roster.NewCharacterId();
     member.level = 99;
     member.maxHp = member.hp = 50000000;
     member.maxCharge = member.charge = 999;
     member.attack = member.magic = 2000000;
     member.speed = 100000;
     member.guard = 100000;
-    club.AddPartyMember(member);
+    roster.AddPartyMember(member);
   }
   if (!game.SaveGame()) return {};
   std::ifstream in(platform::SaveFolder() / "game.dat", std::ios::binary);

@@ -68,13 +68,21 @@ TEST(GameSetup, TeardownEndsEachHolderBeforeWhatItHolds) {
     const char* then;
   };
   const Pair pairs[] = {
-      {"DungeonFloor", "PackRegistry"},  {"Club", "PackRegistry"},
-      {"Club", "TextureManager"},        {"FieldWindows", "MenuSystem"},
-      {"ClubroomWindows", "MenuSystem"}, {"DungeonMenus", "MenuSystem"},
-      {"MenuSystem", "TextureManager"},  {"TextImagePool", "TextureManager"},
-      {"EffectManager", "SoundSystem"},  {"PackRegistry", "TextureManager"},
-      {"MusicCache", "SoundSystem"},     {"TextureManager", "Graphics"},
-      {"ArchiveIndex", "Graphics"},      {"Graphics", "GameData"},
+      {"DungeonFloor", "PackRegistry"},
+      {"Club", "PackRegistry"},
+      {"Club", "Roster"},
+      {"Club", "TextureManager"},
+      {"FieldWindows", "MenuSystem"},
+      {"ClubroomWindows", "MenuSystem"},
+      {"DungeonMenus", "MenuSystem"},
+      {"MenuSystem", "TextureManager"},
+      {"TextImagePool", "TextureManager"},
+      {"EffectManager", "SoundSystem"},
+      {"PackRegistry", "TextureManager"},
+      {"MusicCache", "SoundSystem"},
+      {"TextureManager", "Graphics"},
+      {"ArchiveIndex", "Graphics"},
+      {"Graphics", "GameData"},
       {"GameData", "FontTable"},
   };
   const std::vector<std::string> names = StepNames();

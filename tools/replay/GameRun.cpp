@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/app/SceneChangeRequest.h"
@@ -330,10 +331,10 @@ Checkpoint GameRun::Check() const {
       check.state = timed->inner().state;
     }
   }
+  // Looked at only once there, so checking creates no service.
+  if (data::Roster::Exists()) data::Roster::Instance()->CollectPartyIds(check.party);
   if (scenes::Club::Exists()) {
-    const scenes::Club& club = *scenes::Club::Instance();
-    club.CollectPartyIds(check.party);
-    const data::TrailPoint leader = club.LeaderPosition();
+    const data::TrailPoint leader = scenes::Club::Instance()->LeaderPosition();
     check.leaderX = leader.x;
     check.leaderY = leader.y;
     check.leaderFacing = leader.facing;

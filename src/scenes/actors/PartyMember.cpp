@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "data/BossAllyTable.h"
 #include "data/CharacterSheets.h"
@@ -53,7 +54,11 @@ int64_t DefenceItemValue(int32_t id) {
   return HasItem(id) ? data::ItemTable::Instance()->GetValue(id) : 100;
 }
 
-PartyMember::PartyMember(const data::MemberRecord& member) : record(member) {
+PartyMember::PartyMember(const data::MemberRecord& member)
+    : PartyMember(std::make_shared<data::MemberRecord>(member)) {}
+
+PartyMember::PartyMember(std::shared_ptr<data::MemberRecord> member)
+    : record(*member), sharedRecord_(std::move(member)) {
   position = kStartPosition;
   side = 0;
   countsAsCombatant = 1;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "data/MemberRecord.h"
@@ -18,8 +19,8 @@ class TexturePack;
 
 namespace scenes {
 
-// A club member in battle. The club keeps the actor for as long as the member is in the party,
-// so the record inside is the member's live record between battles too.
+// A club member in battle. The actor of a party member shares its record with the roster, so
+// what the battle changes is the member's live record.
 class PartyMember : public BattleActor {
  public:
   // Equipment with an effect of its own.
@@ -38,8 +39,13 @@ class PartyMember : public BattleActor {
   // Counts the party members with HP above 0; the club hands it in.
   using LivingCounter = std::function<int32_t()>;
 
+  // An actor of its own copy of the record.
   explicit PartyMember(const data::MemberRecord& member);
+  // An actor of the roster's record: record is that record.
+  explicit PartyMember(std::shared_ptr<data::MemberRecord> member);
   ~PartyMember() override;
+  PartyMember(const PartyMember&) = delete;
+  PartyMember& operator=(const PartyMember&) = delete;
 
   void ChooseAction() override;
   void DecideAction() override;
@@ -103,7 +109,7 @@ class PartyMember : public BattleActor {
 
   void SetLivingCounter(LivingCounter counter) { livingCounter_ = std::move(counter); }
 
-  data::MemberRecord record;
+  data::MemberRecord& record;
   int64_t chargeCost = 0;
   float beamWidth = 0.0f;
   int32_t facing = 0;  // 0 looks left, towards the enemies; 1 right (drawn mirrored)
@@ -133,6 +139,7 @@ class PartyMember : public BattleActor {
   // The battle sheet's name, built again only when the look changes (not every frame).
   const std::string& SheetName();
 
+  std::shared_ptr<data::MemberRecord> sharedRecord_;  // what record refers to
   LivingCounter livingCounter_;
   std::string sheetName_;
   int32_t sheetGraphicId_ = -1;

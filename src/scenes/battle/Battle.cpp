@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/Roster.h"
 #include "data/WrapArithmetic.h"
 #include "engine/RandomGenerator.h"
 #include "scenes/club/Club.h"
@@ -35,8 +36,8 @@ BattleActor* DrawBySpeed(const std::vector<BattleActor*>& actors) {
 }
 
 Battle::Battle() {
-  readyActors_.reserve(Club::kMaxPartySize + 8);
-  targets_.reserve(Club::kMaxPartySize);
+  readyActors_.reserve(data::Roster::kMaxPartySize + 8);
+  targets_.reserve(data::Roster::kMaxPartySize);
 }
 
 Battle::~Battle() {
@@ -49,7 +50,7 @@ void Battle::FinishBattle() {
   if (finished_) return;
   finished_ = true;
   Club& club = *Club::Instance();
-  if (!monstersLeave_) club.IncrementBattlesFought();
+  if (!monstersLeave_) data::Roster::Instance()->IncrementBattlesFought();
   for (const auto& member : club.party()) {
     member->record.hp = member->record.maxHp;
     member->record.charge = member->record.maxCharge;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "data/StarRecord.h"
 #include "data/WrapArithmetic.h"
 #include "engine/RandomGenerator.h"
@@ -31,7 +32,8 @@ constexpr int kFactCode = kSpoilsCode + 1;
 constexpr int kFinishCode = kSpoilsCode + 2;
 constexpr int kSpareCode = kSpoilsCode + 3;
 constexpr int kFirstFinisherCode = MemberPicker::kFirstMemberCode;
-constexpr int kLastFinisherCode = kFirstFinisherCode + static_cast<int>(Club::kMaxPartySize) - 1;
+constexpr int kLastFinisherCode =
+    kFirstFinisherCode + static_cast<int>(data::Roster::kMaxPartySize) - 1;
 
 constexpr int32_t kLuckyStarOdds = 600;
 constexpr int32_t kLuckyStarDraw = 7;
@@ -179,7 +181,7 @@ int BattleOutcome::StartNegotiation() {
       if (fight_.monstersLeave()) return 0;
       // The armour's draw is made only while someone wears it.
       if (!AlwaysNegotiates(fight_.formation()) &&
-          !(Club::Instance()->IsItemEquipped(kNegotiatingArmour) != 0 &&
+          !(data::Roster::Instance()->IsItemEquipped(kNegotiatingArmour) != 0 &&
             Random().NextBelow(kNegotiationOdds) == 0)) {
         return 0;
       }
@@ -293,7 +295,8 @@ void BattleOutcome::TakeResult(int result) {
     fight_.SetState(BattleState::End);
   } else if (result >= 1 && result <= kLastReceiverCode) {
     // A code past the party is "いらない", whatever the party's size.
-    const int32_t receiver = ItemReceiverPicker::ReceiverOf(result, club.PartySize());
+    const int32_t receiver =
+        ItemReceiverPicker::ReceiverOf(result, data::Roster::Instance()->PartySize());
     if (receiver >= 0)
       club.PartyMemberAt(static_cast<size_t>(receiver)).SetEquipment(rewardItemId_);
     fight_.SetState(BattleState::End);
@@ -352,7 +355,7 @@ void BattleOutcome::OfferSpoils() {
 void BattleOutcome::TellFact() {
   if (fight_.kind() == BattleKind::Boss) {
     std::string hints;
-    Club::Instance()->BuildStatHints(hints);
+    data::Roster::Instance()->BuildStatHints(hints);
     ShowMessage(hints);
     return;
   }
@@ -360,7 +363,7 @@ void BattleOutcome::TellFact() {
   std::string text;
   int32_t previous = 0;
   int32_t monster = -1;
-  if (Club::Instance()->IsItemEquipped(kNegotiatingArmour) != 0) {
+  if (data::Roster::Instance()->IsItemEquipped(kNegotiatingArmour) != 0) {
     monster = Game().RevealMonsterFact(text, dungeon, 1, previous);
   }
   if (monster < 0) monster = Game().RevealMonsterFact(text, dungeon, 0, previous);

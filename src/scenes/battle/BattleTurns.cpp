@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "data/WrapArithmetic.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/FrameTimer.h"
@@ -131,7 +132,7 @@ void Battle::UpdateIntro() {
     introQueue_.push_front(BattleIntroItem::Wait);
     return;
   }
-  if (ambush_ && Club::Instance()->PartySize() > 0) {
+  if (ambush_ && data::Roster::Instance()->PartySize() > 0) {
     state_ = BattleState::AwaitingInput;
     decided_ = false;
     currentActor_ = Club::Instance()->RandomPartyMember();
@@ -212,7 +213,7 @@ int Battle::AfterAction() {
     it = activeEnemies_.erase(it);
   }
   if (activeEnemies_.empty()) return kBattleOver;
-  const int32_t living = Club::Instance()->CountLiving();
+  const int32_t living = data::Roster::Instance()->CountLiving();
   if (living == 0) return kBattleLost;
   const DungeonFloor& floor = *DungeonFloor::Instance();
   if (floor.dungeon == kStoryDungeon && floor.stage == kStoryStage && living == 1 &&

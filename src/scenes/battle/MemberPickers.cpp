@@ -1,6 +1,7 @@
 #include "scenes/battle/MemberPickers.h"
 
 #include "data/ItemTable.h"
+#include "data/Roster.h"
 #include "engine/input/InputDevice.h"
 #include "interface/effects/SoundEvents.h"
 #include "interface/menus/MenuSystem.h"
@@ -54,7 +55,7 @@ void MemberPicker::Draw() {
 
 int MemberPicker::Update() {
   Club& club = *Club::Instance();
-  const int members = static_cast<int>(club.PartySize());
+  const int members = static_cast<int>(data::Roster::Instance()->PartySize());
   MoveOverRows(club.cursor, members);
   // With nobody in the party decide counts as not pressed.
   if (!DecidePressed() || members == 0) return 0;
@@ -84,7 +85,8 @@ void ItemReceiverPicker::Open(const interface::WindowArgument& argument) {
 
 void ItemReceiverPicker::ShowEquipment() {
   const Club& club = *Club::Instance();
-  const bool member = club.cursor >= 0 && static_cast<size_t>(club.cursor) < club.PartySize();
+  const bool member =
+      club.cursor >= 0 && static_cast<size_t>(club.cursor) < data::Roster::Instance()->PartySize();
   auto name = [&](int32_t data::MemberRecord::*slot) {
     return member ? ItemName(club.PartyMemberAt(static_cast<size_t>(club.cursor)).record.*slot)
                   : std::string();
@@ -106,7 +108,8 @@ void ItemReceiverPicker::Draw() {
 void ItemReceiverPicker::MoveCursor() {
   Club& club = *Club::Instance();
   // The members and the "いらない" row.
-  if (MoveOverRows(club.cursor, static_cast<int>(club.PartySize()) + 1)) ShowEquipment();
+  if (MoveOverRows(club.cursor, static_cast<int>(data::Roster::Instance()->PartySize()) + 1))
+    ShowEquipment();
 }
 
 int ItemReceiverPicker::Update() {
@@ -128,7 +131,7 @@ int EquipTargetPicker::Update() {
   if (!DecidePressed()) return 0;
   interface::PlaySoundEvent(interface::DecideSoundEvent());
   Club& club = *Club::Instance();
-  const int32_t receiver = ReceiverOf(club.cursor + 1, club.PartySize());
+  const int32_t receiver = ReceiverOf(club.cursor + 1, data::Roster::Instance()->PartySize());
   if (receiver >= 0) club.PartyMemberAt(static_cast<size_t>(receiver)).SetEquipment(itemId);
   interface::MenuSystem::Instance()->PopWindow();
   return -1;

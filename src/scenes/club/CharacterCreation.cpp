@@ -6,6 +6,7 @@
 
 #include "data/CharacterSheets.h"
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/Shell.h"
 #include "engine/graphics/PackRegistry.h"
@@ -127,7 +128,7 @@ void CharacterCreation::Reset(int titleBound) {
   state_ = State::Waiting;
   characterComplete_ = 1;
   record_ = {};
-  record_.id = Club::Instance()->NewCharacterId();
+  record_.id = data::Roster::Instance()->NewCharacterId();
   record_.level = 1;
   record_.swordItem = 1;
   record_.gunItem = 2;

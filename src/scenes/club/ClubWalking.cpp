@@ -1,4 +1,5 @@
 #include "data/CharacterSheets.h"
+#include "data/Roster.h"
 #include "scenes/club/Club.h"
 
 namespace scenes {
@@ -89,14 +90,15 @@ void Club::TurnLeader(float facing) {
 
 void Club::DrawOnMap(float scrollX, float scrollY) const {
   if (visible == 0) return;
-  for (size_t k = party_.size(); k-- > 0;) {
+  const data::Roster::Party& records = data::Roster::Instance()->party();
+  for (size_t k = records.size(); k-- > 0;) {
     const size_t entry = k * kEntriesPerMember;
     if (entry >= trail_.size()) continue;
     const data::TrailPoint& at = trail_[entry];
     const bool moving = entry == 0 ? !pendingSteps_.empty()
                                    : at.x != trail_[entry - 1].x || at.y != trail_[entry - 1].y;
     const float frame = moving ? static_cast<float>(walkCounter_) : 0.0f;
-    const data::MemberRecord& record = party_[k]->record;
+    const data::MemberRecord& record = *records[k];
     data::DrawCharacterSprite(record.graphicId, record.colourVariant, at.x - scrollX,
                               at.y - scrollY, at.facing, frame);
   }

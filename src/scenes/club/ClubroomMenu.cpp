@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "engine/app/SceneChangeRequest.h"
 #include "interface/menus/MenuSystem.h"
 #include "platform/Sjis.h"
@@ -55,8 +56,8 @@ int ClubroomMenu::OnCancel() {
 }
 
 void ClubroomMenu::Recruit() {
-  const Club& club = *Club::Instance();
-  if (club.PartySize() + club.ClubSize() < Club::kMaxMembers) {
+  const data::Roster& roster = *data::Roster::Instance();
+  if (roster.PartySize() + roster.ClubSize() < data::Roster::kMaxMembers) {
     Menus().OpenWindow(ClubroomWindows::Instance()->recruitWindow, {});
   } else {
     Menus().OpenMessage(SJIS("これ以上部員は増やせません"));
@@ -64,7 +65,7 @@ void ClubroomMenu::Recruit() {
 }
 
 void ClubroomMenu::Dismiss() {
-  if (Club::Instance()->ClubSize() == 0) {
+  if (data::Roster::Instance()->ClubSize() == 0) {
     Menus().OpenMessage(SJIS("部室に残っている部員はいません"));
   } else {
     Menus().OpenWindow(ClubroomWindows::Instance()->dismissSelector, {});

@@ -1,5 +1,6 @@
 #include "scenes/club/PartyFormationWindow.h"
 
+#include "data/Roster.h"
 #include "engine/input/InputDevice.h"
 #include "interface/effects/SoundEvents.h"
 #include "interface/menus/MenuSystem.h"
@@ -14,7 +15,7 @@ namespace scenes {
 void PartyFormationWindow::Open(const interface::WindowArgument& /*argument*/) {
   Club& club = *Club::Instance();
   club.cursor = 0;
-  club.DisbandParty(partyIds_);
+  data::Roster::Instance()->DisbandParty(partyIds_);
   club.BuildPartyList();
   (void)club.BuildClubList();
 }
@@ -52,7 +53,7 @@ void PartyFormationWindow::Choose() {
 void PartyFormationWindow::SendBack() {
   Club& club = *Club::Instance();
   if (club.LeaveLast() == 1) {
-    club.JoinByIds(partyIds_);
+    data::Roster::Instance()->JoinByIds(partyIds_);
     interface::MenuSystem::Instance()->PopWindow();
   }
 }

@@ -1,5 +1,6 @@
 #include "scenes/club/RecruitWindow.h"
 
+#include "data/Roster.h"
 #include "interface/menus/MenuSystem.h"
 #include "scenes/club/Club.h"
 
@@ -17,7 +18,7 @@ void RecruitWindow::Draw() {
 
 int RecruitWindow::Update() {
   if (!creation_ || creation_->Update() != CharacterCreation::kFinished) return 0;
-  Club::Instance()->AddClubMember(creation_->record());
+  data::Roster::Instance()->AddClubMember(creation_->record());
   interface::MenuSystem::Instance()->PopWindow();
   return 1;
 }

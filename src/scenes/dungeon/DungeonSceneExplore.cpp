@@ -2,6 +2,7 @@
 #include <string>
 
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "data/TileMap.h"
 #include "data/WrapArithmetic.h"
 #include "engine/RandomGenerator.h"
@@ -303,7 +304,7 @@ void DungeonScene::StartBeatRush() {
 void DungeonScene::StartBonusBeatRush() {
   bonusBeatRush.reset();
   // A rush needs a member to strike.
-  if (Club::Instance()->PartySize() == 0) return;
+  if (data::Roster::Instance()->PartySize() == 0) return;
   bonusBeatRush = std::make_unique<BonusBeatRush>();
   bonusBeatRush->Start();
 }

@@ -6,6 +6,7 @@
 
 #include "data/GameData.h"
 #include "data/ItemTable.h"
+#include "data/Roster.h"
 #include "engine/input/InputDevice.h"
 #include "engine/text/TextImage.h"
 #include "interface/effects/SoundEvents.h"
@@ -44,7 +45,7 @@ bool StepPartyCursor() {
   const int32_t axis = engine::InputDevice::Instance()->pressedState.x;
   if (axis == 0) return false;
   Club& club = *Club::Instance();
-  const auto last = static_cast<int32_t>(club.PartySize()) - 1;
+  const auto last = static_cast<int32_t>(data::Roster::Instance()->PartySize()) - 1;
   if (axis < 0) {
     if (--club.cursor < 0) club.cursor = last;
   } else {

@@ -1,5 +1,6 @@
 #include "scenes/field/StatusMemberSelector.h"
 
+#include "data/Roster.h"
 #include "engine/input/InputDevice.h"
 #include "interface/effects/SoundEvents.h"
 #include "interface/menus/MenuSystem.h"
@@ -22,7 +23,7 @@ void StatusMemberSelector::Draw() { DrawPartyListWindow(x, y, Club::Instance()->
 
 int StatusMemberSelector::Update() {
   Club& club = *Club::Instance();
-  const int members = static_cast<int>(club.PartySize());
+  const int members = static_cast<int>(data::Roster::Instance()->PartySize());
   MoveOverRows(club.cursor, members);
   const engine::InputState& pressed = engine::InputDevice::Instance()->pressedState;
   // With nobody in the party decide counts as not pressed.

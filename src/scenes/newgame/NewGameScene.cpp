@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
 
@@ -93,7 +94,7 @@ NewGameScene::~NewGameScene() = default;
 void NewGameScene::Enter() {
   // A second new game in one run (after a game over) starts from an empty club, so the created
   // member is id 1 again.
-  Club::Instance()->Clear();
+  data::Roster::Instance()->Clear();
   creation_.reset();
   creation_ = std::make_unique<CharacterCreation>();
   creation_->Reset(kNewGameTitleBound);
@@ -102,7 +103,7 @@ void NewGameScene::Enter() {
 
 int NewGameScene::Update() {
   if (!creation_ || creation_->Update() != CharacterCreation::kFinished) return 0;
-  Club::Instance()->AddPartyMember(creation_->record());
+  data::Roster::Instance()->AddPartyMember(creation_->record());
   AddStartingMembers();
   nextSceneName = "SCHOOL";
   return 1;
@@ -124,13 +125,13 @@ std::array<data::MemberRecord, NewGameScene::kStartingMemberCount> NewGameScene:
 }
 
 void NewGameScene::AddStartingMembers() {
-  Club& club = *Club::Instance();
+  data::Roster& roster = *data::Roster::Instance();
   for (data::MemberRecord record : StartingMembers()) {
-    record.id = club.NewCharacterId();
-    club.AddPartyMember(record);
+    record.id = roster.NewCharacterId();
+    roster.AddPartyMember(record);
   }
-  for (size_t n = 0; n < club.PartySize(); ++n) {
-    data::MemberRecord& r = club.PartyMemberAt(n).record;
+  for (size_t n = 0; n < roster.PartySize(); ++n) {
+    data::MemberRecord& r = roster.PartyRecordAt(n);
     r.hp = r.maxHp;
     r.charge = r.maxCharge;
   }

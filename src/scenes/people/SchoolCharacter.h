@@ -27,7 +27,7 @@ class SchoolCharacter {
   // Types 1 to 7 also place the person on their cell, facing down, in their own look.
   void SetType(int32_t newType);
   // The person's line from "メッセージ.txt" for the progress n (1 to 9), or null when the table
-  // has none. Type 7 counts every call in the game data's talk counter.
+  // has none. Type 7 counts every call in GameData's talk counter.
   [[nodiscard]] const char* Talk(int32_t n) const;
   // The standing cell for the person's facing, on layer 5.
   void Draw(float scrollX, float scrollY) const;

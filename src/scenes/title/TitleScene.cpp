@@ -1,6 +1,7 @@
 #include "scenes/title/TitleScene.h"
 
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "engine/graphics/DrawItem.h"
 #include "engine/graphics/PackRegistry.h"
 #include "engine/input/InputDevice.h"
@@ -90,7 +91,7 @@ void TitleScene::Choose() {
       break;
     case TitleMenuEntry::kContinue:
       // A save without a party could not walk the school either.
-      if (!game.LoadGame() || Club::Instance()->PartySize() == 0) {
+      if (!game.LoadGame() || data::Roster::Instance()->PartySize() == 0) {
         // Nothing to continue: stay on the menu, this time without the entry.
         platform::Report("the saved game", "could not be read; it cannot be continued");
         BuildMenu(false);

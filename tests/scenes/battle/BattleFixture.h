@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "data/Roster.h"
 #include "engine/app/FrameTimer.h"
 #include "engine/graphics/PackFixtures.h"
 #include "engine/input/InputDevice.h"
@@ -36,7 +37,7 @@ class BattleTest : public DungeonFloorTestOn<QueuedQuadTest> {
     platform::SetClock(&clock);
     DungeonFloorTestOn::SetUp();
     for (const data::MemberRecord& member : SampleClubMembers()) {
-      scenes::Club::Instance()->AddPartyMember(member);
+      data::Roster::Instance()->AddPartyMember(member);
     }
     ASSERT_TRUE(Floor().EnterDungeon(1, 0));
     ASSERT_EQ(
@@ -96,6 +97,7 @@ class BattleTest : public DungeonFloorTestOn<QueuedQuadTest> {
   BattleOutcomePeer Out() const { return In().Outcome(); }
 
   static scenes::Club& TheClub() { return *scenes::Club::Instance(); }
+  static data::Roster& TheRoster() { return *data::Roster::Instance(); }
   static scenes::PartyMember& Member(size_t i) { return TheClub().PartyMemberAt(i); }
   std::vector<int32_t> ActiveNumbers() const {
     std::vector<int32_t> numbers;

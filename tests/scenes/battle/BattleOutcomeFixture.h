@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Roster.h"
 #include "engine/RandomGenerator.h"
 #include "engine/input/InputDevice.h"
 #include "interface/effects/EffectManager.h"
@@ -107,7 +108,7 @@ class BattleOutcomeFixture : public BattleTest {
   }
   // Members leave from the end until count are left.
   static void KeepMembers(size_t count) {
-    while (TheClub().PartySize() > count) (void)TheClub().LeaveLast();
+    while (TheRoster().PartySize() > count) (void)TheClub().LeaveLast();
   }
   static std::string Utf8(const std::string& cp932) { return platform::Cp932ToUtf8(cp932); }
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "data/Roster.h"
 #include "data/StarRecord.h"
 #include "engine/app/SceneChangeRequest.h"
 #include "interface/effects/ScreenFades.h"
@@ -590,7 +591,7 @@ TEST_F(BattleOutcomeTest, ABeatenBossGivesARareItemOrHints) {
   Step();
   start = Random().seed();
   std::string hints;
-  TheClub().BuildStatHints(hints);
+  TheRoster().BuildStatHints(hints);
   Random().SetSeed(start);
   EXPECT_EQ(Choose(1), 0);
   EXPECT_EQ(DrawsSince(start), 3);

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "data/Roster.h"
 #include "platform/Sjis.h"
 #include "scenes/battle/LevelUpWindow.h"
 #include "scenes/field/FieldWindowFixture.h"
@@ -70,7 +71,7 @@ TEST_F(BattlePanelsTest, AMembersBlockIsItsNameHpAndCharge) {
 
 TEST_F(BattlePanelsTest, ThePartyPanelHasARowBlockPerMemberThirtyPixelsApart) {
   for (size_t n = 1; n <= 4; ++n) {
-    club->Clear();
+    data::Roster::Instance()->Clear();
     FillParty(n);
     PartyStatusPanel panel;
     EXPECT_EQ(panel.x, 320);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "data/Roster.h"
 #include "engine/graphics/TextureManager.h"
 #include "interface/effects/SpriteEffects.h"
 #include "interface/menus/MenuSystem.h"
@@ -122,7 +123,7 @@ class BattleTurnsTest : public test::BattleTest {
   }
   // The party index of the current actor, -1 for anyone else.
   int CurrentMember() const {
-    for (size_t i = 0; i < TheClub().PartySize(); ++i) {
+    for (size_t i = 0; i < TheRoster().PartySize(); ++i) {
       if (In().currentActor() == &Member(i)) return static_cast<int>(i);
     }
     return -1;
@@ -533,7 +534,7 @@ TEST_F(BattleTurnsTest, ABeatenPartyReachesTheGameOverScreen) {
   for (size_t i = 0; i < 4; ++i) Member(i).record.guts = 0;
   TurnOnAutoMode();
   ASSERT_GT(RunUntil([this] { return In().state() == BattleState::GameOver; }, kNothing, 20000), 0);
-  EXPECT_EQ(TheClub().CountLiving(), 0);
+  EXPECT_EQ(TheRoster().CountLiving(), 0);
   float previous = 0.0f;
   for (int frame = 1; frame <= 20; ++frame) {
     SCOPED_TRACE(frame);

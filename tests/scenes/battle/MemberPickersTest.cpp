@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Roster.h"
 #include "interface/windows/NegotiationMenu.h"
 #include "scenes/field/FieldMenuFixture.h"
 #include "scenes/field/StatusMemberSelector.h"
@@ -33,7 +34,7 @@ class MemberPickersTest : public test::FieldMenuTest {
 
 TEST_F(MemberPickersTest, TheMemberPickerWrapsOverPartiesOfOneToFour) {
   for (size_t members = 1; members <= 4; ++members) {
-    TheClub().Clear();
+    TheRoster().Clear();
     FillParty(members);
     MemberPicker picker;
     EXPECT_EQ(picker.x, 64);
@@ -60,7 +61,7 @@ TEST_F(MemberPickersTest, TheMemberPickerWrapsOverPartiesOfOneToFour) {
 
 TEST_F(MemberPickersTest, TheItemReceiverOffersEachMemberAndThenNoOne) {
   for (size_t members = 1; members <= 4; ++members) {
-    TheClub().Clear();
+    TheRoster().Clear();
     FillParty(members);
     ItemReceiverPicker picker;
     picker.Open(5);
@@ -149,7 +150,7 @@ TEST_F(MemberPickersTest, TheEquipTargetPickerEquipsTheChosenMemberAndCloses) {
 
 TEST_F(MemberPickersTest, TheEquipTargetPickerOnNoOneEquipsNothing) {
   for (size_t members = 1; members <= 4; ++members) {
-    TheClub().Clear();
+    TheRoster().Clear();
     FillParty(members);
     Fields().OpenEquipTargetPicker(9);  // a sword
     Frame(kUp);
@@ -184,7 +185,7 @@ TEST_F(MemberPickersTest, TheNegotiationPickerListsTheLivingOnly) {
 
 TEST_F(MemberPickersTest, TheNegotiationPickerWithEveryoneAliveListsPartiesOfOneToFour) {
   for (size_t members = 1; members <= 4; ++members) {
-    TheClub().Clear();
+    TheRoster().Clear();
     FillParty(members);
     NegotiationPicker picker;
     picker.Open(Utf8("誰が止めを刺しますか？"));
@@ -200,7 +201,7 @@ TEST_F(MemberPickersTest, NobodyToChooseMeansDecideDoesNothing) {
   NegotiationPicker negotiation;
   negotiation.Open(Utf8("誰が止めを刺しますか？"));
   EXPECT_TRUE(negotiation.ids.empty());
-  TheClub().Clear();
+  TheRoster().Clear();
   MemberPicker member;
   member.Open(Utf8("誰？"));
   for (int keys : {int{kDecide}, kUp | kDecide, kDown | kDecide}) {
@@ -231,7 +232,7 @@ TEST_F(MemberPickersTest, TheNegotiationMenuGivesRowPlusEightAndCannotBeCancelle
 
 TEST_F(MemberPickersTest, TheStatusSelectorMovesOverThePartyAndCancelsBack) {
   for (size_t members = 1; members <= 4; ++members) {
-    TheClub().Clear();
+    TheRoster().Clear();
     FillParty(members);
     Fields().OpenCommandMenu(0);
     TheClub().cursor = 2;

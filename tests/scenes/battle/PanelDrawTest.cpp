@@ -44,7 +44,7 @@ class PanelDrawTest : public test::QueuedQuadTest {
     interface::SetSoundEventPlayer(nullptr);
     club = scenes::Club::Instance();
     const std::vector<data::MemberRecord> members = test::SampleClubMembers();
-    for (const data::MemberRecord& m : members) club->AddPartyMember(m);
+    for (const data::MemberRecord& m : members) data::Roster::Instance()->AddPartyMember(m);
   }
   void TearDown() override {
     services_.End();

@@ -7,6 +7,7 @@
 
 #include "GoldenImage.h"
 #include "TestSupport.h"
+#include "data/Roster.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/GraphicsFixture.h"
@@ -64,7 +65,9 @@ TEST_F(PartyPanelGlTest, ThePartyStripStandsOverTheBattleAtTheBottom) {
   engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
   scenes::Club& club = *scenes::Club::Instance();
-  for (const data::MemberRecord& m : test::SampleClubMembers()) club.AddPartyMember(m);
+  for (const data::MemberRecord& m : test::SampleClubMembers()) {
+    data::Roster::Instance()->AddPartyMember(m);
+  }
   club.PartyMemberAt(1).record.hp = -5;
   club.PartyMemberAt(3).record.charge = 0;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CreationFixture.h"
+#include "data/Roster.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -13,11 +14,11 @@ using State = CharacterCreationState;
 class CharacterCreationTest : public test::CreationTest {};
 
 TEST_F(CharacterCreationTest, ResetStartsAFreshMemberWithTheFirstFreeId) {
-  scenes::Club& club = *scenes::Club::Instance();
+  data::Roster& roster = *data::Roster::Instance();
   for (int32_t id : {1, 2, 4}) {
     data::MemberRecord member;
     member.id = id;
-    club.AddClubMember(member);
+    roster.AddClubMember(member);
   }
   Make();
   creation->record().kills = 99;

@@ -1,59 +1,16 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include "SampleMember.h"
-#include "TestSupport.h"
-#include "data/MemberRecord.h"
-#include "engine/RandomGenerator.h"
+#include "data/RosterFixture.h"
 #include "scenes/club/Club.h"
 
 namespace test {
 
-// The club starts empty and the generator from a fixed seed in every test.
-class ClubTest : public testing::Test {
+// The club scene over an empty roster, the generator from a fixed seed in every test.
+class ClubTest : public RosterTest {
  protected:
-  GameServices services_;
   void SetUp() override {
+    RosterTest::SetUp();
     club = scenes::Club::Instance();
-    engine::RandomGenerator::Instance()->SetSeed(12345);
-  }
-  void TearDown() override { services_.End(); }
-
-  void FillParty(size_t count = 4) {
-    const std::vector<data::MemberRecord> members = SampleClubMembers();
-    for (size_t i = 0; i < count; ++i) club->AddPartyMember(members.at(i));
-  }
-  // Members with ids from first on, named by their id.
-  void AddClubMembers(int32_t first, int32_t count) {
-    for (int32_t id = first; id < first + count; ++id) {
-      club->AddClubMember(SampleClubMember(id, "部員", std::to_string(id).c_str(), 0, 0));
-    }
-  }
-  std::vector<int32_t> PartyIds() const {
-    std::vector<int32_t> ids;
-    club->CollectPartyIds(ids);
-    return ids;
-  }
-  std::vector<int32_t> ClubIds() const {
-    std::vector<int32_t> ids;
-    for (const data::MemberRecord& r : club->clubList()) ids.push_back(r.id);
-    return ids;
-  }
-  static int32_t Seed() { return engine::RandomGenerator::Instance()->seed(); }
-  // The seed after n draws from seed.
-  static int32_t SeedAfter(int32_t seed, int n) {
-    auto* random = engine::RandomGenerator::Instance();
-    const int32_t saved = random->seed();
-    random->SetSeed(seed);
-    for (int i = 0; i < n; ++i) (void)random->NextRaw();
-    const int32_t after = random->seed();
-    random->SetSeed(saved);
-    return after;
   }
 
   scenes::Club* club = nullptr;

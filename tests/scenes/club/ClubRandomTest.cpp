@@ -97,20 +97,20 @@ TEST_F(ClubRandomTest, StatHintsMakeThreeDrawsFirstAndNameMemberAndSentenceByEac
     }
     random->SetSeed(seed);
     std::string text = "前置き";
-    club->BuildStatHints(text);
+    roster->BuildStatHints(text);
     EXPECT_EQ(text, expected) << seed;
     EXPECT_EQ(Seed(), SeedAfter(seed, 3));
   }
 }
 
 TEST_F(ClubRandomTest, StatHintsForOneMemberWithAFixedSeed) {
-  club->AddPartyMember(test::SampleClubMember(1, "山田", "太郎", 0, 0));
+  roster->AddPartyMember(test::SampleClubMember(1, "山田", "太郎", 0, 0));
   random->SetSeed(5);
   const std::array<int32_t, 3> draws = {random->NextBelow(10), random->NextBelow(10),
                                         random->NextBelow(10)};
   random->SetSeed(5);
   std::string text;
-  club->BuildStatHints(text);
+  roster->BuildStatHints(text);
   const std::string name = SJIS("山田太郎の");
   std::string expected;
   const std::array<std::string, 10> sentences = {
@@ -127,7 +127,7 @@ TEST_F(ClubRandomTest, StatHintsForOneMemberWithAFixedSeed) {
 }
 
 TEST_F(ClubRandomTest, CriticalRateHintsEndInAPercentSign) {
-  club->AddPartyMember(test::SampleClubMember(1, "山田", "太郎", 0, 0));
+  roster->AddPartyMember(test::SampleClubMember(1, "山田", "太郎", 0, 0));
   // A seed whose first draw below 10 is 5, the sword critical rate.
   int32_t seed = 1;
   for (;; ++seed) {
@@ -136,13 +136,13 @@ TEST_F(ClubRandomTest, CriticalRateHintsEndInAPercentSign) {
   }
   random->SetSeed(seed);
   std::string text;
-  club->BuildStatHints(text);
+  roster->BuildStatHints(text);
   EXPECT_EQ(text.rfind(SJIS("山田太郎の剣攻撃でのクリティカル率は11%,"), 0), 0u);
 }
 
 TEST_F(ClubRandomTest, StatHintsOfAnEmptyPartyAppendNothingAndDrawNothing) {
   std::string text = "x";
-  club->BuildStatHints(text);
+  roster->BuildStatHints(text);
   EXPECT_EQ(text, "x");
   EXPECT_EQ(Seed(), 12345);
 }

@@ -15,63 +15,15 @@ using Ids = std::vector<int32_t>;
 
 class ClubRosterTest : public test::ClubTest {};
 
-TEST_F(ClubRosterTest, PartyHoldsFourAndTheClubTwentyInAll) {
-  FillParty(4);
-  club->AddPartyMember(test::SampleClubMember(9, "余", "分", 0, 0));
-  EXPECT_EQ(PartyIds(), (Ids{1, 2, 3, 4}));
-
-  scenes::Club::DestroyInstance();
-  club = scenes::Club::Instance();
-  FillParty(3);
-  AddClubMembers(10, 17);
-  EXPECT_EQ(club->ClubSize(), 17u);
-  club->AddClubMember(test::SampleClubMember(99, "余", "分", 0, 0));
-  EXPECT_EQ(club->ClubSize(), 17u);
-  // The party's fourth place is still open, and fills from the club list.
-  club->JoinParty(0);
-  EXPECT_EQ(club->PartySize(), 4u);
-  EXPECT_EQ(club->ClubSize(), 16u);
-  club->AddClubMember(test::SampleClubMember(99, "余", "分", 0, 0));
-  EXPECT_EQ(club->ClubSize(), 16u);
-}
-
-TEST_F(ClubRosterTest, AFullPartyRefusesAJoinAndTheMemberStaysInTheClub) {
-  FillParty(4);
-  AddClubMembers(10, 2);
-  club->JoinParty(1);
-  EXPECT_EQ(PartyIds(), (Ids{1, 2, 3, 4}));
-  EXPECT_EQ(ClubIds(), (Ids{10, 11}));
-}
-
 TEST_F(ClubRosterTest, IndicesOutsideTheListsRaiseTheRangeError) {
   FillParty(2);
   AddClubMembers(10, 2);
-  EXPECT_THROW(club->JoinParty(2), std::out_of_range);
-  EXPECT_THROW(club->JoinParty(-1), std::out_of_range);
-  EXPECT_THROW(club->LeaveParty(2), std::out_of_range);
-  EXPECT_THROW(club->LeaveParty(-1), std::out_of_range);
   club->cursor = 2;
   EXPECT_THROW(club->RemoveClubMemberAtCursor(), std::out_of_range);
+  EXPECT_EQ(club->cursor, 2);
   EXPECT_THROW((void)club->PartyMemberAt(2), std::out_of_range);
-  EXPECT_THROW((void)club->ClubMemberAt(2), std::out_of_range);
   EXPECT_EQ(PartyIds(), (Ids{1, 2}));
   EXPECT_EQ(ClubIds(), (Ids{10, 11}));
-}
-
-TEST_F(ClubRosterTest, NewCharacterIdFillsTheLowestGap) {
-  EXPECT_EQ(club->NewCharacterId(), 1);
-  const std::vector<data::MemberRecord> members = test::SampleClubMembers();
-  club->AddPartyMember(members[0]);  // 1
-  club->AddClubMember(test::SampleClubMember(4, "a", "b", 0, 0));
-  club->AddPartyMember(members[1]);  // 2
-  EXPECT_EQ(club->NewCharacterId(), 3);
-  club->AddClubMember(test::SampleClubMember(3, "a", "b", 0, 0));
-  EXPECT_EQ(club->NewCharacterId(), 5);
-  // Ids from a damaged save outside 1 to 1023 take no place.
-  club->AddClubMember(test::SampleClubMember(0, "a", "b", 0, 0));
-  club->AddClubMember(test::SampleClubMember(5000, "a", "b", 0, 0));
-  club->AddClubMember(test::SampleClubMember(-5, "a", "b", 0, 0));
-  EXPECT_EQ(club->NewCharacterId(), 5);
 }
 
 TEST_F(ClubRosterTest, JoinSelectedKeepsTheCursorOnTheList) {
@@ -104,40 +56,14 @@ TEST_F(ClubRosterTest, JoiningTheOnlyClubMemberLeavesTheCursorAtMinusOne) {
 
 TEST_F(ClubRosterTest, LeaveLastSendsTheLastMemberToTheEndOfTheClubList) {
   EXPECT_EQ(club->LeaveLast(), 1);
-  EXPECT_EQ(club->ClubSize(), 0u);
+  EXPECT_EQ(roster->ClubSize(), 0u);
   FillParty(2);
   AddClubMembers(10, 1);
   club->PartyMemberAt(1).record.kills = 77;  // battle changes go along
   EXPECT_EQ(club->LeaveLast(), 0);
   EXPECT_EQ(PartyIds(), (Ids{1}));
   EXPECT_EQ(ClubIds(), (Ids{10, 2}));
-  EXPECT_EQ(club->ClubMemberAt(1).kills, 77);
-}
-
-TEST_F(ClubRosterTest, DisbandThenJoinByIdsRestoresThePartyOrder) {
-  FillParty(4);
-  AddClubMembers(10, 2);
-  club->LeaveParty(1);
-  club->JoinParty(2);  // 2 comes back last: party 1, 3, 4, 2
-  Ids ids;
-  club->DisbandParty(ids);
-  EXPECT_EQ(ids, (Ids{1, 3, 4, 2}));
-  EXPECT_EQ(club->PartySize(), 0u);
-  EXPECT_EQ(ClubIds(), (Ids{10, 11, 1, 3, 4, 2}));
-  club->JoinByIds(ids);
-  EXPECT_TRUE(ids.empty());
-  EXPECT_EQ(PartyIds(), (Ids{1, 3, 4, 2}));
-  EXPECT_EQ(ClubIds(), (Ids{10, 11}));
-}
-
-TEST_F(ClubRosterTest, JoinByIdsDropsUnknownIdsAndKeepsMembersAFullPartyRefuses) {
-  FillParty(2);
-  AddClubMembers(10, 4);
-  Ids ids = {12, 99, 10, 11, 13};
-  club->JoinByIds(ids);
-  EXPECT_TRUE(ids.empty());
-  EXPECT_EQ(PartyIds(), (Ids{1, 2, 12, 10}));
-  EXPECT_EQ(ClubIds(), (Ids{11, 13}));
+  EXPECT_EQ(roster->ClubMemberAt(1).kills, 77);
 }
 
 TEST_F(ClubRosterTest, DismissalErasesTheMemberAtTheCursorAndResetsTheCursor) {
@@ -150,20 +76,12 @@ TEST_F(ClubRosterTest, DismissalErasesTheMemberAtTheCursorAndResetsTheCursor) {
   EXPECT_EQ(ClubIds(), (Ids{11}));
 }
 
-TEST_F(ClubRosterTest, ClearEmptiesBothLists) {
-  FillParty(3);
-  AddClubMembers(10, 3);
-  club->Clear();
-  EXPECT_EQ(club->PartySize(), 0u);
-  EXPECT_EQ(club->ClubSize(), 0u);
-}
-
 TEST_F(ClubRosterTest, PartyQueries) {
   FillParty(4);
   club->PartyMemberAt(2).record.shieldItem = 76;
-  EXPECT_EQ(club->IsItemEquipped(76), 1);
-  EXPECT_EQ(club->IsItemEquipped(3), 1);
-  EXPECT_EQ(club->IsItemEquipped(5), 0);
+  EXPECT_EQ(roster->IsItemEquipped(76), 1);
+  EXPECT_EQ(roster->IsItemEquipped(3), 1);
+  EXPECT_EQ(roster->IsItemEquipped(5), 0);
 
   club->PartyMemberAt(0).record.experienceToNext = 16;
   club->PartyMemberAt(1).record.experienceToNext = 17;
@@ -173,12 +91,42 @@ TEST_F(ClubRosterTest, PartyQueries) {
 
   club->PartyMemberAt(1).record.hp = 0;
   club->PartyMemberAt(3).record.hp = -4;
-  EXPECT_EQ(club->CountLiving(), 2);
+  EXPECT_EQ(roster->CountLiving(), 2);
 
   club->PartyMemberAt(0).record.battlesFought = 5;
-  club->IncrementBattlesFought();
+  roster->IncrementBattlesFought();
   EXPECT_EQ(club->PartyMemberAt(0).record.battlesFought, 6);
   EXPECT_EQ(club->PartyMemberAt(3).record.battlesFought, 1);
+}
+
+// What a battle changes in an actor is the roster's record at once, so a save at any moment
+// holds it; and a member's actor, with its battle state, lasts while the member stays.
+TEST_F(ClubRosterTest, EachActorIsTheRostersRecordForAsLongAsTheMemberStays) {
+  FillParty(3);
+  AddClubMembers(10, 1);
+  scenes::PartyMember& second = club->PartyMemberAt(1);
+  second.record.kills = 0x0102030405060708;
+  EXPECT_EQ(roster->PartyRecordAt(1).kills, 0x0102030405060708);
+  EXPECT_EQ(roster->Serialize().at(8 + 568 + 360), 0x08) << "kills of the second record";
+  second.position = {300.0f, 200.0f};
+
+  roster->LeaveParty(0);
+  roster->JoinParty(0);
+  ASSERT_EQ(club->party().size(), 3u);
+  EXPECT_EQ(&club->PartyMemberAt(0), &second);
+  EXPECT_EQ(second.position.x, 300.0f);
+  EXPECT_EQ(club->PartyMemberAt(2).record.id, 10);
+  EXPECT_EQ(&club->PartyMemberAt(2).record, &roster->PartyRecordAt(2));
+
+  // A restored roster is all new members.
+  const std::vector<uint8_t> block = roster->Serialize();
+  roster->RestoreV1006(block);
+  ASSERT_EQ(club->party().size(), 3u);
+  EXPECT_EQ(club->PartyMemberAt(0).record.kills, 0x0102030405060708);
+  EXPECT_NE(club->PartyMemberAt(0).position.x, 300.0f);
+  for (size_t n = 0; n < 3; ++n) {
+    EXPECT_EQ(&club->PartyMemberAt(n).record, &roster->PartyRecordAt(n)) << n;
+  }
 }
 
 // A party member asks the club how many stand: with two, no rescuer is even drawn for.
@@ -199,8 +147,8 @@ TEST_F(ClubRosterTest, PartyMembersCountTheLivingThroughTheClub) {
   EXPECT_EQ(club->PartyMemberAt(0).TryRescue(), 0);
   EXPECT_EQ(Seed(), seed);
   // A member who joined from the club list asks too.
-  club->LeaveParty(3);
-  club->JoinParty(0);
+  roster->LeaveParty(3);
+  roster->JoinParty(0);
   club->PartyMemberAt(1).record.hp = 9;
   random->SetSeed(seed);
   EXPECT_EQ(club->PartyMemberAt(3).TryRescue(), 0);
@@ -209,7 +157,7 @@ TEST_F(ClubRosterTest, PartyMembersCountTheLivingThroughTheClub) {
 
 // The party and club lists, rendered with the real font.
 TEST_F(ClubRosterTest, PartyListOfOneIsOneRowAtLeast144Wide) {
-  club->AddPartyMember(test::SampleClubMember(1, "山田", "太郎", 0, 0));
+  roster->AddPartyMember(test::SampleClubMember(1, "山田", "太郎", 0, 0));
   club->BuildPartyList();
   const engine::IntRect expected =
       engine::TextImage::MeasureTextBlock(SJIS("山田太郎"), engine::kTextFontHeight);
@@ -242,7 +190,7 @@ TEST_F(ClubRosterTest, ListsMeasureTheirRows) {
   EXPECT_EQ(club->partyListRect().bottom, 2 * 18);
 
   // The club list gets only the pointer's 16 pixels.
-  club->AddClubMember(test::SampleClubMember(10, "木", "一", 0, 0));
+  roster->AddClubMember(test::SampleClubMember(10, "木", "一", 0, 0));
   const int32_t clubRight = club->BuildClubList();
   EXPECT_EQ(clubRight, engine::TextImage::MeasureTextBlock(SJIS("木一"), 18).right + 16);
   EXPECT_LT(clubRight, 144);
@@ -255,9 +203,9 @@ TEST_F(ClubRosterTest, ClubListOfNineteenLongNamesIsBuiltWhole) {
     data::MemberRecord r = test::SampleClubMember(id, "", "", 0, 0);
     r.SetSurname(half + "S");  // 63 bytes, the most a name holds
     r.SetGivenName(half + "G");
-    club->AddClubMember(r);
+    roster->AddClubMember(r);
   }
-  ASSERT_EQ(club->ClubSize(), 19u);
+  ASSERT_EQ(roster->ClubSize(), 19u);
   club->BuildClubList();
   EXPECT_EQ(club->clubListRect().bottom, 19 * 18);
   const std::string row = half + "S" + half + "G";
@@ -277,10 +225,10 @@ bool RowHasInk(const engine::TextImage& image, int row) {
 // Sixteen full-width characters in each name, as creation allows: one member stays one row, so
 // the pointer and the choice name the same member.
 TEST_F(ClubRosterTest, TheLongestTypedNameIsOneRowInEveryList) {
-  club->AddPartyMember(test::SampleClubMember(1, "寿限無寿限無寿限無寿限無寿限無寿",
-                                              "五劫の擦り切れ海砂利水魚の水行末", 0, 0));
-  club->AddClubMember(test::SampleClubMember(2, "寿限無寿限無寿限無寿限無寿限無寿",
-                                             "五劫の擦り切れ海砂利水魚の水行末", 0, 0));
+  roster->AddPartyMember(test::SampleClubMember(1, "寿限無寿限無寿限無寿限無寿限無寿",
+                                                "五劫の擦り切れ海砂利水魚の水行末", 0, 0));
+  roster->AddClubMember(test::SampleClubMember(2, "寿限無寿限無寿限無寿限無寿限無寿",
+                                               "五劫の擦り切れ海砂利水魚の水行末", 0, 0));
   ASSERT_EQ(club->PartyMemberAt(0).record.Surname().size() +
                 club->PartyMemberAt(0).record.GivenName().size(),
             64u);
@@ -329,7 +277,7 @@ TEST_F(ClubRosterTest, NamesWithoutTheirZeroAreReadWithinTheirField) {
   data::MemberRecord r = test::SampleClubMember(1, "", "", 0, 0);
   r.surname.fill('A');  // no terminating zero: the read stops at the field's end
   r.givenName.fill('B');
-  club->AddPartyMember(r);
+  roster->AddPartyMember(r);
   club->BuildPartyList();
   const std::string row = std::string(64, 'A') + std::string(64, 'B');
   EXPECT_EQ(club->partyListRect().right, engine::TextImage::MeasureTextBlock(row, 18).right + 16);

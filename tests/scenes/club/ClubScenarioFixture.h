@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/MemberRecord.h"
+#include "data/Roster.h"
 #include "interface/menus/MenuSystem.h"
 #include "platform/Sjis.h"
 #include "scenes/ScenarioFixture.h"
@@ -41,12 +42,12 @@ class ClubScenarioTest : public GameScenarioTest {
   static scenes::ClubroomWindows& Windows() { return *scenes::ClubroomWindows::Instance(); }
   static Ids PartyIds() {
     Ids ids;
-    scenes::Club::Instance()->CollectPartyIds(ids);
+    data::Roster::Instance()->CollectPartyIds(ids);
     return ids;
   }
   static Ids ClubIds() {
     Ids ids;
-    for (const data::MemberRecord& r : scenes::Club::Instance()->clubList()) ids.push_back(r.id);
+    for (const data::MemberRecord& r : data::Roster::Instance()->clubList()) ids.push_back(r.id);
     return ids;
   }
   static Records PartyRecords() {
@@ -55,7 +56,7 @@ class ClubScenarioTest : public GameScenarioTest {
     return out;
   }
   static Records ClubRecords() {
-    const auto& list = scenes::Club::Instance()->clubList();
+    const auto& list = data::Roster::Instance()->clubList();
     return {list.begin(), list.end()};
   }
   static std::string Surname(const data::MemberRecord& r) {

@@ -165,7 +165,7 @@ class ClubDrawTest : public test::QueuedQuadTest {
     club = scenes::Club::Instance();
     // Graphic ids 0 to 3 share "charset01.png", so the layer keeps their order.
     for (uint16_t id = 0; id < 4; ++id) {
-      club->AddPartyMember(test::SampleClubMember(id + 1, "部", "員", id, 0));
+      data::Roster::Instance()->AddPartyMember(test::SampleClubMember(id + 1, "部", "員", id, 0));
     }
   }
   void TearDown() override {
@@ -222,8 +222,8 @@ TEST_F(ClubDrawTest, MovingMembersTakeTheWalkCountersColumn) {
 }
 
 TEST_F(ClubDrawTest, MemberKStandsAtEntry4KInASmallerParty) {
-  club->LeaveParty(3);
-  club->LeaveParty(2);
+  data::Roster::Instance()->LeaveParty(3);
+  data::Roster::Instance()->LeaveParty(2);
   club->PlaceInLine(128, 160, 1, 0, 8, 0);
   club->DrawOnMap(0, 0);
   EXPECT_EQ(Drawn(), (Figures{{1, 128, 192, 1, 0}, {0, 128, 160, 1, 0}}));

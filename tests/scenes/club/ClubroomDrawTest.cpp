@@ -43,10 +43,10 @@ class ClubroomDrawTest : public test::QueuedQuadTest {
     engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
     engine::RandomGenerator::Instance()->SetSeed(12345);
     for (const data::MemberRecord& member : test::SampleClubMembers()) {
-      Club::Instance()->AddPartyMember(member);
+      data::Roster::Instance()->AddPartyMember(member);
     }
-    Club::Instance()->AddClubMember(test::SampleClubMember(5, "部員", "五", 0, 0));
-    Club::Instance()->AddClubMember(test::SampleClubMember(6, "部員", "六", 0, 0));
+    data::Roster::Instance()->AddClubMember(test::SampleClubMember(5, "部員", "五", 0, 0));
+    data::Roster::Instance()->AddClubMember(test::SampleClubMember(6, "部員", "六", 0, 0));
   }
   void TearDown() override {
     services_.End();

@@ -11,13 +11,13 @@
 #include "data/GameData.h"
 #include "data/MemberRecord.h"
 #include "data/MonsterDatabase.h"
+#include "data/Roster.h"
 #include "data/SaveFile.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/SceneChangeRequest.h"
 #include "engine/app/Shell.h"
 #include "engine/files/ArchiveIndex.h"
 #include "interface/windows/WindowInputFixture.h"
-#include "scenes/GameSetup.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
 #include "scenes/club/ClubroomWindows.h"
@@ -25,14 +25,13 @@
 namespace test {
 
 // The clubroom's windows on the sample data (layouts, titles), driven frame by frame through the
-// pressed state and the typed-character queue, with the club connected to the save file.
+// pressed state and the typed-character queue.
 class ClubroomTest : public WindowInputTest {
  protected:
   void SetUp() override {
     WindowInputTest::SetUp();
     engine::ArchiveIndex::Instance()->Build(
         std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
-    scenes::ConnectGameServices();
     // The game's sound list stays out of it: the fixture hears what the windows play.
     interface::SetSoundEventPlayer([this](const std::string& event) { sounds.push_back(event); });
     engine::RandomGenerator::Instance()->SetSeed(12345);
@@ -46,24 +45,25 @@ class ClubroomTest : public WindowInputTest {
   }
 
   static scenes::Club& Club() { return *scenes::Club::Instance(); }
+  static data::Roster& Roster() { return *data::Roster::Instance(); }
   static scenes::ClubroomWindows& Windows() { return *scenes::ClubroomWindows::Instance(); }
 
   // A party of the four sample members (ids 1 to 4) and club members of the given ids.
   static void FillClub(const std::vector<int32_t>& clubIds, size_t partySize = 4) {
     const std::vector<data::MemberRecord> members = SampleClubMembers();
-    for (size_t i = 0; i < partySize; ++i) Club().AddPartyMember(members.at(i));
+    for (size_t i = 0; i < partySize; ++i) Roster().AddPartyMember(members.at(i));
     for (const int32_t id : clubIds) {
-      Club().AddClubMember(SampleClubMember(id, "部員", std::to_string(id).c_str(), 0, 0));
+      Roster().AddClubMember(SampleClubMember(id, "部員", std::to_string(id).c_str(), 0, 0));
     }
   }
   static std::vector<int32_t> PartyIds() {
     std::vector<int32_t> ids;
-    Club().CollectPartyIds(ids);
+    Roster().CollectPartyIds(ids);
     return ids;
   }
   static std::vector<int32_t> ClubIds() {
     std::vector<int32_t> ids;
-    for (const data::MemberRecord& r : Club().clubList()) ids.push_back(r.id);
+    for (const data::MemberRecord& r : Roster().clubList()) ids.push_back(r.id);
     return ids;
   }
 

@@ -8,6 +8,7 @@
 #include "GoldenImage.h"
 #include "data/GameData.h"
 #include "data/MemberRecord.h"
+#include "data/Roster.h"
 #include "engine/RandomGenerator.h"
 #include "interface/menus/MenuSystem.h"
 #include "platform/Folders.h"
@@ -58,7 +59,7 @@ TEST_F(ClubroomScenarioTest, ANewGameRecruitsDismissesFormsAPartyAndSaves) {
   ChooseRow(kRecruitRow);
   CreateMember("吉岡", "清十郎", "名門");
   EXPECT_EQ(ClubIds(), (Ids{5, 6}));
-  EXPECT_EQ(Surname(Club::Instance()->ClubMemberAt(1)), "吉岡");
+  EXPECT_EQ(Surname(data::Roster::Instance()->ClubMemberAt(1)), "吉岡");
   ASSERT_EQ(Menus().TopWindow(), &Windows().clubroomMenu);
 
   // The first of the club list goes.
@@ -110,7 +111,6 @@ TEST_F(ClubroomScenarioTest, ANewGameRecruitsDismissesFormsAPartyAndSaves) {
   EXPECT_LT(frames, 100);
 
   // A new run of the game state reads the same club back.
-  scenes::ConnectGameServices();
   ASSERT_EQ(data::GameData::Instance()->HasSaveFile(), 1);
   ASSERT_TRUE(data::GameData::Instance()->LoadGame());
   EXPECT_EQ(PartyRecords(), party);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Roster.h"
 #include "engine/RandomGenerator.h"
 #include "platform/Folders.h"
 #include "platform/Sjis.h"
@@ -41,7 +42,7 @@ TEST_F(ClubroomTest, ARecruitJoinsTheClubListWithTheSmallestFreeId) {
   EXPECT_EQ(Windows().recruitWindow.creation()->record().id, 5);
   EXPECT_EQ(MakeRecruit("a"), 1);
   EXPECT_EQ(ClubIds(), (Ids{6, 7, 5}));
-  const data::MemberRecord& recruit = Club().ClubMemberAt(2);
+  const data::MemberRecord& recruit = Roster().ClubMemberAt(2);
   EXPECT_EQ(recruit.Surname(), "a");
   EXPECT_EQ(recruit.GivenName(), "b");
   EXPECT_EQ(recruit.Liking(), "c");
@@ -72,7 +73,7 @@ TEST_F(ClubroomTest, TheRecruitWindowHasNoWayBack) {
   Choose("部員募集");
   for (int i = 0; i < 30; ++i) EXPECT_EQ(Frame(kCancel), 0);
   EXPECT_EQ(Menus().TopWindow(), &Windows().recruitWindow);
-  EXPECT_EQ(Club().ClubSize(), 0u);
+  EXPECT_EQ(Roster().ClubSize(), 0u);
 }
 
 TEST_F(ClubroomTest, ReopeningTheRecruitWindowStartsAFreshCreation) {
@@ -108,7 +109,7 @@ TEST_F(ClubroomTest, RecruitingStopsAtTwentyMembers) {
     }
     EXPECT_EQ(Menus().OpenCount(), 2u);
     Menus().CloseAll();
-    Club().Clear();
+    Roster().Clear();
   }
 }
 
@@ -248,7 +249,7 @@ TEST_F(ClubroomTest, WithTheClubListEmptiedDecideDoesNothing) {
   Choose("パーティーを組む");
   for (int i = 0; i < 3; ++i) Frame(kDecide);
   ASSERT_EQ(PartyIds(), (Ids{1, 2, 3}));
-  ASSERT_EQ(Club().ClubSize(), 0u);
+  ASSERT_EQ(Roster().ClubSize(), 0u);
   EXPECT_EQ(Club().cursor, -1);
   sounds.clear();
   EXPECT_EQ(Frame(kDecide), 0);
@@ -278,7 +279,7 @@ TEST_F(ClubroomTest, AnEmptyClubFormsNoPartyAndCancelLeaves) {
   EXPECT_EQ(Frame(kDecide), 0);
   EXPECT_EQ(Menus().TopWindow(), &Windows().partyFormationWindow);
   Frame(kCancel);
-  EXPECT_EQ(Club().PartySize(), 0u);
+  EXPECT_EQ(Roster().PartySize(), 0u);
   EXPECT_EQ(Menus().TopWindow(), &Windows().clubroomMenu);
 }
 
@@ -292,7 +293,7 @@ TEST_F(ClubroomTest, SaveWritesTheGameAndKeepsTheMenuOpen) {
   ASSERT_TRUE(fs::is_regular_file(saved));
   EXPECT_EQ(saved.parent_path().parent_path().parent_path(), test::TempDataHome::Path());
   const Ids party = PartyIds();
-  Club().Clear();
+  Roster().Clear();
   ASSERT_TRUE(data::GameData::Instance()->LoadGame());
   EXPECT_EQ(PartyIds(), party);
   EXPECT_EQ(ClubIds(), (Ids{6, 9}));

@@ -62,9 +62,9 @@ class BeatRushTestOn : public DungeonFloorTestOn<Base> {
   }
 
   void FillParty(size_t count) {
-    scenes::Club::Instance()->Clear();
+    data::Roster::Instance()->Clear();
     const std::vector<data::MemberRecord> members = SampleClubMembers();
-    for (size_t i = 0; i < count; ++i) scenes::Club::Instance()->AddPartyMember(members.at(i));
+    for (size_t i = 0; i < count; ++i) data::Roster::Instance()->AddPartyMember(members.at(i));
   }
   static scenes::PartyMember& Member(size_t n) {
     return scenes::Club::Instance()->PartyMemberAt(n);

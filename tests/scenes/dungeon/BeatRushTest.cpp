@@ -10,6 +10,7 @@
 
 #include "BeatRushFixture.h"
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "engine/text/TextImage.h"
 #include "platform/Report.h"
 #include "platform/Sjis.h"
@@ -132,7 +133,7 @@ TEST_F(BeatRushTest, TheBonusRushDrawsItsBeatsItsMemberThenItsEntrance) {
 }
 
 TEST_F(BeatRushTest, ABonusRushNeedsAParty) {
-  scenes::Club::Instance()->Clear();
+  data::Roster::Instance()->Clear();
   EXPECT_THROW(Make<BonusBeatRush>(), std::out_of_range);
 }
 

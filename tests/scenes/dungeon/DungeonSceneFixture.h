@@ -145,7 +145,7 @@ class DungeonSceneTest : public DungeonFloorTestOn<QueuedQuadTest> {
     ASSERT_EQ(
         engine::InputDevice::Instance()->Init(nullptr, std::make_unique<ScriptedSource>(&keys)), 1);
     for (const data::MemberRecord& member : SampleClubMembers()) {
-      scenes::Club::Instance()->AddPartyMember(member);
+      data::Roster::Instance()->AddPartyMember(member);
     }
     ASSERT_TRUE(Floor().EnterDungeon(1, 0));
     scene = std::make_unique<scenes::DungeonScene>();

@@ -17,6 +17,7 @@
 #include "GoldenImage.h"
 #include "TestSupport.h"
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "engine/RandomGenerator.h"
 #include "interface/menus/MenuSystem.h"
 #include "platform/Folders.h"
@@ -286,7 +287,7 @@ TEST_F(DungeonVisitTest, AVisitFromTheSchoolToTheStageBossAndBack) {
   const data::TrailPoint leader = Club::Instance()->LeaderPosition();
   EXPECT_EQ(DungeonFloor::Instance()->tileMap()->scrollX, leader.x - 320);
   EXPECT_EQ(DungeonFloor::Instance()->tileMap()->scrollY, leader.y - 240);
-  for (size_t k = 0; k < Club::Instance()->PartySize(); ++k) {
+  for (size_t k = 0; k < data::Roster::Instance()->PartySize(); ++k) {
     const data::TrailPoint at = Club::Instance()->trail().at(k * 4);
     const int x = static_cast<int>(at.x - leader.x) + 320,
               y = static_cast<int>(at.y - leader.y) + 240;
@@ -381,10 +382,10 @@ TEST_F(DungeonVisitTest, TheLastBossTheEndingAndTheCredits) {
     member.attack = member.magic = 2000000;
     member.speed = 100000;
     member.guard = 100000;
-    Club::Instance()->AddPartyMember(member);
+    data::Roster::Instance()->AddPartyMember(member);
   }
   ASSERT_TRUE(game.SaveGame());
-  Club::Instance()->Clear();
+  data::Roster::Instance()->Clear();
   game.ResetForNewGame();
   ASSERT_EQ(shell_->sceneManager()->ChangeScene("TITLE"), 1);
   engine::RandomGenerator::Instance()->SetSeed(99);
@@ -393,7 +394,7 @@ TEST_F(DungeonVisitTest, TheLastBossTheEndingAndTheCredits) {
   RunFrames(30);
   Tap(SDL_SCANCODE_Z);
   ASSERT_TRUE(RunUntil([this] { return SceneName() == "SCHOOL"; }, 100));
-  EXPECT_EQ(Club::Instance()->PartySize(), 4u);
+  EXPECT_EQ(data::Roster::Instance()->PartySize(), 4u);
   EXPECT_EQ(data::GameData::Instance()->bossBits, 0xFF);
 
   // The ninth dungeon, the row above the first.

@@ -11,6 +11,7 @@
 
 #include "DungeonSceneFixture.h"
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "engine/graphics/DrawItem.h"
 #include "engine/graphics/TextureManager.h"
 #include "interface/effects/ScreenFades.h"
@@ -648,7 +649,7 @@ TEST_F(DungeonSceneTest, AnEventDueWhileAnItemWaitsForItsWearerFiresAfterIt) {
     const scenes::EquipTargetPicker& picker = FieldWindows::Instance()->equipTargetPicker;
     ASSERT_EQ(Menus().TopWindow(), &picker) << c.what;
     const int32_t item = picker.itemId;
-    ASSERT_EQ(Club::Instance()->IsItemEquipped(item), 0);
+    ASSERT_EQ(data::Roster::Instance()->IsItemEquipped(item), 0);
     if (c.refuse) (void)Tap(kUp);  // up from the first member: "いらない"
 
     clock.Advance(DungeonScene::kSpecialEventDelayMs + 1);
@@ -657,7 +658,7 @@ TEST_F(DungeonSceneTest, AnEventDueWhileAnItemWaitsForItsWearerFiresAfterIt) {
     EXPECT_TRUE(scene->SpecialEventArmed()) << c.what;
     (void)Frame({kZ});
     EXPECT_FALSE(Menus().AnyOpen()) << c.what;
-    EXPECT_EQ(Club::Instance()->IsItemEquipped(item), c.refuse ? 0 : 1) << c.what;
+    EXPECT_EQ(data::Roster::Instance()->IsItemEquipped(item), c.refuse ? 0 : 1) << c.what;
     EXPECT_EQ(scene->State(), State::ExploringFloor) << c.what;
     (void)Frame();
     EXPECT_FALSE(scene->SpecialEventArmed()) << c.what;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "data/Roster.h"
 #include "engine/app/SceneChangeRequest.h"
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
@@ -29,6 +30,7 @@ class FieldMenuTest : public FieldWindowTest {
   }
 
   static scenes::Club& TheClub() { return *scenes::Club::Instance(); }
+  static data::Roster& TheRoster() { return *data::Roster::Instance(); }
   static data::GameData& Game() { return *data::GameData::Instance(); }
   static const std::string& Decide() { return SJIS("決定ボタンを押した時"); }
   // True when the box's image holds exactly what a plain box of its wrap width shows for text

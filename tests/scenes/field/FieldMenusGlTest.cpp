@@ -33,7 +33,7 @@ class FieldMenusGlTest : public test::GlGraphicsTest {
     ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
     interface::SetSoundEventPlayer(nullptr);
     for (const data::MemberRecord& m : test::SampleClubMembers()) {
-      scenes::Club::Instance()->AddPartyMember(m);
+      data::Roster::Instance()->AddPartyMember(m);
     }
   }
   void TearDown() override {

@@ -80,7 +80,7 @@ class FieldWindowTest : public WindowInputTest {
 
   void FillParty(size_t count) {
     const std::vector<data::MemberRecord> members = SampleClubMembers();
-    for (size_t i = 0; i < count; ++i) club->AddPartyMember(members.at(i));
+    for (size_t i = 0; i < count; ++i) data::Roster::Instance()->AddPartyMember(members.at(i));
   }
   data::MemberRecord& Member(size_t n) { return club->PartyMemberAt(n).record; }
   static scenes::FieldWindows& Fields() { return *scenes::FieldWindows::Instance(); }

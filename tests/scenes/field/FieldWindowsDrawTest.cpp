@@ -35,7 +35,7 @@ class FieldWindowsDrawTest : public test::QueuedQuadTest {
     club = scenes::Club::Instance();
     engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
     for (const data::MemberRecord& member : test::SampleClubMembers()) {
-      club->AddPartyMember(member);
+      data::Roster::Instance()->AddPartyMember(member);
     }
   }
   void TearDown() override {

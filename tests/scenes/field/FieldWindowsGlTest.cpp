@@ -9,6 +9,7 @@
 #include "data/GameData.h"
 #include "data/ItemTable.h"
 #include "data/MonsterDatabase.h"
+#include "data/Roster.h"
 #include "engine/RandomGenerator.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/GlFixture.h"
@@ -41,7 +42,9 @@ class FieldWindowsGlTest : public test::GlGraphicsTest {
     interface::SetSoundEventPlayer(nullptr);
     engine::RandomGenerator::Instance()->SetSeed(7);
     scenes::Club& club = *scenes::Club::Instance();
-    for (const data::MemberRecord& m : test::SampleClubMembers()) club.AddPartyMember(m);
+    for (const data::MemberRecord& m : test::SampleClubMembers()) {
+      data::Roster::Instance()->AddPartyMember(m);
+    }
     data::MemberRecord& r = club.PartyMemberAt(1).record;
     r.SetLiking(SJIS("甘いお菓子と昼寝"));
     r.flags = 3u << 8 | data::MemberRecord::kAwakenedFlag;

@@ -55,7 +55,7 @@ class NewGameSceneTest : public test::CreationDriver<test::QueuedQuadTest> {
   }
   static Ids PartyIds() {
     Ids ids;
-    Club::Instance()->CollectPartyIds(ids);
+    data::Roster::Instance()->CollectPartyIds(ids);
     return ids;
   }
   static std::string Bgm() { return data::GameData::Instance()->bgmList.currentKey(); }
@@ -80,7 +80,7 @@ TEST_F(NewGameSceneTest, TheCreatedMemberLeadsTheThreeFixedMembersAtFullStrength
   EXPECT_EQ(CreateMember("a"), 1);
   EXPECT_EQ(scene->GetNextSceneName(), "SCHOOL");
   EXPECT_EQ(PartyIds(), (Ids{1, 2, 3, 4}));
-  EXPECT_EQ(Club::Instance()->ClubSize(), 0u);
+  EXPECT_EQ(data::Roster::Instance()->ClubSize(), 0u);
   const std::array<const char*, 4> surnames = {"a", "福沢", "二階堂", "宝塚"};
   for (size_t n = 0; n < 4; ++n) {
     const data::MemberRecord& r = Club::Instance()->PartyMemberAt(n).record;
@@ -91,7 +91,7 @@ TEST_F(NewGameSceneTest, TheCreatedMemberLeadsTheThreeFixedMembersAtFullStrength
   }
   // The created member is the one a new-game creation makes from the same seed.
   const data::MemberRecord created = Club::Instance()->PartyMemberAt(0).record;
-  Club::Instance()->Clear();
+  data::Roster::Instance()->Clear();
   engine::RandomGenerator::Instance()->SetSeed(12345);
   Make(NewGameScene::kNewGameTitleBound);
   ASSERT_EQ(Drive("a", [this](int keys) { return Update(keys); }), 2);
@@ -195,7 +195,7 @@ TEST_F(NewGameSceneTest, StartingMembersTakeTheNextFreeIdsAndEverybodyIsHealed) 
   data::MemberRecord first = test::SampleClubMember(2, "山田", "太郎", 0, 0);
   first.hp = 1;
   first.charge = 0;
-  Club::Instance()->AddPartyMember(first);
+  data::Roster::Instance()->AddPartyMember(first);
   NewGameScene::AddStartingMembers();
   EXPECT_EQ(PartyIds(), (Ids{2, 1, 3, 4}));
   for (size_t n = 0; n < 4; ++n) {
@@ -211,12 +211,12 @@ TEST_F(NewGameSceneTest, ASecondNewGameStartsFromAnEmptyClub) {
   scene->Enter();
   ASSERT_EQ(CreateMember("a"), 1);
   scene->Leave();
-  Club::Instance()->AddClubMember(test::SampleClubMember(5, "部員", "五", 0, 0));
+  data::Roster::Instance()->AddClubMember(test::SampleClubMember(5, "部員", "五", 0, 0));
   Club::Instance()->PartyMemberAt(1).record.hp = 3;
 
   scene->Enter();
-  EXPECT_EQ(Club::Instance()->PartySize(), 0u);
-  EXPECT_EQ(Club::Instance()->ClubSize(), 0u);
+  EXPECT_EQ(data::Roster::Instance()->PartySize(), 0u);
+  EXPECT_EQ(data::Roster::Instance()->ClubSize(), 0u);
   ASSERT_NE(scene->creation(), nullptr);
   EXPECT_EQ(scene->creation()->state(), scenes::CharacterCreationState::Waiting);
   EXPECT_EQ(scene->creation()->record().id, 1);
@@ -225,7 +225,7 @@ TEST_F(NewGameSceneTest, ASecondNewGameStartsFromAnEmptyClub) {
   EXPECT_EQ(PartyIds(), (Ids{1, 2, 3, 4}));
   EXPECT_EQ(Club::Instance()->PartyMemberAt(0).record.Surname(), "z");
   EXPECT_EQ(Club::Instance()->PartyMemberAt(1).record.hp, 21);
-  EXPECT_EQ(Club::Instance()->ClubSize(), 0u);
+  EXPECT_EQ(data::Roster::Instance()->ClubSize(), 0u);
 }
 
 TEST_F(NewGameSceneTest, TheSceneDrawsTheCreationWhileItRuns) {

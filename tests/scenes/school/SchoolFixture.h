@@ -17,7 +17,7 @@ namespace test {
 // The club's four sample members, as the party.
 inline void FillSchoolParty() {
   for (const data::MemberRecord& member : SampleClubMembers()) {
-    scenes::Club::Instance()->AddPartyMember(member);
+    data::Roster::Instance()->AddPartyMember(member);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "GoldenImage.h"
 #include "data/GameData.h"
+#include "data/Roster.h"
 #include "interface/menus/MenuSystem.h"
 #include "scenes/ScenarioFixture.h"
 #include "scenes/school/SchoolFixture.h"
@@ -56,7 +57,7 @@ class SchoolScenarioTest : public test::GameScenarioTest {
 using test::Differing;
 
 TEST_F(SchoolScenarioTest, ThePartyWalksTalksMeetsAWallAndReachesTheDoor) {
-  ASSERT_EQ(Club::Instance()->PartySize(), 4u);
+  ASSERT_EQ(data::Roster::Instance()->PartySize(), 4u);
   EXPECT_EQ(school_->state, scenes::SchoolScene::kWalking);
   EXPECT_EQ(Club::Instance()->LeaderPosition().x, 288);
   EXPECT_EQ(Club::Instance()->LeaderPosition().y, 128);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "data/Roster.h"
 #include "engine/RandomGenerator.h"
 #include "platform/Folders.h"
 #include "scenes/club/Club.h"
@@ -78,7 +79,8 @@ TEST_F(MainRoadScenarioTest, ANewGameSavedInTheClubroomContinuesInTheNextRun) {
   const Records club = ClubRecords();
 
   ASSERT_NO_FATAL_FAILURE(NewRun());
-  ASSERT_NE(Club::Instance()->PartySize(), party.size()) << "the new run starts with no club";
+  ASSERT_NE(data::Roster::Instance()->PartySize(), party.size())
+      << "the new run starts with no club";
   TitleMenuWaits();
   EXPECT_EQ(Title()->menu, (Menu{Entry::kStart, Entry::kContinue, Entry::kEnd}));
   ASSERT_EQ(Title()->cursor, 1);
@@ -97,7 +99,7 @@ TEST_F(MainRoadScenarioTest, ANewGameSavedInTheClubroomContinuesInTheNextRun) {
   EXPECT_EQ(PartyRecords(), party);
   EXPECT_EQ(ClubRecords(), club);
   EXPECT_EQ(Surname(Club::Instance()->PartyMemberAt(0).record), "佐々木");
-  EXPECT_EQ(Surname(Club::Instance()->ClubMemberAt(0)), "福沢");
+  EXPECT_EQ(Surname(data::Roster::Instance()->ClubMemberAt(0)), "福沢");
   // And the party walks there.
   const auto before = Club::Instance()->LeaderPosition().y;
   Hold(SDL_SCANCODE_DOWN, 4);

@@ -68,9 +68,9 @@ class TitleSceneTest : public test::QueuedQuadTest {
   }
   void SaveAGame() {
     const std::vector<data::MemberRecord> members = test::SampleClubMembers();
-    for (size_t i = 0; i < 2; ++i) scenes::Club::Instance()->AddPartyMember(members.at(i));
+    for (size_t i = 0; i < 2; ++i) data::Roster::Instance()->AddPartyMember(members.at(i));
     ASSERT_TRUE(data::GameData::Instance()->SaveGame());
-    scenes::Club::Instance()->Clear();
+    data::Roster::Instance()->Clear();
   }
   // A save whose header tells a game but whose sections end at once.
   static void WriteUnreadableSave() {
@@ -162,7 +162,7 @@ TEST_F(TitleSceneTest, ContinueLoadsTheSaveBeforeTheFadeOut) {
   PastTheFadeIn();
   Frame({kZ});
   EXPECT_EQ(scene_.nextSceneName, "SCHOOL");
-  EXPECT_EQ(scenes::Club::Instance()->PartySize(), 2u);
+  EXPECT_EQ(data::Roster::Instance()->PartySize(), 2u);
 }
 
 // A save that gives no party is not continued into an empty school: the menu stays, without
@@ -187,7 +187,7 @@ TEST_F(TitleSceneTest, AnUnreadableSaveKeepsTheMenuAndTheEarlierParty) {
   StartInput(0);
   WriteUnreadableSave();
   const std::vector<data::MemberRecord> members = test::SampleClubMembers();
-  for (size_t i = 0; i < 2; ++i) scenes::Club::Instance()->AddPartyMember(members.at(i));
+  for (size_t i = 0; i < 2; ++i) data::Roster::Instance()->AddPartyMember(members.at(i));
   Enter();
   PastTheFadeIn();
   ASSERT_EQ(scene_.menu.at(static_cast<size_t>(scene_.cursor)), Entry::kContinue);
@@ -199,9 +199,9 @@ TEST_F(TitleSceneTest, AnUnreadableSaveKeepsTheMenuAndTheEarlierParty) {
   EXPECT_EQ(scene_.cursor, 0);
   EXPECT_NE(scene_.nextSceneName, "SCHOOL");
   std::vector<int32_t> ids;
-  scenes::Club::Instance()->CollectPartyIds(ids);
+  data::Roster::Instance()->CollectPartyIds(ids);
   EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
-  EXPECT_EQ(scenes::Club::Instance()->ClubSize(), 0u);
+  EXPECT_EQ(data::Roster::Instance()->ClubSize(), 0u);
 }
 
 TEST_F(TitleSceneTest, BackFromTheJoypadSetUpTheCursorStaysOnIt) {

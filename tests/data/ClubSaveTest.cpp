@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "ClubFixture.h"
+#include "data/RosterFixture.h"
 #include "engine/files/ByteReader.h"
 
 namespace {
@@ -50,27 +50,17 @@ std::vector<data::MemberRecord> Members(int32_t first, int32_t count) {
   return out;
 }
 
-class ClubSaveTest : public test::ClubTest {
- protected:
-  std::vector<data::MemberRecord> PartyRecords() const {
-    std::vector<data::MemberRecord> out;
-    for (const auto& m : club->party()) out.push_back(m->record);
-    return out;
-  }
-  std::vector<data::MemberRecord> ClubRecords() const {
-    return {club->clubList().begin(), club->clubList().end()};
-  }
-};
+class ClubSaveTest : public test::RosterTest {};
 
 TEST_F(ClubSaveTest, SerializeAFullPartyAndAnEmptyClubList) {
   FillParty(4);
-  club->PartyMemberAt(2).record.kills = 0x0102030405060708;
-  const Bytes block = club->Serialize();
+  roster->PartyRecordAt(2).kills = 0x0102030405060708;
+  const Bytes block = roster->Serialize();
   ASSERT_EQ(block.size(), 12u + 4 * 568);
   EXPECT_EQ(WordAt(block, 0), 12u + 4 * 568);
   EXPECT_EQ(WordAt(block, 4), 4u);
   for (size_t i = 0; i < 4; ++i) {
-    const auto expected = data::EncodeMemberRecord(club->PartyMemberAt(i).record);
+    const auto expected = data::EncodeMemberRecord(roster->PartyRecordAt(i));
     EXPECT_EQ(0, std::memcmp(block.data() + 8 + 568 * i, expected.data(), 568)) << i;
     EXPECT_EQ(WordAt(block, 8 + 568 * i), i + 1) << "the id leads each record";
   }
@@ -79,13 +69,13 @@ TEST_F(ClubSaveTest, SerializeAFullPartyAndAnEmptyClubList) {
 }
 
 TEST_F(ClubSaveTest, SerializeAnEmptyClub) {
-  EXPECT_EQ(club->Serialize(), (Bytes{12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(roster->Serialize(), (Bytes{12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(ClubSaveTest, SerializeWritesThePartyThenTheClubListInOrder) {
   FillParty(1);
-  for (const auto& r : Members(10, 2)) club->AddClubMember(r);
-  const Bytes block = club->Serialize();
+  for (const auto& r : Members(10, 2)) roster->AddClubMember(r);
+  const Bytes block = roster->Serialize();
   ASSERT_EQ(block.size(), 12u + 3 * 568);
   EXPECT_EQ(WordAt(block, 0), 12u + 3 * 568);
   EXPECT_EQ(WordAt(block, 4), 1u);
@@ -97,18 +87,18 @@ TEST_F(ClubSaveTest, SerializeWritesThePartyThenTheClubListInOrder) {
 
 TEST_F(ClubSaveTest, CurrentBlocksRoundTripByteForByte) {
   FillParty(3);
-  for (const auto& r : Members(10, 5)) club->AddClubMember(r);
-  club->PartyMemberAt(0).record.flags = 0x710;
-  club->PartyMemberAt(1).record.reserved564 = 0x55;
-  const Bytes block = club->Serialize();
+  for (const auto& r : Members(10, 5)) roster->AddClubMember(r);
+  roster->PartyRecordAt(0).flags = 0x710;
+  roster->PartyRecordAt(1).reserved564 = 0x55;
+  const Bytes block = roster->Serialize();
   const auto party = PartyRecords();
   const auto clubList = ClubRecords();
-  club->Clear();
-  club->AddClubMember(test::SampleClubMember(99, "前", "の", 0, 0));  // cleared first
-  club->RestoreV1006(block);
+  roster->Clear();
+  roster->AddClubMember(test::SampleClubMember(99, "前", "の", 0, 0));  // cleared first
+  roster->RestoreV1006(block);
   EXPECT_EQ(PartyRecords(), party);
   EXPECT_EQ(ClubRecords(), clubList);
-  EXPECT_EQ(club->Serialize(), block);
+  EXPECT_EQ(roster->Serialize(), block);
 }
 
 TEST_F(ClubSaveTest, ShortBlocksKeepWhatWasRead) {
@@ -131,8 +121,8 @@ TEST_F(ClubSaveTest, ShortBlocksKeepWhatWasRead) {
       {whole.size(), {1, 2, 3}, {10, 11}},
   };
   for (const auto& c : cases) {
-    club->AddPartyMember(test::SampleClubMember(99, "前", "の", 0, 0));
-    club->RestoreV1006(std::span(whole).first(c.length));
+    roster->AddPartyMember(test::SampleClubMember(99, "前", "の", 0, 0));
+    roster->RestoreV1006(std::span(whole).first(c.length));
     EXPECT_EQ(PartyIds(), c.party) << c.length;
     EXPECT_EQ(ClubIds(), c.club) << c.length;
   }
@@ -140,15 +130,15 @@ TEST_F(ClubSaveTest, ShortBlocksKeepWhatWasRead) {
 
 TEST_F(ClubSaveTest, CountsBeyondTheBytesStopAtTheShortfall) {
   Bytes block = Block(Members(1, 2), {}, 568, 0x7FFFFFFF);
-  club->RestoreV1006(block);
+  roster->RestoreV1006(block);
   EXPECT_EQ(PartyIds(), (Ids{1, 2}));
   EXPECT_EQ(ClubIds(), Ids{});
   block = Block(Members(1, 1), Members(10, 2), 568, 1, 0xFFFFFFFF);  // -1: none
-  club->RestoreV1006(block);
+  roster->RestoreV1006(block);
   EXPECT_EQ(PartyIds(), (Ids{1}));
   EXPECT_EQ(ClubIds(), Ids{});
   block = Block({}, Members(10, 2), 568, 0x80000000);  // the lowest count: none
-  club->RestoreV1006(block);
+  roster->RestoreV1006(block);
   EXPECT_EQ(PartyIds(), Ids{});
   EXPECT_EQ(ClubIds(), (Ids{10, 11}));
 }
@@ -157,16 +147,16 @@ TEST_F(ClubSaveTest, OverLongBlocksKeepFourInThePartyAndTwentyInAll) {
   // Six party records: the first four stay, the other two are dropped, not moved.
   Bytes block = Block(Members(1, 6), Members(10, 2));
   block.resize(block.size() + 50, 0xEE);  // whatever follows the block is not read
-  club->RestoreV1006(block);
+  roster->RestoreV1006(block);
   EXPECT_EQ(PartyIds(), (Ids{1, 2, 3, 4}));
   EXPECT_EQ(ClubIds(), (Ids{10, 11}));
 
   // Twenty-five club records beside a party of four: the first sixteen fit.
-  club->RestoreV1006(Block(Members(1, 4), Members(10, 25)));
-  EXPECT_EQ(club->PartySize(), 4u);
-  ASSERT_EQ(club->ClubSize(), 16u);
-  EXPECT_EQ(club->ClubMemberAt(0).id, 10);
-  EXPECT_EQ(club->ClubMemberAt(15).id, 25);
+  roster->RestoreV1006(Block(Members(1, 4), Members(10, 25)));
+  EXPECT_EQ(roster->PartySize(), 4u);
+  ASSERT_EQ(roster->ClubSize(), 16u);
+  EXPECT_EQ(roster->ClubMemberAt(0).id, 10);
+  EXPECT_EQ(roster->ClubMemberAt(15).id, 25);
 }
 
 TEST_F(ClubSaveTest, PreviousVersionMovesTheTitleIndexUp) {
@@ -175,12 +165,12 @@ TEST_F(ClubSaveTest, PreviousVersionMovesTheTitleIndexUp) {
   party[1].flags = 0x05;  // title 5, not awakened
   auto clubList = Members(10, 1);
   clubList[0].flags = 0x1F;
-  club->RestoreV1005(Block(party, clubList));
-  ASSERT_EQ(club->PartySize(), 2u);
-  EXPECT_EQ(club->PartyMemberAt(0).record.flags, 0x310u);
-  EXPECT_EQ(club->PartyMemberAt(1).record.flags, 0x505u);
-  EXPECT_EQ(club->ClubMemberAt(0).flags, data::UpgradeTitleFlags(0x1F));
-  EXPECT_EQ(club->PartyMemberAt(1).record.id, 2);
+  roster->RestoreV1005(Block(party, clubList));
+  ASSERT_EQ(roster->PartySize(), 2u);
+  EXPECT_EQ(roster->PartyRecordAt(0).flags, 0x310u);
+  EXPECT_EQ(roster->PartyRecordAt(1).flags, 0x505u);
+  EXPECT_EQ(roster->ClubMemberAt(0).flags, data::UpgradeTitleFlags(0x1F));
+  EXPECT_EQ(roster->PartyRecordAt(1).id, 2);
 }
 
 TEST_F(ClubSaveTest, OldestVersionsRead560ByteRecordsAsUnawakened) {
@@ -189,20 +179,20 @@ TEST_F(ClubSaveTest, OldestVersionsRead560ByteRecordsAsUnawakened) {
   party[2].actionCounts[6] = 0x66;         // the last field of the short form
   const Bytes block = Block(party, Members(10, 2), 560);
   ASSERT_EQ(block.size(), 12u + 5 * 560);
-  club->RestoreV1004(block);
+  roster->RestoreV1004(block);
   EXPECT_EQ(PartyIds(), (Ids{1, 2, 3}));
   EXPECT_EQ(ClubIds(), (Ids{10, 11}));
   data::MemberRecord expected = party[2];
   expected.flags = 0;
-  EXPECT_EQ(club->PartyMemberAt(2).record, expected);
-  EXPECT_EQ(club->ClubMemberAt(1).flags, 0u);
+  EXPECT_EQ(roster->PartyRecordAt(2), expected);
+  EXPECT_EQ(roster->ClubMemberAt(1).flags, 0u);
 
   // Short: one byte less than the second club record.
-  club->RestoreV1004(std::span(block).first(block.size() - 1));
+  roster->RestoreV1004(std::span(block).first(block.size() - 1));
   EXPECT_EQ(PartyIds(), (Ids{1, 2, 3}));
   EXPECT_EQ(ClubIds(), (Ids{10}));
   // Over-long: six party records of 560 bytes, four kept, the club list read after them.
-  club->RestoreV1004(Block(Members(1, 6), Members(10, 1), 560));
+  roster->RestoreV1004(Block(Members(1, 6), Members(10, 1), 560));
   EXPECT_EQ(PartyIds(), (Ids{1, 2, 3, 4}));
   EXPECT_EQ(ClubIds(), (Ids{10}));
 }

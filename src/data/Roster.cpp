@@ -1,0 +1,222 @@
+#include "data/Roster.h"
+
+#include <algorithm>
+#include <array>
+
+#include "data/WrapArithmetic.h"
+#include "engine/RandomGenerator.h"
+#include "platform/Sjis.h"
+
+namespace data {
+namespace {
+
+std::string FullName(const MemberRecord& record) { return record.Surname() + record.GivenName(); }
+
+// One stat-hint sentence: the text before the value, the value, the text after it.
+struct HintSentence {
+  const char* before;  // UTF-8
+  const char* after;
+  int64_t (*value)(const MemberRecord&);
+};
+
+// The 64-bit skills print their low 32 bits as a signed number.
+constexpr std::array<HintSentence, 10> kHintSentences = {{
+    {"剣の扱いのうまさは", "", [](const MemberRecord& r) -> int64_t { return r.swordSkill; }},
+    {"銃の扱いのうまさは", "", [](const MemberRecord& r) -> int64_t { return r.gunSkill; }},
+    {"火の魔法との相性は", "", [](const MemberRecord& r) -> int64_t { return r.fireAffinity; }},
+    {"氷の魔法との相性は", "", [](const MemberRecord& r) -> int64_t { return r.iceAffinity; }},
+    {"雷の魔法との相性は", "", [](const MemberRecord& r) -> int64_t { return r.thunderAffinity; }},
+    {"剣攻撃でのクリティカル率は", "%",
+     [](const MemberRecord& r) -> int64_t { return r.swordCriticalRate; }},
+    {"銃攻撃でのクリティカル率は", "%",
+     [](const MemberRecord& r) -> int64_t { return r.gunCriticalRate; }},
+    {"物理攻撃無効化率は", "",
+     [](const MemberRecord& r) -> int64_t { return r.physicalNullifyRate; }},
+    {"魔法攻撃無効化率は", "", [](const MemberRecord& r) -> int64_t { return r.magicNullifyRate; }},
+    {"根性は", "", [](const MemberRecord& r) -> int64_t { return r.guts; }},
+}};
+
+constexpr int32_t kHintCount = 3;
+constexpr int32_t kSentencesPerMember = static_cast<int32_t>(kHintSentences.size());
+
+// The sentences' texts in CP932, converted once.
+const std::array<std::string, kHintSentences.size()>& HintTexts() {
+  static const auto texts = [] {
+    std::array<std::string, kHintSentences.size()> converted;
+    for (size_t i = 0; i < converted.size(); ++i) {
+      converted[i] = platform::Utf8ToCp932(kHintSentences[i].before);
+    }
+    return converted;
+  }();
+  return texts;
+}
+
+// One count and its records, each handed to keep. False once the bytes run short; what was kept
+// stays. A count of 0 or less is none.
+template <class Keep>
+bool ReadRecords(PayloadReader& in, MemberRecordForm form, Keep keep) {
+  int32_t count = 0;
+  if (!in.I32(count)) return false;
+  std::span<const uint8_t> bytes;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!in.Bytes(MemberRecordSize(form), bytes)) return false;
+    keep(*DecodeMemberRecord(bytes, form));
+  }
+  return true;
+}
+
+void PutRecord(PayloadWriter& out, const MemberRecord& record) {
+  out.Append(EncodeMemberRecord(record));
+}
+
+}  // namespace
+
+Roster::Roster() = default;
+
+Roster::~Roster() = default;
+
+void Roster::Clear() {
+  party_.clear();
+  clubList_.clear();
+}
+
+void Roster::AddPartyMember(const MemberRecord& record) {
+  if (party_.size() >= kMaxPartySize) return;
+  party_.push_back(std::make_shared<MemberRecord>(record));
+}
+
+void Roster::AddClubMember(const MemberRecord& record) {
+  if (party_.size() + clubList_.size() >= kMaxMembers) return;
+  clubList_.push_back(record);
+}
+
+void Roster::JoinParty(int32_t n) {
+  const MemberRecord& record = clubList_.at(static_cast<size_t>(n));
+  // A fifth member is refused; the member stays in the club list.
+  if (party_.size() >= kMaxPartySize) return;
+  AddPartyMember(record);
+  clubList_.erase(clubList_.begin() + n);
+}
+
+void Roster::LeaveParty(int32_t n) {
+  const std::shared_ptr<MemberRecord>& record = party_.at(static_cast<size_t>(n));
+  clubList_.push_back(*record);
+  party_.erase(party_.begin() + n);
+}
+
+void Roster::RemoveClubMember(int32_t n) {
+  (void)clubList_.at(static_cast<size_t>(n));  // the range error outside the list
+  clubList_.erase(clubList_.begin() + n);
+}
+
+void Roster::CollectPartyIds(std::vector<int32_t>& ids) const {
+  ids.clear();
+  for (const auto& record : party_) ids.push_back(record->id);
+}
+
+void Roster::DisbandParty(std::vector<int32_t>& ids) {
+  CollectPartyIds(ids);
+  while (!party_.empty()) LeaveParty(0);
+}
+
+void Roster::JoinByIds(std::vector<int32_t>& ids) {
+  for (const int32_t id : ids) {
+    const auto found = std::find_if(clubList_.begin(), clubList_.end(),
+                                    [id](const MemberRecord& r) { return r.id == id; });
+    // Erased only once in the party, so a full party loses nobody.
+    if (found == clubList_.end() || party_.size() >= kMaxPartySize) continue;
+    AddPartyMember(*found);
+    clubList_.erase(found);
+  }
+  ids.clear();
+}
+
+int32_t Roster::NewCharacterId() const {
+  std::array<bool, kMaxCharacterId + 1> taken{};
+  const auto mark = [&taken](int32_t id) {
+    if (id >= 1 && id <= kMaxCharacterId) taken[static_cast<size_t>(id)] = true;
+  };
+  for (const auto& record : party_) mark(record->id);
+  for (const MemberRecord& record : clubList_) mark(record.id);
+  for (int32_t id = 1; id <= kMaxCharacterId; ++id) {
+    if (!taken[static_cast<size_t>(id)]) return id;
+  }
+  return kMaxCharacterId + 1;
+}
+
+int32_t Roster::IsItemEquipped(int32_t itemId) const {
+  for (const auto& r : party_) {
+    if (r->swordItem == itemId || r->gunItem == itemId || r->armourItem == itemId ||
+        r->shieldItem == itemId) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int32_t Roster::CountLiving() const {
+  return static_cast<int32_t>(
+      std::count_if(party_.begin(), party_.end(), [](const auto& r) { return r->hp > 0; }));
+}
+
+void Roster::IncrementBattlesFought() {
+  for (const auto& r : party_) r->battlesFought = WrapAdd<int64_t>(r->battlesFought, 1);
+}
+
+void Roster::BuildStatHints(std::string& text) const {
+  if (party_.empty()) return;
+  const int32_t range = kSentencesPerMember * static_cast<int32_t>(party_.size());
+  std::array<int32_t, kHintCount> draws{};
+  for (int32_t& r : draws) r = engine::RandomGenerator::Instance()->NextBelow(range);
+  for (int32_t i = 0; i < kHintCount; ++i) {
+    const int32_t r = draws[static_cast<size_t>(i)];
+    const MemberRecord& record = *party_.at(static_cast<size_t>(r / kSentencesPerMember));
+    const HintSentence& sentence = kHintSentences.at(static_cast<size_t>(r % kSentencesPerMember));
+    text += FullName(record);
+    text += SJIS("の");
+    text += HintTexts()[static_cast<size_t>(r % kSentencesPerMember)];
+    text += std::to_string(static_cast<int32_t>(sentence.value(record)));
+    text += sentence.after;
+    if (i + 1 < kHintCount) text += ",";
+  }
+}
+
+std::vector<uint8_t> Roster::Serialize() const {
+  const size_t records = party_.size() + clubList_.size();
+  PayloadWriter out;
+  out.bytes.reserve(kBlockHeaderSize + kMemberRecordSize * records);
+  out.I32(static_cast<int32_t>(kBlockHeaderSize + kMemberRecordSize * records));
+  out.I32(static_cast<int32_t>(party_.size()));
+  for (const auto& record : party_) PutRecord(out, *record);
+  out.I32(static_cast<int32_t>(clubList_.size()));
+  for (const MemberRecord& record : clubList_) PutRecord(out, record);
+  return std::move(out.bytes);
+}
+
+void Roster::RestoreRecords(std::span<const uint8_t> block, MemberRecordForm form) {
+  Clear();
+  PayloadReader in(block, 0);
+  // The size word is not needed: the counts say what follows, and the bytes bound them.
+  int32_t size = 0;
+  if (!in.I32(size)) return;
+  if (!ReadRecords(in, form, [this](const MemberRecord& r) { AddPartyMember(r); })) return;
+  (void)ReadRecords(in, form, [this](const MemberRecord& r) { AddClubMember(r); });
+}
+
+void Roster::RestoreV1006(std::span<const uint8_t> block) {
+  RestoreRecords(block, MemberRecordForm::Current);
+}
+
+void Roster::RestoreV1005(std::span<const uint8_t> block) {
+  RestoreRecords(block, MemberRecordForm::TitleInLowBits);
+}
+
+void Roster::RestoreV1004(std::span<const uint8_t> block) {
+  RestoreRecords(block, MemberRecordForm::Short);
+}
+
+void Roster::Restore(SaveVersion version, std::span<const uint8_t> block) {
+  RestoreRecords(block, RecordFormOf(version));
+}
+
+}  // namespace data
