@@ -15,10 +15,14 @@
 
 namespace {
 
+// Makes the game print the time of each step of its start-up and teardown on stderr.
+const std::string kStepTimes = "TOLVARINE_STEP_TIMES=1";
+
 // Seconds until the program's first line, or -1.
-double SecondsToLine(const char* program, const std::vector<std::string>& args) {
+double SecondsToLine(const char* program, const std::vector<std::string>& args,
+                     const std::vector<std::string>& env = {}) {
   bench::Probe probe;
-  if (!probe.Start(program, args)) return -1;
+  if (!probe.Start(program, args, env)) return -1;
   const double seconds = probe.WaitLine();
   probe.Wait();
   return seconds;
@@ -28,9 +32,11 @@ double SecondsToLine(const char* program, const std::vector<std::string>& args) 
 void StartupBeside(benchmark::State& state, const std::vector<std::string>& bareArgs,
                    const std::string& peer) {
   bench::Pair pair;
+  // Counted here: the range loop leaves state.iterations() at 0 until it ends.
+  int64_t round = 0;
   for (auto _ : state) {
     double engine = 0, bare = 0;
-    if (state.iterations() % 2 == 0) {
+    if (round++ % 2 == 0) {
       engine = SecondsToLine(TOLVARINE_BENCH_PROBE, {"startup"});
       bare = SecondsToLine(TOLVARINE_BENCH_BARE, bareArgs);
     } else {
@@ -44,6 +50,8 @@ void StartupBeside(benchmark::State& state, const std::vector<std::string>& bare
     pair.Add(engine, bare);
     state.SetIterationTime(engine);
   }
+  // One more start-up, untimed, that says where its time went.
+  SecondsToLine(TOLVARINE_BENCH_PROBE, {"startup"}, {kStepTimes});
   pair.Report(state, "engine", peer);
 }
 
@@ -71,12 +79,15 @@ void BM_SigtermToExitVsBareGl(benchmark::State& state) {
   const auto folder =
       std::filesystem::temp_directory_path() / ("tolvarine-bench-exit-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder / "data");
-  const std::vector<std::string> env = {"XDG_DATA_HOME=" + (folder / "data").string()};
+  std::vector<std::string> env = {"XDG_DATA_HOME=" + (folder / "data").string()};
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);
   bench::Pair pair;
   bool ran = true;
+  int64_t round = 0;
   for (auto _ : state) {
+    // The last round's game says where its teardown's time went.
+    if (++round == state.max_iterations) env.push_back(kStepTimes);
     bench::Probe game, bare;
     if (!game.Start(TOLVARINE_GAME, {}, env) || !bare.Start(TOLVARINE_BENCH_BARE, {"run"}) ||
         bare.WaitLine() < 0) {

@@ -1,6 +1,8 @@
 #include "scenes/GameSetup.h"
 
 int main() {
-  engine::Shell shell(scenes::GameShellConfig());
+  engine::ShellConfig config = scenes::GameShellConfig();
+  config.endsProcess = true;
+  engine::Shell shell(std::move(config));
   return shell.Run();
 }

@@ -59,6 +59,7 @@ int Startup() {
   config.registerScenes = [](engine::SceneManager& manager) {
     manager.RegisterScene("TITLE", std::make_unique<FirstScene>());
   };
+  config.firstScene = "TITLE";
   engine::Shell shell(std::move(config));
   if (!shell.InitInstance()) return 1;
   shell.DispatchWaiting();

@@ -79,7 +79,10 @@ void GameData::SaveConfig() {
   AppendSaveHeader(out.bytes, kConfigHeaderWord, ConfigSignature());
   out.I32(joypadDecide);
   out.I32(joypadCancel);
-  (void)WriteFile(kConfigFile, out.bytes);
+  // Most runs change no setting: the file is left as it is, and the exit waits for no flush to
+  // disk.
+  if (out.bytes == configOnDisk_) return;
+  if (WriteFile(kConfigFile, out.bytes)) configOnDisk_ = std::move(out.bytes);
 }
 
 void GameData::LoadConfig() {
@@ -88,6 +91,7 @@ void GameData::LoadConfig() {
   PayloadReader in(*payload, kSaveHeaderSize);
   joypadDecide = Take(in);
   joypadCancel = Take(in);
+  configOnDisk_ = *payload;
 }
 
 int32_t GameData::HasSaveFile() {

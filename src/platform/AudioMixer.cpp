@@ -28,11 +28,12 @@ AudioMixer& AudioMixer::Get() {
   return mixer;
 }
 
-// The device's close is waited for, a couple of periods: a thread still letting it go while the
-// process exits races LeakSanitizer's stop of every thread for its exit-time scan, whose tracer
-// then crashes.
+// Only the process's exit gets here. A device still open is paused, so the mixer is never called
+// again, and left to the exit: closing it would wait a couple of the driver's periods. A close
+// already under way is waited for: a thread still letting the device go while the process exits
+// races LeakSanitizer's stop of every thread for its exit-time scan, whose tracer then crashes.
 AudioMixer::~AudioMixer() {
-  Close();
+  if (device_ != 0) SDL_PauseAudioDevice(device_, 1);
   WaitClosed();
 }
 

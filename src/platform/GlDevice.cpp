@@ -169,18 +169,19 @@ class GlRenderTarget final : public RenderTarget {
   std::shared_ptr<GlShared> shared_;
 };
 
-// Reads the bound framebuffer's bottom-up rows into top-down 0xAARRGGBB rows.
+// Reads the bound framebuffer's bottom-up rows as top-down 0xAARRGGBB rows, turned in place so
+// the read takes one buffer of fresh memory, not two.
 std::vector<uint32_t> ReadRows(int width, int height, int totalHeight) {
-  std::vector<uint32_t> bottomUp(static_cast<size_t>(width) * height);
+  std::vector<uint32_t> rows(static_cast<size_t>(width) * height);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, totalHeight - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               bottomUp.data());
-  std::vector<uint32_t> topDown(bottomUp.size());
-  for (int y = 0; y < height; ++y) {
-    std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>(height - 1 - y) * width, width,
-                topDown.begin() + static_cast<ptrdiff_t>(y) * width);
+               rows.data());
+  for (int y = 0; y < height / 2; ++y) {
+    std::swap_ranges(rows.begin() + static_cast<ptrdiff_t>(y) * width,
+                     rows.begin() + static_cast<ptrdiff_t>(y + 1) * width,
+                     rows.begin() + static_cast<ptrdiff_t>(height - 1 - y) * width);
   }
-  return topDown;
+  return rows;
 }
 
 }  // namespace

@@ -35,11 +35,13 @@
 namespace scenes {
 namespace {
 
-// The step that ends one service.
+// The step that ends one service; at the process's own exit a Skip step is left to the system.
 template <class Service>
-engine::TeardownStep Ends(const char* name) {
-  return {name, [] { Service::DestroyInstance(); }, [] { return Service::Exists(); }};
+engine::TeardownStep Ends(const char* name, engine::AtExit atExit = engine::AtExit::Run) {
+  return {name, [] { Service::DestroyInstance(); }, [] { return Service::Exists(); }, atExit};
 }
+
+constexpr engine::AtExit kSkip = engine::AtExit::Skip;
 
 }  // namespace
 
@@ -70,34 +72,35 @@ engine::ShellConfig GameShellConfig() {
       {
           // The dungeon scene deletes the floor when it is left; a game that ends inside a dungeon
           // loses it here, where the scene manager's teardown of that scene would have.
-          Ends<DungeonFloor>("DungeonFloor"),
+          Ends<DungeonFloor>("DungeonFloor", kSkip),
           // The party's actors share the roster's records.
-          Ends<Club>("Club"),
-          Ends<data::Roster>("Roster"),
-          Ends<data::MonsterDatabase>("MonsterDatabase"),
-          Ends<data::ItemTable>("ItemTable"),
+          Ends<Club>("Club", kSkip),
+          Ends<data::Roster>("Roster", kSkip),
+          Ends<data::MonsterDatabase>("MonsterDatabase", kSkip),
+          Ends<data::ItemTable>("ItemTable", kSkip),
           // The scenes' windows stand on the menu system's stack; they go first.
-          Ends<DungeonMenus>("DungeonMenus"),
-          Ends<ClubroomWindows>("ClubroomWindows"),
-          Ends<FieldWindows>("FieldWindows"),
-          Ends<interface::MenuSystem>("MenuSystem"),
+          Ends<DungeonMenus>("DungeonMenus", kSkip),
+          Ends<ClubroomWindows>("ClubroomWindows", kSkip),
+          Ends<FieldWindows>("FieldWindows", kSkip),
+          Ends<interface::MenuSystem>("MenuSystem", kSkip),
           Ends<engine::InputDevice>("InputDevice"),
-          Ends<engine::RandomGenerator>("RandomGenerator"),
-          Ends<engine::FrameTimer>("FrameTimer"),
-          Ends<engine::PackRegistry>("PackRegistry"),
-          Ends<interface::TextImagePool>("TextImagePool"),
-          Ends<interface::EffectManager>("EffectManager"),
+          Ends<engine::RandomGenerator>("RandomGenerator", kSkip),
+          Ends<engine::FrameTimer>("FrameTimer", kSkip),
+          Ends<engine::PackRegistry>("PackRegistry", kSkip),
+          Ends<interface::TextImagePool>("TextImagePool", kSkip),
+          Ends<interface::EffectManager>("EffectManager", kSkip),
           // Joins the music threads before the sound device they play into goes.
           Ends<engine::MusicCache>("MusicCache"),
-          Ends<engine::SoundSystem>("SoundSystem"),
-          Ends<engine::ArchiveIndex>("ArchiveIndex"),
+          // At the exit the device is only paused, and the system lets it go.
+          Ends<engine::SoundSystem>("SoundSystem", kSkip),
+          Ends<engine::ArchiveIndex>("ArchiveIndex", kSkip),
           // The textures are the device's: they go while it is still there.
-          Ends<engine::TextureManager>("TextureManager"),
-          Ends<engine::Graphics>("Graphics"),
+          Ends<engine::TextureManager>("TextureManager", kSkip),
+          Ends<engine::Graphics>("Graphics", kSkip),
           // Writes game.cfg.
           Ends<data::GameData>("GameData"),
           // Last: text may be drawn until the end, and a font holds no other service.
-          Ends<engine::FontTable>("FontTable"),
+          Ends<engine::FontTable>("FontTable", kSkip),
       },
       "TITLE",
   };

@@ -1,6 +1,7 @@
 #include "data/SaveFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <set>
@@ -463,6 +464,40 @@ TEST_F(SaveGameTest, TheConfigurationKeepsTheJoypadButtons) {
   EXPECT_EQ(I32At(*payload, 268), 5);
   EXPECT_EQ(game().joypadDecide, 3);  // read back by the next game state
   EXPECT_EQ(game().joypadCancel, 5);
+}
+
+// A run that changed no setting leaves the file alone, so its exit waits for no flush to disk;
+// a changed setting or a foreign file is written. A write replaces the file, a new inode.
+TEST_F(SaveGameTest, TheConfigurationIsWrittenWhenItChanges) {
+  auto inode = [] {
+    struct stat info {};
+    EXPECT_EQ(::stat(SavePath("game.cfg").c_str(), &info), 0);
+    return info.st_ino;
+  };
+  game().joypadDecide = 3;
+  GameData::DestroyInstance();
+  const ino_t written = inode();
+  game();
+  GameData::DestroyInstance();
+  EXPECT_EQ(inode(), written) << "nothing changed";
+  game().joypadCancel = 4;
+  GameData::DestroyInstance();
+  EXPECT_NE(inode(), written) << "a changed button";
+  const auto payload = ReadPayload("game.cfg");
+  ASSERT_TRUE(payload);
+  EXPECT_EQ(I32At(*payload, 264), 3);
+  EXPECT_EQ(I32At(*payload, 268), 4);
+
+  std::string otherVersion = ConfigSignature();
+  otherVersion.back() = '7';
+  WritePayload("game.cfg", PayloadBuilder().Header(264, otherVersion).I32(3).I32(4).bytes);
+  const ino_t foreign = inode();
+  game();
+  GameData::DestroyInstance();
+  EXPECT_NE(inode(), foreign) << "a foreign file";
+  const auto replaced = ReadPayload("game.cfg");
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&(*replaced)[4])), ConfigSignature());
 }
 
 TEST_F(SaveGameTest, AForeignConfigurationKeepsTheDefaultButtons) {

@@ -46,8 +46,17 @@ TEST(GameSetup, EachTeardownStepEndsOneServiceOnce) {
   for (const engine::TeardownStep& step : scenes::GameShellConfig().teardown) {
     EXPECT_TRUE(step.destroy) << step.name;
     EXPECT_TRUE(step.exists) << step.name;
-    // The shell's own exit runs every step until a step says otherwise.
-    EXPECT_EQ(step.atExit, engine::AtExit::Run) << step.name;
+  }
+}
+
+// At the process's own exit only what the system would not do runs: joypads let go, the music
+// threads joined, game.cfg written. Memory, textures, the GL context and the paused sound device
+// go with the process.
+TEST(GameSetup, TheProcessExitRunsOnlyTheStepsThatWriteJoinOrLetGo) {
+  const std::set<std::string> run = {"InputDevice", "MusicCache", "GameData"};
+  for (const engine::TeardownStep& step : scenes::GameShellConfig().teardown) {
+    EXPECT_EQ(step.atExit, run.count(step.name) != 0 ? engine::AtExit::Run : engine::AtExit::Skip)
+        << step.name;
   }
 }
 

@@ -361,10 +361,12 @@ std::set<std::string> GameRun::NotFound() const {
 
 CostSummary Summarise(std::vector<int64_t> costs) {
   if (costs.empty()) return {};
+  const auto longest = std::max_element(costs.begin(), costs.end());
+  const auto maxFrame = static_cast<int32_t>(longest - costs.begin());
   std::sort(costs.begin(), costs.end());
   // The smallest cost that at least 99% of the frames stay within.
   const size_t rank = (costs.size() * 99 + 99) / 100;
-  return {costs.at(rank - 1), costs.back()};
+  return {costs.at(rank - 1), costs.back(), maxFrame};
 }
 
 int64_t PeakMemoryKb() {

@@ -108,10 +108,12 @@ class GameRun {
   int64_t startNs_ = 0;
 };
 
-// The 99th percentile and the largest of a run's frame costs, in nanoseconds.
+// The 99th percentile and the largest of a run's frame costs, in nanoseconds, and the frame that
+// took the largest.
 struct CostSummary {
   int64_t p99 = 0;
   int64_t max = 0;
+  int32_t maxFrame = 0;
 };
 CostSummary Summarise(std::vector<int64_t> costs);
 // The process's peak resident memory in kilobytes.

@@ -85,8 +85,8 @@ PlayResult Play(GameRun& run, const Replay& replay, const PictureSink& pictures)
 std::string Report(const PlayResult& result, int32_t frameCount) {
   std::string out =
       "frames: " + std::to_string(result.framesRun) + " of " + std::to_string(frameCount) + "\n";
-  out += "update and queue CPU per frame: max " + Milliseconds(result.cost.max) + ", p99 " +
-         Milliseconds(result.cost.p99) + "\n";
+  out += "update and queue CPU per frame: max " + Milliseconds(result.cost.max) + " (frame " +
+         std::to_string(result.cost.maxFrame) + "), p99 " + Milliseconds(result.cost.p99) + "\n";
   out += "peak memory: " + std::to_string(result.peakMemoryKb / 1024) + " MB resident (" +
          std::to_string(result.peakMemoryKb) + " kB), of it at most " +
          std::to_string(result.peakPrivateKb / 1024) +

@@ -15,25 +15,41 @@ platform::Window* MainWindow = nullptr;
 int AppActive = 0;
 int RunInBackground = 0;
 
+namespace {
+// What a process that is about to end leaves to the system, still reachable from here, so the leak
+// check at exit counts none of it.
+SceneManager* scenesLeftToExit = nullptr;
+platform::Window* windowLeftToExit = nullptr;
+}  // namespace
+
 Shell::Shell(ShellConfig config) : config_(std::move(config)) {}
 
 Shell::~Shell() {
   Teardown();
   MainWindow = nullptr;
+  if (config_.endsProcess) windowLeftToExit = window_.release();
 }
 
 int Shell::InitInstance() {
+  steps_.Mark("process start");
   window_ = platform::Window::Create(kWindowTitle, kClientWidth, kClientHeight);
   if (!window_) return 0;
   MainWindow = window_.get();
   RunInBackground = 1;
+  steps_.Mark("window");
   if (Graphics::Instance()->Init(window_.get(), 1) != 1) return 0;
+  steps_.Mark("graphics");
   InputDevice::Instance()->Init(window_.get());
+  steps_.Mark("input");
   SoundSystem::Instance()->Init(window_.get(), 1);
+  steps_.Mark("sound");
   sceneManager_ = std::make_unique<SceneManager>();
   if (config_.registerScenes) config_.registerScenes(*sceneManager_);
+  steps_.Mark("scenes");
   if (!config_.firstScene.empty()) sceneManager_->ChangeScene(config_.firstScene);
+  steps_.Mark("first scene");
   window_->Show();
+  steps_.Mark("window shown");
   return 1;
 }
 
@@ -42,6 +58,10 @@ void Shell::FrameTick() {
     if (sceneManager_->Tick() != 0) pump_.PostDestroy();
   } catch (const std::exception& e) {
     platform::ShowMessageBox("", e.what());
+  }
+  if (!framed_) {
+    framed_ = true;
+    steps_.Mark("first frame");
   }
 }
 
@@ -95,8 +115,18 @@ int Shell::Run() {
 void Shell::Teardown() {
   if (tornDown_) return;
   tornDown_ = true;
-  sceneManager_.reset();
-  for (const TeardownStep& step : config_.teardown) step.destroy();
+  steps_.Mark("running");
+  if (config_.endsProcess) {
+    scenesLeftToExit = sceneManager_.release();
+  } else {
+    sceneManager_.reset();
+  }
+  steps_.Mark("scenes");
+  for (const TeardownStep& step : config_.teardown) {
+    if (config_.endsProcess && step.atExit == AtExit::Skip) continue;
+    step.destroy();
+    steps_.Mark(step.name);
+  }
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/SceneManager.h"
+#include "engine/app/StepTimes.h"
 #include "platform/EventPump.h"
 #include "platform/Window.h"
 
@@ -36,8 +37,8 @@ constexpr int kClientHeight = 480;
 
 // Whether a teardown step still has work when the process is about to end anyway.
 enum class AtExit {
-  Run,   // it writes files, joins threads or lets a device go
-  Skip,  // it only frees memory, which the system takes back with the process
+  Run,   // it writes files, joins threads or lets a device go that the system would not
+  Skip,  // it only frees what the system takes back with the process: memory, the GL context
 };
 
 // One service deleted at shutdown, after the scenes.
@@ -56,6 +57,10 @@ struct ShellConfig {
   std::vector<TeardownStep> teardown;
   // The registered scene the game starts in; none when empty.
   std::string firstScene;
+  // Whether the process ends right after the teardown (the game's own main): the scenes and the
+  // steps marked AtExit::Skip are then left to the exit, their memory still reachable. Off
+  // everywhere else, so a test's shell ends every service.
+  bool endsProcess = false;
 };
 
 // The program's outer loop: window, start-up, message handling, frame ticks and the one teardown.
@@ -89,7 +94,9 @@ class Shell {
   platform::EventPump pump_;
   std::unique_ptr<platform::Window> window_;
   std::unique_ptr<SceneManager> sceneManager_;
+  StepTimes steps_;
   bool tornDown_ = false;
+  bool framed_ = false;
   bool quit_ = false;
   int exitCode_ = 0;
 };

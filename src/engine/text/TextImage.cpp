@@ -76,7 +76,7 @@ int TextImage::Create(int width, int height, [[maybe_unused]] int bitsPerPixel) 
   penX = penY = 0;
   cursor = 0;
   column = 0;
-  ClearTexture();
+  // The new texture is made blank, like the canvas: nothing to clear or send yet.
   FontTable::Instance()->CreateFontForHeight(kTextFontHeight);
   return 1;
 }

@@ -75,6 +75,24 @@ void PushQuit() {
   SDL_PushEvent(&event);
 }
 
+// The game's own process ends right after its teardown: there, and nowhere else, the steps that
+// only free what the system takes back are left to the exit.
+TEST_F(ShellTest, OnlyTheProcessExitSkipsTheStepsMarkedSkip) {
+  for (const bool endsProcess : {false, true}) {
+    Log ran;
+    engine::ShellConfig config;
+    config.teardown = {
+        {"writes", [&ran] { ran.push_back("writes"); }, {}, engine::AtExit::Run},
+        {"frees", [&ran] { ran.push_back("frees"); }, {}, engine::AtExit::Skip},
+        {"joins", [&ran] { ran.push_back("joins"); }, {}, engine::AtExit::Run},
+    };
+    config.endsProcess = endsProcess;
+    { engine::Shell shell(std::move(config)); }
+    EXPECT_EQ(ran, endsProcess ? (Log{"writes", "joins"}) : (Log{"writes", "frees", "joins"}))
+        << "ends the process: " << endsProcess;
+  }
+}
+
 TEST_F(ShellTest, TitleIsEnteredBeforeTheWindowShows) {
   engine::Shell shell(Config());
   ASSERT_EQ(shell.InitInstance(), 1);
