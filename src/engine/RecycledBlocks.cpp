@@ -27,7 +27,7 @@ class FreeLists {
     for (std::size_t c = 0; c < kClasses; ++c) {
       while (FreeBlock* block = heads_[c]) {
         heads_[c] = block->next;
-        ::operator delete(block, ClassSize(c));
+        ::operator delete(block);
       }
     }
   }
@@ -80,9 +80,9 @@ void GiveBackBlock(void* block, std::size_t size) noexcept {
   if (!block) return;
   const std::size_t c = ClassOf(size);
   if (!kBlocksRecycled || c == kClasses) {
-    ::operator delete(block, size);
+    ::operator delete(block);
   } else if (listsGone) {
-    ::operator delete(block, FreeLists::ClassSize(c));
+    ::operator delete(block);
   } else {
     ThreadLists().GiveBack(block, c);
   }

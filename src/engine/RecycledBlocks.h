@@ -46,6 +46,8 @@ template <class T>
 class RecycledAllocator {
  public:
   using value_type = T;
+  // A deque's map holds pointers: T is a pointer there on purpose.
+  static constexpr std::size_t kElementSize = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
 
   RecycledAllocator() = default;
   // Converts like std::allocator: the containers rebind it to their node types.
@@ -53,10 +55,10 @@ class RecycledAllocator {
   RecycledAllocator(const RecycledAllocator<U>& /*other*/) noexcept {}  // NOLINT
 
   [[nodiscard]] T* allocate(std::size_t n) {
-    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
-    return static_cast<T*>(TakeBlock(n * sizeof(T)));
+    if (n > static_cast<std::size_t>(-1) / kElementSize) throw std::bad_array_new_length();
+    return static_cast<T*>(TakeBlock(n * kElementSize));
   }
-  void deallocate(T* p, std::size_t n) noexcept { GiveBackBlock(p, n * sizeof(T)); }
+  void deallocate(T* p, std::size_t n) noexcept { GiveBackBlock(p, n * kElementSize); }
 
   template <class U>
   bool operator==(const RecycledAllocator<U>& /*other*/) const noexcept {
