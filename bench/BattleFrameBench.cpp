@@ -13,10 +13,12 @@
 namespace {
 
 constexpr int64_t kEndless = 1000000000000;
+// Frames of the fight before the measuring: many turns of every actor.
+constexpr int kWarmUpFrames = 3000;
 
 // A formation battle of three sample monsters against a party of four, once for the whole run,
 // in auto mode with everyone too tough to fall: every frame is a frame of the fight, with moves,
-// hits, shakes and floating numbers coming and going.
+// hits, shakes and floating numbers coming and going. Its first turns run before the measuring.
 struct Fight {
   platform::GlDevice* gl = nullptr;
   std::unique_ptr<scenes::Battle> battle;
@@ -37,6 +39,16 @@ struct Fight {
     battle->SetAutoBattle(true);
     for (scenes::Enemy* enemy : battle->activeEnemies()) {
       enemy->record.hp = enemy->record.currentHp = kEndless;
+    }
+  }
+
+  // The fight's first turns load the packs they draw from and make the first actions and
+  // effects; what is counted is the fight after them.
+  void WarmUp() {
+    for (int n = 0; n < kWarmUpFrames && battle; ++n) {
+      if (battle->Update() != 0) Start();
+      battle->Draw();
+      engine::Graphics::Instance()->ResetFrameQueues();
     }
   }
 
@@ -65,6 +77,7 @@ struct Fight {
     if (!scenes::DungeonFloor::Instance()->EnterDungeon(1, 0)) return;
     engine::RandomGenerator::Instance()->SetSeed(2024);
     Start();
+    WarmUp();
   }
 };
 

@@ -2,13 +2,15 @@
 
 #include <string>
 
+#include "engine/RecycledBlocks.h"
 #include "engine/graphics/Geometry.h"
 
 namespace interface {
 
 // A short-lived animation run by the effect manager, which owns it from Add (or Queue) until the
-// update that reports it finished.
-class Effect {
+// update that reports it finished. Effects come and go every few frames, so they live in recycled
+// blocks.
+class Effect : public engine::RecycledAllocation {
  public:
   Effect() = default;
   Effect(const Effect&) = delete;

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstddef>
-#include <list>
 #include <memory>
 
+#include "engine/RecycledBlocks.h"
 #include "engine/Singleton.h"
 #include "interface/effects/Effect.h"
 
 namespace interface {
+
+// Its nodes are recycled: effects come and go every few frames.
+using EffectList = engine::RecycledList<std::unique_ptr<Effect>>;
 
 // Owns the running effects and those waiting for every running one to finish.
 class EffectManager : public engine::Singleton<EffectManager> {
@@ -30,7 +33,7 @@ class EffectManager : public engine::Singleton<EffectManager> {
 
   size_t ActiveCount() const { return active_.size(); }
   // The running effects, oldest first.
-  const std::list<std::unique_ptr<Effect>>& active() const { return active_; }
+  const EffectList& active() const { return active_; }
   size_t QueuedCount() const { return queued_.size(); }
 
  private:
@@ -38,8 +41,8 @@ class EffectManager : public engine::Singleton<EffectManager> {
   EffectManager() = default;
   ~EffectManager();
 
-  std::list<std::unique_ptr<Effect>> active_;
-  std::list<std::unique_ptr<Effect>> queued_;
+  EffectList active_;
+  EffectList queued_;
 };
 
 }  // namespace interface

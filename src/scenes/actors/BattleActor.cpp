@@ -4,17 +4,20 @@
 
 namespace scenes {
 
-void BattleActor::StartShake(float amplitude) {
-  shakeOffsets.clear();
-  // In single precision: 4.0 gives 41 offsets, the last just above zero. A step too small to
-  // change a huge amplitude ends the fill instead of looping for ever.
+void ShakeOffsets::Fill(float amplitude) {
+  // In single precision: 4.0 gives 41 offsets, the last just above zero.
+  count_ = 0;
+  next_ = amplitude;
   for (float a = amplitude; a > 0.0f;) {
-    shakeOffsets.push_back(a);
-    const float next = a - 0.1f;
+    last_ = a;
+    ++count_;
+    const float next = a - kStep;
     if (!(next < a)) break;
     a = next;
   }
 }
+
+void BattleActor::StartShake(float amplitude) { shakeOffsets.Fill(amplitude); }
 
 float BattleActor::TakeShakeOffset() {
   if (shakeOffsets.empty()) return 0.0f;

@@ -1,14 +1,42 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 
 #include "data/ActionKind.h"
+#include "engine/RecycledBlocks.h"
 #include "engine/graphics/Geometry.h"
 #include "scenes/actors/BattleAction.h"
 
 namespace scenes {
+
+// The offsets of a shake, largest first, each 0.1 below the one before in single precision, the
+// last just above zero. Kept as the next offset and the count, so a hit stores nothing.
+class ShakeOffsets {
+ public:
+  static constexpr float kStep = 0.1f;
+
+  // From amplitude down; a step too small to change a huge amplitude ends the fill instead of
+  // counting for ever.
+  void Fill(float amplitude);
+  void clear() { count_ = 0; }
+  void pop_front() {
+    if (count_ == 0) return;
+    --count_;
+    next_ -= kStep;
+  }
+  [[nodiscard]] bool empty() const { return count_ == 0; }
+  [[nodiscard]] size_t size() const { return count_; }
+  // Only while not empty.
+  [[nodiscard]] float front() const { return next_; }
+  [[nodiscard]] float back() const { return last_; }
+
+ private:
+  float next_ = 0.0f;
+  float last_ = 0.0f;
+  size_t count_ = 0;
+};
 
 // Everything that fights: the party members and the monsters. The battle, the rushes, the actions
 // and the script see actors only through this base.
@@ -85,8 +113,9 @@ class BattleActor {
   engine::Vec2 previousPosition;
   engine::Vec2 home;
   int32_t walkCounter = 0;
-  std::deque<float> shakeOffsets;
-  std::deque<std::unique_ptr<BattleAction>> actions;
+  ShakeOffsets shakeOffsets;
+  // Refilled every turn: its nodes are recycled.
+  engine::RecycledDeque<std::unique_ptr<BattleAction>> actions;
   int64_t pendingDamage = 0;  // negative heals
   int32_t noEffect = 0;
 

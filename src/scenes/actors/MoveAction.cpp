@@ -24,9 +24,8 @@ engine::Vec2 AimedVelocity(engine::Vec2 from, engine::Vec2 to, float speed) {
 // One frame of stepping towards *front; true when it was reached, front then being the next
 // point. A step too small to move the point any more (or a NaN) counts as arriving, so a move
 // always ends.
-bool Step(engine::Vec2& position, engine::Vec2& velocity,
-          std::deque<engine::Vec2>::const_iterator& front,
-          const std::deque<engine::Vec2>::const_iterator& end, float speed) {
+bool Step(engine::Vec2& position, engine::Vec2& velocity, const engine::Vec2*& front,
+          const engine::Vec2* end, float speed) {
   const engine::Vec2 before = position;
   position.x += velocity.x;
   position.y += velocity.y;
@@ -59,7 +58,7 @@ int MoveAction::CountFrames() const {
   // Walked over the path in place: counting copies nothing.
   engine::Vec2 p = position;
   engine::Vec2 v = velocity;
-  auto front = path.cbegin();
+  const engine::Vec2* front = path.cbegin();
   int frames = 0;
   while (front != path.cend()) {
     Step(p, v, front, path.cend(), speed);
@@ -70,7 +69,7 @@ int MoveAction::CountFrames() const {
 
 int MoveAction::Update(engine::Vec2* actorPosition) {
   PlaySoundOnce(soundEvent);
-  auto front = path.cbegin();
+  const engine::Vec2* front = path.cbegin();
   if (Step(position, velocity, front, path.cend(), speed)) path.pop_front();
   if (actorPosition) *actorPosition = position;
   return path.empty() ? 1 : 0;

@@ -71,7 +71,7 @@ int TurnAroundAction::Update(engine::Vec2* /*actorPosition*/) {
 void RapidFireAction::Setup(int frames, BattleActor* from, const int32_t* facingFlag,
                             const std::deque<engine::Vec2>& points) {
   framesLeft = frames;
-  targetPoints = points;
+  targetPoints.assign(points.begin(), points.end());
   shooter = from;
   shooterFacing = facingFlag;
   delay = 0;

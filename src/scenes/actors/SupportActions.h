@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/RecycledBlocks.h"
 #include "engine/graphics/Geometry.h"
 #include "scenes/actors/BattleAction.h"
 #include "scenes/actors/BattleActor.h"
@@ -64,7 +65,7 @@ class RapidFireAction : public BattleAction {
   std::string soundEvent;
   int framesLeft = 0;
   int delay = 0;
-  std::deque<engine::Vec2> targetPoints;
+  engine::RecycledDeque<engine::Vec2> targetPoints;
   BattleActor* shooter = nullptr;
   const int32_t* shooterFacing = nullptr;
 };

@@ -109,6 +109,28 @@ TEST(BattleActor, ShakeOffsetsStepDownByATenthInSinglePrecision) {
   EXPECT_EQ(actor.shakeOffsets.size(), 81u);
 }
 
+TEST(BattleActor, TakenOffsetsAreTheTenthStepsExactly) {
+  for (const float amplitude : {4.0f, 8.0f, 0.35f, 2.5f, 1e10f}) {
+    SCOPED_TRACE(amplitude);
+    // The steps as a plain list, one subtraction of 0.1f after another.
+    std::vector<float> steps;
+    for (float a = amplitude; a > 0.0f && steps.size() < 1000; a -= 0.1f) {
+      steps.push_back(a);
+      if (!(a - 0.1f < a)) break;
+    }
+    PlainActor actor;
+    actor.StartShake(amplitude);
+    ASSERT_EQ(actor.shakeOffsets.size(), steps.size());
+    EXPECT_EQ(actor.shakeOffsets.back(), steps.back());
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const bool odd = (steps.size() - i) % 2 == 1;
+      ASSERT_EQ(actor.TakeShakeOffset(), odd ? steps[i] : -steps[i]) << i;
+    }
+    EXPECT_TRUE(actor.shakeOffsets.empty());
+    EXPECT_EQ(actor.TakeShakeOffset(), 0.0f);
+  }
+}
+
 TEST(BattleActor, AnAmplitudeTooLargeToStepDownStillEnds) {
   PlainActor actor;
   actor.StartShake(1e10f);
