@@ -91,6 +91,12 @@ GLuint LinkProgram(std::string& error) {
   return 0;
 }
 
+// Zeros enough for a band of rows of the widest texture.
+const std::vector<uint32_t>& ZeroRows() {
+  static const std::vector<uint32_t> zeros(static_cast<size_t>(kMaxTextureSide) * 2, 0u);
+  return zeros;
+}
+
 void SetNearestSampling() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -151,7 +157,7 @@ class GlRenderTarget final : public RenderTarget {
   GlRenderTarget(int width, int height, std::shared_ptr<GlShared> shared)
       : width_(width), height_(height), shared_(std::move(shared)) {}
   ~GlRenderTarget() override {
-    if (!shared_->Current()) return;
+    if (framebuffer == 0 || !shared_->Current()) return;
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &colour);
     glDeleteRenderbuffers(1, &depth);
@@ -159,6 +165,7 @@ class GlRenderTarget final : public RenderTarget {
   int width() const override { return width_; }
   int height() const override { return height_; }
 
+  // 0: the back buffer's own.
   GLuint framebuffer = 0;
   GLuint colour = 0;
   GLuint depth = 0;
@@ -169,19 +176,21 @@ class GlRenderTarget final : public RenderTarget {
   std::shared_ptr<GlShared> shared_;
 };
 
-// Reads the bound framebuffer's bottom-up rows as top-down 0xAARRGGBB rows, turned in place so
-// the read takes one buffer of fresh memory, not two.
-std::vector<uint32_t> ReadRows(int width, int height, int totalHeight) {
-  std::vector<uint32_t> rows(static_cast<size_t>(width) * height);
+// A capture comes back through a band of about this many pixels, kept by the device, rather than
+// through fresh memory the size of the screen each time.
+constexpr size_t kCopyBandPixels = size_t{32} * 1024;
+
+// Reads the bound framebuffer's rows from `top` down (counted from the top, as the renderer counts
+// them) into `out`, width pixels a row: OpenGL's bottom-up rows, turned in place.
+void ReadRows(int width, int top, int rows, int totalHeight, uint32_t* out) {
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, totalHeight - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               rows.data());
-  for (int y = 0; y < height / 2; ++y) {
-    std::swap_ranges(rows.begin() + static_cast<ptrdiff_t>(y) * width,
-                     rows.begin() + static_cast<ptrdiff_t>(y + 1) * width,
-                     rows.begin() + static_cast<ptrdiff_t>(height - 1 - y) * width);
+  glReadPixels(0, totalHeight - top - rows, width, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+               out);
+  for (int y = 0; y < rows / 2; ++y) {
+    std::swap_ranges(out + static_cast<ptrdiff_t>(y) * width,
+                     out + static_cast<ptrdiff_t>(y + 1) * width,
+                     out + static_cast<ptrdiff_t>(rows - 1 - y) * width);
   }
-  return rows;
 }
 
 }  // namespace
@@ -362,7 +371,16 @@ std::unique_ptr<DeviceTexture> GlDevice::CreateTexture(int width, int height) {
   auto texture = std::make_unique<GlTexture>(width, height, name, shared_);
   glBindTexture(GL_TEXTURE_2D, name);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               texture->pixels().data());
+               nullptr);
+  // Storage made without data holds anything: cleared in bands from one shared row of zeros, so no
+  // copy of the whole texture is made only to be sent.
+  const std::vector<uint32_t>& zeros = ZeroRows();
+  const int bandRows = static_cast<int>(zeros.size()) / width;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (int top = 0; top < height; top += bandRows) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, width, std::min(bandRows, height - top), GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV, zeros.data());
+  }
   SetNearestSampling();
   glBindTexture(GL_TEXTURE_2D, shared_->boundTexture ? shared_->boundTexture : whiteTexture_);
   if (glGetError() != GL_NO_ERROR) return nullptr;
@@ -374,6 +392,9 @@ std::unique_ptr<RenderTarget> GlDevice::CreateRenderTarget(int width, int height
     return nullptr;
   }
   auto target = std::make_unique<GlRenderTarget>(width, height, shared_);
+  // Every frame clears the back buffer before it draws, so a target of its size can borrow it
+  // between two frames: a capture then makes no storage of its own.
+  if (width == backBufferWidth_ && height == backBufferHeight_) return target;
   glGenRenderbuffers(1, &target->colour);
   glBindRenderbuffer(GL_RENDERBUFFER, target->colour);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
@@ -412,16 +433,26 @@ bool GlDevice::CopyRenderTarget(RenderTarget& source, DeviceTexture& destination
   }
   auto& gl = static_cast<GlRenderTarget&>(source);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.framebuffer);
-  std::vector<uint32_t> rows = ReadRows(width, height, gl.height());
+  const int bandRows =
+      static_cast<int>(std::clamp<size_t>(kCopyBandPixels / static_cast<size_t>(width), 1,
+                                          static_cast<size_t>(height)));
+  copyBand_.resize(static_cast<size_t>(bandRows) * static_cast<size_t>(width));
+  for (int top = 0; top < height; top += bandRows) {
+    const int rows = std::min(bandRows, height - top);
+    ReadRows(width, top, rows, gl.height(), copyBand_.data());
+    const auto band = copyBand_.begin() + static_cast<ptrdiff_t>(rows) * width;
+    for (auto pixel = copyBand_.begin(); pixel != band; ++pixel) *pixel |= 0xFF000000u;
+    destination.Write(0, top, width, rows, copyBand_.data(), width);
+  }
   GLuint current = currentTarget_ ? static_cast<GlRenderTarget*>(currentTarget_)->framebuffer : 0;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, current);
-  for (uint32_t& pixel : rows) pixel |= 0xFF000000u;
-  destination.Write(0, 0, width, height, rows.data(), width);
   return true;
 }
 
 std::vector<uint32_t> GlDevice::ReadPixels() const {
-  return ReadRows(targetWidth_, targetHeight_, targetHeight_);
+  std::vector<uint32_t> pixels(static_cast<size_t>(targetWidth_) * targetHeight_);
+  ReadRows(targetWidth_, 0, targetHeight_, targetHeight_, pixels.data());
+  return pixels;
 }
 
 void GlDevice::Finish() { glFinish(); }

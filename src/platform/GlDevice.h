@@ -58,6 +58,8 @@ class GlDevice final : public RenderDevice {
   SDL_Window* window_;
   void* context_;
   std::shared_ptr<GlShared> shared_;
+  // Kept from one capture to the next.
+  std::vector<uint32_t> copyBand_;
   unsigned program_ = 0;
   unsigned vertexArray_ = 0;
   unsigned vertexBuffer_ = 0;

@@ -4,10 +4,7 @@
 
 namespace platform {
 
-DeviceTexture::DeviceTexture(int width, int height)
-    : width_(width),
-      height_(height),
-      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), 0u) {}
+DeviceTexture::DeviceTexture(int width, int height) : width_(width), height_(height) {}
 
 void DeviceTexture::UnlockRect(int left, int top, int width, int height) {
   const int right = std::min(left + std::max(width, 0), width_);
@@ -29,8 +26,11 @@ void DeviceTexture::Write(int left, int top, int width, int height, const uint32
       top + height > height_) {
     return;
   }
-  if (dropped_) {
+  // A device that cannot read back keeps every copy.
+  if (copy_ == Copy::Blank && !CanDownload()) Restore();
+  if (copy_ != Copy::Held) {
     UploadRows(left, top, width, height, rows, pitch);
+    copy_ = Copy::Dropped;
     return;
   }
   for (int y = 0; y < height; ++y) {
@@ -46,16 +46,21 @@ const std::vector<uint32_t>& DeviceTexture::pixels() const {
 }
 
 void DeviceTexture::DropCopy() {
-  if (dropped_ || !CanDownload()) return;
+  if (copy_ != Copy::Held || !CanDownload()) return;
   std::vector<uint32_t>().swap(pixels_);
-  dropped_ = true;
+  copy_ = Copy::Dropped;
 }
 
 void DeviceTexture::Restore() const {
-  if (!dropped_) return;
-  pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-  Download(pixels_.data());
-  dropped_ = false;
+  if (copy_ == Copy::Held) return;
+  const size_t size = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  if (copy_ == Copy::Blank) {
+    pixels_.assign(size, 0u);
+  } else {
+    pixels_.resize(size);
+    Download(pixels_.data());
+  }
+  copy_ = Copy::Held;
 }
 
 }  // namespace platform

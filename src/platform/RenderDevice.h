@@ -17,6 +17,7 @@ static_assert(sizeof(ScreenVertex) == 28);
 
 // A 32-bit 0xAARRGGBB texture with a CPU copy; row 0 is the texture's top (v = 0). Lock hands out
 // the copy, Unlock sends it to the device. A texture that is not locked again may drop its copy.
+// A new texture is blank and makes its copy, of zeros, only when first read or locked.
 class DeviceTexture {
  public:
   DeviceTexture(int width, int height);
@@ -33,7 +34,7 @@ class DeviceTexture {
   // as last sent. The rectangle is clipped to the texture.
   void UnlockRect(int left, int top, int width, int height);
   // Sends rows, pitch pixels apart, as the rectangle at (left, top), which must lie inside the
-  // texture; a copy that is held takes them too, one that was dropped stays dropped.
+  // texture; a copy that is held takes them too, one that was dropped or not yet made stays so.
   void Write(int left, int top, int width, int height, const uint32_t* rows, int pitch);
   // The copy; one that was dropped is read back from the device first.
   const std::vector<uint32_t>& pixels() const;
@@ -41,7 +42,7 @@ class DeviceTexture {
   // freed, and Lock or pixels() read it back from the device should it be wanted after all. A
   // device that cannot read textures back keeps the copy.
   void DropCopy();
-  bool holdsCopy() const { return !dropped_; }
+  bool holdsCopy() const { return copy_ == Copy::Held; }
 
  protected:
   virtual void Upload() = 0;
@@ -60,12 +61,17 @@ class DeviceTexture {
 
   int width_;
   int height_;
+  // Blank: nothing sent yet, so the copy would be zeros; Dropped: the device's texture is the
+  // only one.
+  enum class Copy { Blank, Held, Dropped };
+
   // Brought back on demand by the const readers too.
   mutable std::vector<uint32_t> pixels_;
-  mutable bool dropped_ = false;
+  mutable Copy copy_ = Copy::Blank;
 };
 
-// An off-screen colour and depth target of a fixed size.
+// An off-screen colour and depth target of a fixed size. One of the back buffer's size may share
+// its storage: what was drawn on the back buffer since the last clear is then lost.
 class RenderTarget {
  public:
   virtual ~RenderTarget() = default;
@@ -112,13 +118,14 @@ class RenderDevice {
   virtual void SetTexture(DeviceTexture* texture) = 0;
   virtual void DrawTriangleList(const ScreenVertex* vertices, int triangleCount) = 0;
 
-  // Null when the device cannot make one of that size. The pixels start transparent black.
+  // Null when the device cannot make one of that size. The pixels start transparent black, on the
+  // device too.
   virtual std::unique_ptr<DeviceTexture> CreateTexture(int width, int height) = 0;
   virtual std::unique_ptr<RenderTarget> CreateRenderTarget(int width, int height) = 0;
   // Null returns to the back buffer.
   virtual bool SetRenderTarget(RenderTarget* target) = 0;
   // Copies the target's (0, 0, width, height) into the top-left of the texture, the target's top
-  // row into the texture's row 0, opaque (the back buffer has no alpha), and uploads it.
+  // row into the texture's row 0, opaque (the back buffer has no alpha), and sends it.
   virtual bool CopyRenderTarget(RenderTarget& source, DeviceTexture& destination, int width,
                                 int height) = 0;
 };

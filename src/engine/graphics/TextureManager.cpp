@@ -19,19 +19,17 @@ constexpr int kMinTileSide = 256;
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
-// Copies the rectangle at (left, top) of the image into the top-left of the texture and uploads it.
-// Nothing locks an image's texture again, so its CPU copy goes once it is sent.
+// Sends the rectangle at (left, top) of the image to the top-left of the blank texture, straight
+// from the decoded rows. Nothing locks an image's texture again, so it keeps no CPU copy.
 void CopyInto(platform::DeviceTexture& texture, const platform::DecodedImage& image, int left,
               int top) {
   const int width = std::min(texture.width(), image.width - left);
   const int height = std::min(texture.height(), image.height - top);
-  int pitch = 0;
-  uint32_t* out = texture.Lock(pitch);
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* in = image.pixels.data() + static_cast<size_t>(top + y) * image.width + left;
-    std::copy_n(in, width, out + static_cast<size_t>(y) * pitch);
+  if (width > 0 && height > 0) {
+    texture.Write(0, 0, width, height,
+                  image.pixels.data() + static_cast<size_t>(top) * image.width + left,
+                  image.width);
   }
-  texture.Unlock();
   texture.DropCopy();
 }
 

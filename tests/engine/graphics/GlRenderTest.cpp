@@ -202,4 +202,40 @@ TEST_F(GlRenderTest, CaptureHoldsTheScreenTopRowAtTheTextureTop) {
   EXPECT_EQ(Pixel(5, 240), kBlack);
 }
 
+TEST_F(GlRenderTest, CaptureKeepsEveryRowInItsPlace) {
+  // A row of its own colour each, so a row read from the wrong place or band shows.
+  auto colour = [](int y) { return 0xFF000000u | static_cast<uint32_t>(y) << 8 | (y * 7 & 0xFF); };
+  for (int y = 0; y < 480; ++y) {
+    graphics->AddQuad(5, Quad("", 5, 0, 0, static_cast<float>(y), 640, 1, colour(y)));
+  }
+  engine::TextureManager* textures = engine::TextureManager::Instance();
+  ASSERT_EQ(textures->CreateBlankTexture("capture", 1024, 512), 1);
+  platform::DeviceTexture* target = textures->Find("capture")->tiles.at(0).texture.get();
+  target->DropCopy();
+  ASSERT_EQ(graphics->CaptureFrame(target), engine::kResultOk);
+  const std::vector<uint32_t>& copy = target->pixels();
+  for (int y = 0; y < 480; ++y) {
+    ASSERT_EQ(copy.at(static_cast<size_t>(y) * 1024 + 639), colour(y)) << y;
+  }
+  EXPECT_EQ(copy.at(480 * 1024), 0u);
+}
+
+TEST_F(GlRenderTest, ATargetOfAnotherSizeHasItsOwnStorage) {
+  platform::RenderDevice& device = *graphics->device();
+  std::unique_ptr<platform::RenderTarget> small = device.CreateRenderTarget(64, 32);
+  ASSERT_NE(small, nullptr);
+  std::unique_ptr<platform::DeviceTexture> texture = device.CreateTexture(64, 64);
+  ASSERT_NE(texture, nullptr);
+  device.Clear(0xFF0000FF, 1.0f);
+  ASSERT_TRUE(device.SetRenderTarget(small.get()));
+  device.Clear(0xFF00FF00, 1.0f);
+  ASSERT_TRUE(device.SetRenderTarget(nullptr));
+  ASSERT_TRUE(device.CopyRenderTarget(*small, *texture, 64, 32));
+  EXPECT_EQ(texture->pixels().at(31 * 64 + 63), 0xFF00FF00u);
+  EXPECT_EQ(texture->pixels().at(32 * 64), 0u);
+  // The back buffer kept what was drawn on it.
+  const std::vector<uint32_t> screen = gl->ReadPixels();
+  EXPECT_EQ(screen.at(0) & 0xFFFFFF, kBlue);
+}
+
 }  // namespace

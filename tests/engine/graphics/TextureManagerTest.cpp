@@ -65,9 +65,15 @@ TEST_F(TextureManagerTest, AnImagesTextureKeepsNoCopyAndReadsItBackWhenLocked) {
   EXPECT_EQ(image.pixels().at(0), 0xFF123456);
   EXPECT_EQ(image.pixels().at(5 * 128 + 3), Gradient(3, 5));
   EXPECT_EQ(image.pixels().at(127), 0u);
-  // A blank texture is drawn into by its owner and keeps its copy.
+  // A blank texture is drawn into by its owner: its copy, of zeros, is made when first locked and
+  // then kept.
   ASSERT_EQ(textures->CreateBlankTexture("canvas", 64, 64), 1);
-  EXPECT_TRUE(textures->Find("canvas")->tiles.at(0).texture->holdsCopy());
+  platform::DeviceTexture& blank = *textures->Find("canvas")->tiles.at(0).texture;
+  EXPECT_FALSE(blank.holdsCopy());
+  texels = blank.Lock(pitch);
+  EXPECT_TRUE(std::all_of(texels, texels + 64 * pitch, [](uint32_t t) { return t == 0; }));
+  blank.Unlock();
+  EXPECT_TRUE(blank.holdsCopy());
 }
 
 TEST_F(TextureManagerTest, ACanvasKeepsOneCopyAndItsTextureGetsWhatItSends) {
