@@ -20,7 +20,7 @@ constexpr int kMinTileSide = 256;
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
 // Sends the rectangle at (left, top) of the image to the top-left of the blank texture, straight
-// from the decoded rows. Nothing locks an image's texture again, so it keeps no CPU copy.
+// from the decoded rows: nothing locks an image's texture again, so no CPU copy is made.
 void CopyInto(platform::DeviceTexture& texture, const platform::DecodedImage& image, int left,
               int top) {
   const int width = std::min(texture.width(), image.width - left);
@@ -30,7 +30,6 @@ void CopyInto(platform::DeviceTexture& texture, const platform::DecodedImage& im
                   image.pixels.data() + static_cast<size_t>(top) * image.width + left,
                   image.width);
   }
-  texture.DropCopy();
 }
 
 }  // namespace
@@ -180,6 +179,20 @@ int TextureManager::CreateBlankTexture(const std::string& name, int width, int h
   entries_.erase(name);
   Changed();
   return 0;
+}
+
+bool TextureManager::RemakeBlank(const std::string& name, int width, int height) {
+  TextureEntry* entry = Find(name);
+  if (!entry || !Device() || width <= 0 || height <= 0 || width > platform::kMaxTextureSide ||
+      height > platform::kMaxTextureSide) {
+    return false;
+  }
+  TextureEntry remade;
+  if (!FillBlank(remade, width, height)) return false;
+  remade.name = std::move(entry->name);
+  remade.refCount = entry->refCount;
+  *entry = std::move(remade);
+  return true;
 }
 
 int TextureManager::LoadTexture(const std::string& fileName) {

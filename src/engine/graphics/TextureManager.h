@@ -44,6 +44,13 @@ class TextureManager : public Singleton<TextureManager> {
   int CreateTextureFromMemory(const std::string& name, const std::vector<uint8_t>& bytes);
   // A transparent black texture of that size; an existing name only gains a reference.
   int CreateBlankTexture(const std::string& name, int width, int height);
+  // The entry's textures made anew, transparent black, at another size; false, with the entry as it
+  // was, when there is no such entry or the device cannot make them.
+  bool RemakeBlank(const std::string& name, int width, int height);
+  // Whether an image of that size takes one texture, not tiles.
+  bool FitsOneTile(int width, int height) const {
+    return width <= MaxWidth() && height <= MaxHeight();
+  }
   // Loads a file through the archive index under its bare file name; 1 when the texture exists
   // afterwards, 0 when the file is found nowhere.
   int LoadTexture(const std::string& fileName);

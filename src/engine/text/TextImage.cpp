@@ -66,12 +66,11 @@ int TextImage::Create(int width, int height, [[maybe_unused]] int bitsPerPixel) 
   textureName_ = TextImageName(platform::TimeGetTime(), nameCounter++);
   textureId_ = TextureNames::Resolve(textureName_);
   if (Graphics::Exists() && Graphics::Instance()->device()) {
-    // Without a texture the canvas still takes text; uploads and draws then do nothing.
-    TextureManager::Instance()->CreateBlankTexture(textureName_, width, height);
-    if (TextureEntry* entry = Entry();
-        entry && entry->tiles.size() == 1 && entry->tiles[0].texture) {
-      entry->tiles[0].texture->DropCopy();
-    }
+    // Without a texture the canvas still takes text; uploads and draws then do nothing. A canvas
+    // of one texture starts with the top rows only: Upload makes it taller as text goes lower.
+    TextureManager& textures = *TextureManager::Instance();
+    const int rows = textures.FitsOneTile(width, height) ? std::min(height, kRowBlock) : height;
+    textures.CreateBlankTexture(textureName_, width, rows);
   }
   penX = penY = 0;
   cursor = 0;
@@ -194,15 +193,25 @@ void TextImage::Upload() {
   TextureEntry* entry = Entry();
   if (!entry || !HasPixels() || entry->tiles.empty()) return;
   // Rows below the held ones have been 0 in the texture as on the canvas since it was made.
-  const IntRect area{std::max(changed_.left, 0), std::max(changed_.top, 0),
-                     std::min(changed_.right, width_), std::min(changed_.bottom, HeldRows())};
+  IntRect area{std::max(changed_.left, 0), std::max(changed_.top, 0),
+               std::min(changed_.right, width_), std::min(changed_.bottom, HeldRows())};
   changed_ = {};
+  if (entry->tiles.size() == 1 && GrowTexture(*entry)) area = {0, 0, width_, HeldRows()};
   if (area.right <= area.left || area.bottom <= area.top) return;
   if (entry->tiles.size() == 1) {
     UploadSingleTile(*entry, area);
   } else {
     UploadTiles(*entry, area);
   }
+}
+
+bool TextImage::GrowTexture(const TextureEntry& entry) {
+  const platform::DeviceTexture* texture = entry.tiles.front().texture.get();
+  if (!texture || texture->height() >= std::min(inkBottom_, height_)) return false;
+  // At least twice as tall, so that a canvas filling up row by row is made again only a few times.
+  const int ink = (inkBottom_ + kRowBlock - 1) / kRowBlock * kRowBlock;
+  const int rows = std::min(height_, std::max(ink, 2 * texture->height()));
+  return TextureManager::Instance()->RemakeBlank(textureName_, width_, rows);
 }
 
 void TextImage::UploadSingleTile(TextureEntry& entry, const IntRect& area) {
@@ -264,8 +273,11 @@ void TextImage::Draw(int layer, const Vec2* centre, const Vec2* topLeft, float a
   if (!entry || (!centre && !topLeft)) return;
   const auto w = static_cast<float>(entry->level0Width);
   const auto h = static_cast<float>(entry->level0Height);
+  // A single texture may hold only the canvas's top rows (those below are 0 and would draw
+  // nothing); it is placed where the whole canvas would be.
+  const float placed = entry->tiles.size() == 1 ? std::max(h, static_cast<float>(height_)) : h;
   const float left = centre ? centre->x - w / 2 : topLeft->x;
-  const float top = centre ? centre->y - h / 2 : topLeft->y;
+  const float top = centre ? centre->y - placed / 2 : topLeft->y;
   const float z = SpriteDepth(layer, 0);
   IdQuad item;
   item.texture = textureId_;

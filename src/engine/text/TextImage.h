@@ -39,9 +39,10 @@ constexpr int kMaxCanvasSide = 4096;
 // A texture name from the clock's milliseconds and a counter: "%010d%03d".
 std::string TextImageName(uint32_t milliseconds, int counter);
 
-// A CPU canvas of 0x00RRGGBB words that text is rendered into, with a texture of the same size
-// under a unique name, into which the canvas is uploaded and which is drawn as one quad.
-// Pixel 0 is transparent in the texture.
+// A CPU canvas of 0x00RRGGBB words that text is rendered into, with a texture under a unique name,
+// into which the canvas is uploaded and which is drawn as one quad. Pixel 0 is transparent in the
+// texture. The texture is the canvas's size, or, when one texture holds it, as tall as the rows its
+// text has reached so far.
 class TextImage {
  public:
   TextImage() = default;
@@ -117,6 +118,9 @@ class TextImage {
   TextSize DrawGlyph(uint16_t code, int x, int y, int height, uint32_t colour, bool before);
   void Blit(const platform::GlyphImage& glyph, int left, int top);
   TextureEntry* Entry() const;
+  // Makes a single texture that is shorter than the canvas's ink taller; true when it was made
+  // again (blank).
+  bool GrowTexture(const TextureEntry& entry);
   void UploadSingleTile(TextureEntry& entry, const IntRect& area);
   void UploadTiles(TextureEntry& entry, const IntRect& area);
   // The canvas's part that the texture may not match yet.

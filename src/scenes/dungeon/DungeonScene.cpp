@@ -91,12 +91,6 @@ void DungeonScene::Enter() {
   pendingPapers.clear();
   engine::TextureManager& textures = *engine::TextureManager::Instance();
   textures.CreateBlankTexture(kCaptureTexture, kCaptureSize, kCaptureSize);
-  // The device writes the capture and draws it; nothing here reads it, so no copy is kept.
-  if (engine::TextureEntry* capture = textures.Find(kCaptureTexture)) {
-    for (engine::TextureTile& tile : capture->tiles) {
-      if (tile.texture) tile.texture->DropCopy();
-    }
-  }
   RollEncounterCountdown();
   data::GameData& game = Game();
   game.winCounter = 0;

@@ -211,7 +211,6 @@ TEST_F(GlRenderTest, CaptureKeepsEveryRowInItsPlace) {
   engine::TextureManager* textures = engine::TextureManager::Instance();
   ASSERT_EQ(textures->CreateBlankTexture("capture", 1024, 512), 1);
   platform::DeviceTexture* target = textures->Find("capture")->tiles.at(0).texture.get();
-  target->DropCopy();
   ASSERT_EQ(graphics->CaptureFrame(target), engine::kResultOk);
   const std::vector<uint32_t>& copy = target->pixels();
   for (int y = 0; y < 480; ++y) {

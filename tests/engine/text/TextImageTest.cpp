@@ -251,7 +251,9 @@ class TextTextureTest : public test::RecordingGraphicsTest {
     EXPECT_NE(entry, nullptr);
     return *entry;
   }
+  // Rows below a canvas's texture draw nothing, as blank ones do.
   static uint32_t Texel(const engine::TextureTile& tile, int x, int y) {
+    if (y >= tile.texture->height()) return 0;
     return tile.texture->pixels().at(static_cast<size_t>(y) * tile.texture->width() + x);
   }
   static void SetTexel(engine::TextureTile& tile, int x, int y, uint32_t value) {
@@ -285,8 +287,9 @@ TEST_F(TextTextureTest, TextAnywhereDownTheCanvasReachesTheTexture) {
   ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
   TextImage image;
   ASSERT_EQ(image.Create(512, 512, 32), 1);
-  const engine::TextureTile& tile = Entry(image).tiles.at(0);
+  // The texture grows with the text: the tile is looked up each time.
   const auto expectTextureMatchesCanvas = [&](const char* when) {
+    const engine::TextureTile& tile = Entry(image).tiles.at(0);
     int inked = 0;
     for (int y = 0; y < 512; ++y) {
       for (int x = 0; x < 512; ++x) {
@@ -309,6 +312,7 @@ TEST_F(TextTextureTest, TextAnywhereDownTheCanvasReachesTheTexture) {
 
   image.Clear();
   image.Upload();
+  const engine::TextureTile& tile = Entry(image).tiles.at(0);
   for (int y = 0; y < 512; ++y) {
     for (int x = 0; x < 512; ++x)
       ASSERT_EQ(Texel(tile, x, y), 0u) << "cleared, at " << x << ", " << y;

@@ -109,15 +109,17 @@ class PartialUploadTest : public test::RecordingGraphicsTest {
     return *engine::TextureManager::Instance()->Find(canvas.textureName())->tiles.at(0).texture;
   }
 
-  // The texture holds what copying the whole canvas would have put there.
+  // The texture holds what copying the whole canvas would have put there; rows below it draw
+  // nothing, as blank ones do.
   void ExpectTextureIsTheCanvas(const TextImage& canvas) {
     const platform::DeviceTexture& texture = Texture(canvas);
     for (int y = 0; y < canvas.height(); ++y) {
       for (int x = 0; x < canvas.width(); ++x) {
         const uint32_t p = canvas.Pixel(x, y);
-        ASSERT_EQ(texture.pixels()[static_cast<size_t>(y) * texture.width() + x],
-                  p ? p | 0xFF000000u : 0u)
-            << "at " << x << ", " << y;
+        const uint32_t texel =
+            y < texture.height() ? texture.pixels().at(static_cast<size_t>(y) * texture.width() + x)
+                                 : 0u;
+        ASSERT_EQ(texel, p ? p | 0xFF000000u : 0u) << "at " << x << ", " << y;
       }
     }
   }
@@ -128,9 +130,19 @@ TEST_F(PartialUploadTest, TypewriterSendsOnlyEachNewCharacter) {
   ASSERT_EQ(canvas.Create(512, 256, 32), 1);
   const std::string& text = LongText();
   int characters = 0;
+  int taller = 0;
   while (true) {
     device->uploads.clear();
+    const int rows = Texture(canvas).height();
     const int done = canvas.Typewrite(text, 18, 0);
+    // A texture made taller for a lower line takes the canvas's rows again, once.
+    if (Texture(canvas).height() > rows) {
+      ++taller;
+      ASSERT_FALSE(device->uploads.empty());
+      EXPECT_EQ(device->uploads.front().top, 0);
+      EXPECT_GE(device->uploads.back().top + device->uploads.back().height, canvas.penY);
+      device->uploads.clear();
+    }
     // One character's box at most, and where the pen is.
     ASSERT_LE(device->uploads.size(), 1u);
     for (const auto& upload : device->uploads) {
@@ -145,6 +157,7 @@ TEST_F(PartialUploadTest, TypewriterSendsOnlyEachNewCharacter) {
     ASSERT_LT(characters, 1000);
   }
   EXPECT_GT(characters, 50);
+  EXPECT_EQ(taller, 1);
   ExpectTextureIsTheCanvas(canvas);
 }
 

@@ -124,7 +124,7 @@ TEST_F(PanelDrawTest, UncoveredGainsShowTheirDigitsAndHiddenOnesRoll) {
   // The last digit is centred on x + 224, each one before it 8 pixels further left.
   std::vector<float> xs;
   for (const Drawn& d : drawn) {
-    if (d.centreY == 50 + 60 + 36) xs.push_back(d.centreX);
+    if (d.sprite.rfind("number", 0) == 0 && d.centreY == 50 + 60 + 36) xs.push_back(d.centreX);
   }
   std::sort(xs.rbegin(), xs.rend());  // layer 0 batches by texture, not by drawing order
   EXPECT_EQ(xs, (std::vector<float>{324, 316, 308}));
