@@ -184,8 +184,7 @@ constexpr size_t kCopyBandPixels = size_t{32} * 1024;
 // them) into `out`, width pixels a row: OpenGL's bottom-up rows, turned in place.
 void ReadRows(int width, int top, int rows, int totalHeight, uint32_t* out) {
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, totalHeight - top - rows, width, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               out);
+  glReadPixels(0, totalHeight - top - rows, width, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
   for (int y = 0; y < rows / 2; ++y) {
     std::swap_ranges(out + static_cast<ptrdiff_t>(y) * width,
                      out + static_cast<ptrdiff_t>(y + 1) * width,
@@ -433,9 +432,8 @@ bool GlDevice::CopyRenderTarget(RenderTarget& source, DeviceTexture& destination
   }
   auto& gl = static_cast<GlRenderTarget&>(source);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.framebuffer);
-  const int bandRows =
-      static_cast<int>(std::clamp<size_t>(kCopyBandPixels / static_cast<size_t>(width), 1,
-                                          static_cast<size_t>(height)));
+  const int bandRows = static_cast<int>(std::clamp<size_t>(
+      kCopyBandPixels / static_cast<size_t>(width), 1, static_cast<size_t>(height)));
   copyBand_.resize(static_cast<size_t>(bandRows) * static_cast<size_t>(width));
   for (int top = 0; top < height; top += bandRows) {
     const int rows = std::min(bandRows, height - top);

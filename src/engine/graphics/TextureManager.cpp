@@ -27,8 +27,7 @@ void CopyInto(platform::DeviceTexture& texture, const platform::DecodedImage& im
   const int height = std::min(texture.height(), image.height - top);
   if (width > 0 && height > 0) {
     texture.Write(0, 0, width, height,
-                  image.pixels.data() + static_cast<size_t>(top) * image.width + left,
-                  image.width);
+                  image.pixels.data() + static_cast<size_t>(top) * image.width + left, image.width);
   }
 }
 
