@@ -125,9 +125,12 @@ int TextImage::HeldRows() const {
 
 void TextImage::HoldRows(int bottom) const {
   if (!live_ || bottom <= HeldRows()) return;
-  const int rows = std::min((bottom + kRowBlock - 1) / kRowBlock * kRowBlock, height_);
+  // At least twice the rows held, so that text going down row by row moves the canvas to new
+  // memory only a few times.
+  const int block = (bottom + kRowBlock - 1) / kRowBlock * kRowBlock;
+  const int rows = std::min(std::max(block, 2 * HeldRows()), height_);
   const size_t size = static_cast<size_t>(rows) * static_cast<size_t>(width_);
-  // Exactly what is asked for: a resize alone may double the allocation.
+  // Exactly that: a resize alone may double the allocation again.
   pixels_.reserve(size);
   pixels_.resize(size, 0u);
 }
