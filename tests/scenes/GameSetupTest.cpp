@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "WaitUntil.h"
 #include "data/GameData.h"
 #include "engine/Singleton.h"
 #include "engine/files/ArchiveIndex.h"
@@ -106,7 +108,13 @@ TEST(GameSetup, TheShellsTeardownLeavesNoServiceUp) {
   {
     engine::Shell shell(scenes::GameShellConfig());
     ASSERT_EQ(shell.InitInstance(), 1);
-    shell.FrameTick();
+    // A frame that comes late is updated but not drawn: on a loaded machine the first may be, so
+    // the shell ticks on, without pausing, until the title has drawn.
+    const auto end = std::chrono::steady_clock::now() + test::kGenerousWait;
+    do {
+      shell.FrameTick();
+    } while (engine::TextureManager::Instance()->size() == 0 &&
+             std::chrono::steady_clock::now() < end);
     engine::FontTable::Instance()->Get(18);
     EXPECT_GT(engine::TextureManager::Instance()->size(), 0u);
     EXPECT_GT(engine::ServicesUp(), 0);
