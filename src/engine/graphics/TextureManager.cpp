@@ -19,6 +19,12 @@ constexpr int kMinTileSide = 256;
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
+// Sides a blank texture may have.
+bool BlankSizeAllowed(int width, int height) {
+  return width > 0 && height > 0 && width <= platform::kMaxTextureSide &&
+         height <= platform::kMaxTextureSide;
+}
+
 // Sends the rectangle at (left, top) of the image to the top-left of the blank texture, straight
 // from the decoded rows: nothing locks an image's texture again, so no CPU copy is made.
 void CopyInto(platform::DeviceTexture& texture, const platform::DecodedImage& image, int left,
@@ -166,10 +172,7 @@ int TextureManager::CreateBlankTexture(const std::string& name, int width, int h
     ++existing->refCount;
     return 1;
   }
-  if (width <= 0 || height <= 0 || width > platform::kMaxTextureSide ||
-      height > platform::kMaxTextureSide) {
-    return 0;
-  }
+  if (!BlankSizeAllowed(width, height)) return 0;
   TextureEntry& entry = entries_[name];
   Changed();
   entry.name = name;
@@ -182,10 +185,7 @@ int TextureManager::CreateBlankTexture(const std::string& name, int width, int h
 
 bool TextureManager::RemakeBlank(const std::string& name, int width, int height) {
   TextureEntry* entry = Find(name);
-  if (!entry || !Device() || width <= 0 || height <= 0 || width > platform::kMaxTextureSide ||
-      height > platform::kMaxTextureSide) {
-    return false;
-  }
+  if (!entry || !Device() || !BlankSizeAllowed(width, height)) return false;
   TextureEntry remade;
   if (!FillBlank(remade, width, height)) return false;
   remade.name = std::move(entry->name);

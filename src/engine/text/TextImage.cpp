@@ -210,7 +210,7 @@ void TextImage::Upload() {
 
 bool TextImage::GrowTexture(const TextureEntry& entry) {
   const platform::DeviceTexture* texture = entry.tiles.front().texture.get();
-  if (!texture || texture->height() >= std::min(inkBottom_, height_)) return false;
+  if (!texture || texture->height() >= inkBottom_) return false;
   // At least twice as tall, so that a canvas filling up row by row is made again only a few times.
   const int ink = (inkBottom_ + kRowBlock - 1) / kRowBlock * kRowBlock;
   const int rows = std::min(height_, std::max(ink, 2 * texture->height()));
