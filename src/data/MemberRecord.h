@@ -78,6 +78,8 @@ struct MemberRecord {
 
   std::string Surname() const { return TextOf(surname); }
   std::string GivenName() const { return TextOf(givenName); }
+  // Surname then given name, as lists and messages show a member.
+  std::string FullName() const { return Surname() + GivenName(); }
   std::string Liking() const { return TextOf(liking); }
   // Texts longer than 63 bytes are cut at a character boundary.
   void SetSurname(std::string_view text) { SetText(surname, text); }

@@ -10,8 +10,6 @@
 namespace data {
 namespace {
 
-std::string FullName(const MemberRecord& record) { return record.Surname() + record.GivenName(); }
-
 // One stat-hint sentence: the text before the value, the value, the text after it.
 struct HintSentence {
   const char* before;  // UTF-8
@@ -172,7 +170,7 @@ void Roster::BuildStatHints(std::string& text) const {
     const int32_t r = draws[static_cast<size_t>(i)];
     const MemberRecord& record = *party_.at(static_cast<size_t>(r / kSentencesPerMember));
     const HintSentence& sentence = kHintSentences.at(static_cast<size_t>(r % kSentencesPerMember));
-    text += FullName(record);
+    text += record.FullName();
     text += SJIS("の");
     text += HintTexts()[static_cast<size_t>(r % kSentencesPerMember)];
     text += std::to_string(static_cast<int32_t>(sentence.value(record)));

@@ -50,8 +50,6 @@ size_t FirstBelowZero(int64_t d, const List& list, Weight weightOf) {
 // nonzero.
 class Battle final : private OutcomeHost {
  public:
-  static constexpr int32_t kLightningFormation = scenes::kLightningFormation;
-  static constexpr int32_t kStarFormation = scenes::kStarFormation;
   static constexpr int32_t kExtraTurnGun = PartyMember::kExtraTurnGun;
 
   Battle();

@@ -94,8 +94,7 @@ std::unique_ptr<interface::MessageTextBox> OpenedMessageBox(const std::string& t
 }  // namespace
 
 bool BattleOutcome::AfterStarFormation() const {
-  return fight_.formation() == kStarFormation || fight_.formation() == kLightningFormation ||
-         fight_.luckyStar();
+  return IsStarFormation(fight_.formation()) || fight_.luckyStar();
 }
 
 void BattleOutcome::PushResult(interface::Window& window) { resultWindows_.push_back(&window); }

@@ -45,7 +45,7 @@ bool UsesFirstTable(int32_t formation, bool starMode) {
 }
 
 bool UsesSecondTable(int32_t formation) {
-  return formation == 3 || formation == 4 || formation == Battle::kLightningFormation;
+  return formation == 3 || formation == 4 || formation == kLightningFormation;
 }
 
 // Mostly walking in from the left, rarely with thunder.
@@ -186,7 +186,7 @@ void Battle::RollAmbush() {
   if (std::find(kSurpriseFormations.begin(), kSurpriseFormations.end(), formation_) !=
       kSurpriseFormations.end()) {
     ambush_ = Below(100) < 10;
-  } else if (formation_ == kStarFormation || formation_ == kLightningFormation) {
+  } else if (IsStarFormation(formation_)) {
     ambush_ = Below(100) < 30;
   }
 }

@@ -30,6 +30,9 @@ enum class StarSize : int32_t { None = 0, Small = 1, Big = 2 };
 // The formations whose won fight leads on to the star battle.
 inline constexpr int32_t kStarFormation = 3;
 inline constexpr int32_t kLightningFormation = 7;
+constexpr bool IsStarFormation(int32_t formation) {
+  return formation == kStarFormation || formation == kLightningFormation;
+}
 
 // What Update tells the dungeon scene.
 inline constexpr int kBattleGoesOn = 0;

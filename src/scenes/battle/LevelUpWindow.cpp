@@ -52,8 +52,7 @@ void LevelUpWindow::Open(const PartyMember& member) {
   const engine::LayoutEntry first = layout.empty() ? engine::LayoutEntry{} : layout.front();
   std::vector<engine::TextRun> runs;
   runs.push_back(interface::MakeTextRun(
-      record.Surname() + record.GivenName() + std::to_string(record.lastLevelsGained) + first.text,
-      first.x, first.y));
+      record.FullName() + std::to_string(record.lastLevelsGained) + first.text, first.x, first.y));
   for (size_t i = 1; i < layout.size(); ++i) {
     runs.push_back(interface::MakeTextRun(layout[i].text, layout[i].x, layout[i].y));
   }

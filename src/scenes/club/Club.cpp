@@ -18,10 +18,6 @@ constexpr int kClubImageSide = 512;
 constexpr int kImageBits = 32;
 constexpr char kRowBreak[] = "\r\n";
 
-std::string FullName(const data::MemberRecord& record) {
-  return record.Surname() + record.GivenName();
-}
-
 void AppendRow(std::string& text, const std::string& row) {
   if (!text.empty()) text += kRowBreak;
   text += row;
@@ -89,7 +85,7 @@ void Club::RemoveClubMemberAtCursor() {
 
 std::string Club::PartyNames() const {
   std::string text;
-  for (const auto& record : data::Roster::Instance()->party()) AppendRow(text, FullName(*record));
+  for (const auto& record : data::Roster::Instance()->party()) AppendRow(text, record->FullName());
   return text;
 }
 
@@ -119,7 +115,7 @@ int32_t Club::BuildLivingMemberList(std::vector<int32_t>& indices) {
   const data::Roster::Party& records = data::Roster::Instance()->party();
   for (size_t n = 0; n < records.size(); ++n) {
     if (records[n]->hp <= 0) continue;
-    AppendRow(text, FullName(*records[n]));
+    AppendRow(text, records[n]->FullName());
     indices.push_back(static_cast<int32_t>(n));
   }
   BuildList(partyListImage_, partyListRect_, text, true);
@@ -129,7 +125,7 @@ int32_t Club::BuildLivingMemberList(std::vector<int32_t>& indices) {
 int32_t Club::BuildClubList() {
   std::string text;
   for (const data::MemberRecord& record : data::Roster::Instance()->clubList()) {
-    AppendRow(text, FullName(record));
+    AppendRow(text, record.FullName());
   }
   BuildList(clubListImage_, clubListRect_, text, false);
   return clubListRect_.right;

@@ -276,7 +276,7 @@ void BeatRush::AddStarBanner(const std::string& image) {
 
 void BeatRush::ShowResult() {
   resultBox = std::make_unique<interface::TextBox>();
-  const std::string name = actor ? actor->record.Surname() + actor->record.GivenName() : "";
+  const std::string name = actor ? actor->record.FullName() : "";
   resultBox->Open(name + SJIS("の能力が開花した！！！"));
   PlaceCentred(*resultBox, resultBox->rect, kResultBoxY);
   AddNotice("awake.png");

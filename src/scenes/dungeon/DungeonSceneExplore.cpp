@@ -55,10 +55,6 @@ data::TrailPoint OneCellAhead(data::TrailPoint position, int32_t direction) {
   return position;
 }
 
-bool IsStarFormation(int32_t formation) {
-  return formation == Battle::kStarFormation || formation == Battle::kLightningFormation;
-}
-
 }  // namespace
 
 int DungeonScene::Explore(int32_t axisX, int32_t axisY) {
@@ -175,8 +171,8 @@ int DungeonScene::RollEncounter() {
   engine::RandomGenerator& random = Random();
   if (game.starRecord.mode == static_cast<int32_t>(data::StarMode::StarRush)) {
     int32_t formation = random.NextBelow(kStarRushFormations);
-    if (formation == 2) formation = Battle::kStarFormation;
-    if (formation >= 8 && formation <= 10) formation = Battle::kLightningFormation;
+    if (formation == 2) formation = kStarFormation;
+    if (formation >= 8 && formation <= 10) formation = kLightningFormation;
     StartStarModeBattle(formation);
     return 1;
   }
@@ -203,7 +199,7 @@ int DungeonScene::RollEncounter() {
     ArmSpecialEvent(SpecialEventKind::StageBoss);
     return 0;
   }
-  int32_t formation = Battle::kLightningFormation;
+  int32_t formation = kLightningFormation;
   game.firstStarCountdown = data::WrapAdd<int32_t>(game.firstStarCountdown, -1);
   if (game.firstStarCountdown != 0) {
     formation = random.NextBelow(kFormations);

@@ -59,10 +59,6 @@ std::string ItemName(int32_t id) {
   return name ? *name : std::string();
 }
 
-std::string FullName(const data::MemberRecord& record) {
-  return record.Surname() + record.GivenName();
-}
-
 uint32_t FlagsOf(int32_t mode) { return static_cast<uint32_t>(mode) & 0xFF; }
 
 }  // namespace
@@ -109,7 +105,7 @@ void MemberStatusPage1::BuildBattleHistoryValues(const data::MemberRecord& r,
 
 std::vector<engine::TextRun> MemberStatusPage1::MakeRuns(const data::MemberRecord& record) const {
   std::vector<engine::TextRun> runs;
-  const std::string name = FullName(record);
+  const std::string name = record.FullName();
   runs.push_back(interface::MakeTextRun(name, kHeadingX, kHeadingY));
   const int nameWidth = content ? content->MeasureWrapped(name, engine::kTextFontHeight).width : 0;
   const float titleX = kHeadingX + static_cast<float>(nameWidth);
@@ -173,7 +169,7 @@ std::vector<engine::TextRun> MemberStatusPage2::MakeRuns(const data::MemberRecor
   MemberStatusPage1::BuildBattleHistoryValues(record, values);
   std::vector<engine::TextRun> runs;
   runs.push_back(
-      interface::MakeTextRun(FullName(record) + SJIS("の戦闘履歴"), kHeadingX, kHeadingY));
+      interface::MakeTextRun(record.FullName() + SJIS("の戦闘履歴"), kHeadingX, kHeadingY));
   AppendLabelRuns(runs);
   for (size_t k = 0; k < values.size(); ++k) {
     const engine::LayoutEntry& entry = EntryFor(k);
