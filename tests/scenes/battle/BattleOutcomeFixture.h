@@ -73,7 +73,9 @@ class BattleOutcomeFixture : public BattleTest {
     return 0;
   }
 
-  interface::Window* Top() const { return Out().Top(); }
+  interface::Window* Top() const {
+    return Out().Top();
+  }
   // The generator steps taken since seed: every draw of any form is one.
   static int DrawsSince(int32_t seed) {
     const int32_t now = Random().seed();
