@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace platform {
@@ -12,11 +13,12 @@ class Clock {
   virtual void Sleep(uint32_t ms) = 0;
 };
 
-// A clock that only moves when told to; Sleep advances it, so waiting loops end.
+// A clock that only moves when told to; Sleep advances it, so waiting loops end. Its time is
+// atomic: the music worker reads it during a fade while the main thread moves it.
 class ManualClock : public Clock {
  public:
   explicit ManualClock(uint32_t start = 0) : now_(start) {}
-  uint32_t Milliseconds() override { return now_; }
+  uint32_t Milliseconds() override { return now_.load(); }
   void Sleep(uint32_t ms) override {
     now_ += ms;
     ++sleeps_;
@@ -26,7 +28,7 @@ class ManualClock : public Clock {
   int sleeps() const { return sleeps_; }
 
  private:
-  uint32_t now_;
+  std::atomic<uint32_t> now_;
   int sleeps_ = 0;
 };
 
