@@ -58,4 +58,21 @@ TEST(Executable, EndsCleanlyOnCtrlC) {
   EXPECT_EQ(RunGameAndSignal(SIGINT, std::chrono::milliseconds(1500)), 0);
 }
 
+// A handler this process has (as it does once a test started SDL) is the child's only until exec
+// replaces it: what the test then reads of the child must be the program's own.
+TEST(Executable, ASpawnedChildShowsNoHandlerOfTheTestProcess) {
+  struct sigaction handler {};
+  handler.sa_handler = [](int /*sig*/) {};
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGUSR2, &handler, &before), 0);
+  test::TempDir cwd;
+  for (int run = 0; run < 5; ++run) {
+    const pid_t pid = test::Spawn({"sleep", "60"}, cwd.path(), {});
+    EXPECT_GT(pid, 0);
+    EXPECT_FALSE(test::Catches(pid, SIGUSR2)) << "run " << run;
+    EXPECT_EQ(test::Stop(pid, SIGKILL), 1000 + SIGKILL);
+  }
+  sigaction(SIGUSR2, &before, nullptr);
+}
+
 }  // namespace

@@ -68,22 +68,59 @@ std::vector<uint8_t> RunAndRead(const std::string& command) {
   return bytes;
 }
 
+// Whether fd has something to read (or was closed at the other end) before the deadline.
+bool ReadyBefore(int fd, std::chrono::steady_clock::time_point end) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+  pollfd ready{fd, POLLIN, 0};
+  return left.count() > 0 && poll(&ready, 1, static_cast<int>(left.count())) > 0;
+}
+
 // The first line that fd gives, up to the deadline; empty when it closed or stayed silent.
 std::string ReadLine(int fd, std::chrono::steady_clock::duration deadline) {
-  using std::chrono::steady_clock;
-  const steady_clock::time_point end = steady_clock::now() + deadline;
+  const auto end = std::chrono::steady_clock::now() + deadline;
   std::string line;
   while (line.size() < 64) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(end - steady_clock::now());
-    pollfd ready{fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return {};
     char c = 0;
-    if (read(fd, &c, 1) != 1) return {};
+    if (!ReadyBefore(fd, end) || read(fd, &c, 1) != 1) return {};
     if (c == '\n') return line;
     line += c;
   }
   return {};
+}
+
+// Waits until fd is closed at the other end (or the deadline passes), reading what comes.
+void WaitForEnd(int fd, std::chrono::steady_clock::duration deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  std::array<char, 64> chunk{};
+  while (ReadyBefore(fd, end) && read(fd, chunk.data(), chunk.size()) > 0) {
+  }
+}
+
+// This process's variables with the test's added, and no sound card; a DISPLAY takes the place
+// of the test's own video driver.
+std::vector<std::string> ChildEnvironment(const Environment& added) {
+  Environment all;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string text = *variable;
+    const size_t equals = text.find('=');
+    if (equals != std::string::npos)
+      all.emplace_back(text.substr(0, equals), text.substr(equals + 1));
+  }
+  const auto set = [&all](const std::string& name, const std::string& value) {
+    std::erase_if(all, [&name](const auto& variable) { return variable.first == name; });
+    all.emplace_back(name, value);
+  };
+  for (const auto& [name, value] : added) {
+    set(name, value);
+    if (name == "DISPLAY") {
+      std::erase_if(all, [](const auto& variable) { return variable.first == "SDL_VIDEODRIVER"; });
+    }
+  }
+  set("SDL_AUDIODRIVER", "dummy");
+  std::vector<std::string> variables;
+  for (const auto& [name, value] : all) variables.push_back(name + "=" + value);
+  return variables;
 }
 
 int Brightness(uint32_t pixel) {
@@ -94,25 +131,34 @@ int Brightness(uint32_t pixel) {
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& folder,
             const Environment& environment, const std::filesystem::path& stderrFile) {
+  // Everything the child needs is built here: between fork and exec it only calls what is safe
+  // in a copy of a process with other threads.
+  std::vector<std::string> variables = ChildEnvironment(environment);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  // Closed on exec: end of file tells that the child runs the program now, so nobody reads the
+  // signal handlers it still has from this process.
+  std::array<int, 2> exec{-1, -1};
+  if (pipe2(exec.data(), O_CLOEXEC) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
+    close(exec[0]);
     if (chdir(folder.c_str()) != 0) _exit(101);
     if (!stderrFile.empty()) {
       const int fd = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(103);
       close(fd);
     }
-    for (const auto& [name, value] : environment) {
-      setenv(name.c_str(), value.c_str(), 1);
-      if (name == "DISPLAY") unsetenv("SDL_VIDEODRIVER");
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
+    execvpe(args[0], args.data(), envp.data());
     _exit(102);
   }
+  close(exec[1]);
+  if (pid > 0) WaitForEnd(exec[0], kGenerousWait);
+  close(exec[0]);
   return pid;
 }
 

@@ -15,7 +15,8 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // Starts argv[0] (looked up on PATH) in folder with these variables added and no sound card. The
 // video driver is the test's own (offscreen) unless the environment names a DISPLAY; stderr goes
-// to stderrFile when one is given.
+// to stderrFile when one is given. Returns once the child runs the program (or failed to start
+// it), so what is read of the child from then on is the program's own; -1 when no child started.
 pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& folder,
             const Environment& environment, const std::filesystem::path& stderrFile = {});
 
