@@ -1,6 +1,20 @@
 #include "engine/RecycledBlocks.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+
+// Whether the sanitizer's allocator is there to ask what a block was taken with.
+#if __has_feature(address_sanitizer) || defined(__SANITIZE_ADDRESS__)
+#define TOLVARINE_ASAN 1
+#endif
+
+#if defined(TOLVARINE_ASAN)
+// allocator_interface.h, which declares it, does not come with every compiler.
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+#endif
 
 namespace engine {
 namespace {
@@ -8,6 +22,26 @@ namespace {
 // Sizes in steps of the heap's own alignment.
 constexpr std::size_t kStep = alignof(std::max_align_t);
 constexpr std::size_t kClasses = kLargestRecycledBlock / kStep;
+
+constexpr std::size_t ClassSize(std::size_t c) { return (c + 1) * kStep; }
+
+// Under AddressSanitizer a block waiting on a list is poisoned (elsewhere these do nothing), so
+// touching it is reported as a use after free would be.
+void Poison(void* block, std::size_t c) { ASAN_POISON_MEMORY_REGION(block, ClassSize(c)); }
+void Unpoison(void* block, std::size_t c) { ASAN_UNPOISON_MEMORY_REGION(block, ClassSize(c)); }
+
+// Under AddressSanitizer a block given back under the size of another list than the one it was
+// taken for stops the program before it mixes the lists.
+void CheckTakenFor([[maybe_unused]] const void* block, [[maybe_unused]] std::size_t c,
+                   [[maybe_unused]] std::size_t size) noexcept {
+#if defined(TOLVARINE_ASAN)
+  const std::size_t taken = __sanitizer_get_allocated_size(block);
+  if (taken == ClassSize(c)) return;
+  std::fprintf(stderr, "RecycledBlocks: a block of %zu bytes given back as %zu\n", taken, size);
+  __sanitizer_print_stack_trace();
+  std::abort();
+#endif
+}
 
 struct FreeBlock {
   FreeBlock* next;
@@ -25,33 +59,35 @@ class FreeLists {
   ~FreeLists() {
     listsGone = true;
     for (std::size_t c = 0; c < kClasses; ++c) {
-      while (FreeBlock* block = heads_[c]) {
-        heads_[c] = block->next;
-        ::operator delete(block);
-      }
+      while (void* block = Pop(c)) ::operator delete(block, ClassSize(c));
     }
   }
 
   void* Take(std::size_t c) {
-    FreeBlock* block = heads_[c];
-    if (!block) return ::operator new(ClassSize(c));
-    heads_[c] = block->next;
-    --count_;
-    return block;
+    void* block = Pop(c);
+    return block ? block : ::operator new(ClassSize(c));
   }
 
   void GiveBack(void* p, std::size_t c) noexcept {
     auto* block = static_cast<FreeBlock*>(p);
     block->next = heads_[c];
+    Poison(block, c);
     heads_[c] = block;
     ++count_;
   }
 
   [[nodiscard]] std::size_t count() const { return count_; }
 
-  static std::size_t ClassSize(std::size_t c) { return (c + 1) * kStep; }
-
  private:
+  void* Pop(std::size_t c) {
+    FreeBlock* block = heads_[c];
+    if (!block) return nullptr;
+    Unpoison(block, c);
+    heads_[c] = block->next;
+    --count_;
+    return block;
+  }
+
   std::array<FreeBlock*, kClasses> heads_{};
   std::size_t count_ = 0;
 };
@@ -71,25 +107,27 @@ std::size_t ClassOf(std::size_t size) {
 
 void* TakeBlock(std::size_t size) {
   const std::size_t c = ClassOf(size);
-  if (!kBlocksRecycled || c == kClasses) return ::operator new(size);
-  if (listsGone) return ::operator new(FreeLists::ClassSize(c));
+  if (c == kClasses) return ::operator new(size);
+  if (listsGone) return ::operator new(ClassSize(c));
   return ThreadLists().Take(c);
 }
 
 void GiveBackBlock(void* block, std::size_t size) noexcept {
   if (!block) return;
   const std::size_t c = ClassOf(size);
-  if (!kBlocksRecycled || c == kClasses) {
-    ::operator delete(block);
-  } else if (listsGone) {
-    ::operator delete(block);
+  // Sized: the sanitizer also checks a block that leaves the lists' sizes.
+  if (c == kClasses) {
+    ::operator delete(block, size);
+    return;
+  }
+  CheckTakenFor(block, c, size);
+  if (listsGone) {
+    ::operator delete(block, ClassSize(c));
   } else {
     ThreadLists().GiveBack(block, c);
   }
 }
 
-std::size_t FreeBlockCount() noexcept {
-  return kBlocksRecycled && !listsGone ? ThreadLists().count() : 0;
-}
+std::size_t FreeBlockCount() noexcept { return listsGone ? 0 : ThreadLists().count(); }
 
 }  // namespace engine

@@ -7,25 +7,15 @@
 
 namespace engine {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kBlocksRecycled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kBlocksRecycled = false;
-#else
-inline constexpr bool kBlocksRecycled = true;
-#endif
-#else
-inline constexpr bool kBlocksRecycled = true;
-#endif
 // The largest block kept on a free list: a deque's node.
 inline constexpr std::size_t kLargestRecycledBlock = 512;
 
 // Small blocks kept on free lists of their size when given back instead of going back to the
 // heap, so objects that a fight makes and drops every few frames (its actions, its effects and
 // the nodes of their queues) cost no allocation once the first ones were made. Each thread keeps
-// its own lists and frees them when it ends. Under AddressSanitizer every block comes from the
-// heap and goes back to it, so a use after free is still caught.
+// its own lists and frees them when it ends. Under AddressSanitizer the same lists are kept, each
+// waiting block poisoned, so a use after it went back is still caught, and a block given back
+// under a size of another list stops the program.
 [[nodiscard]] void* TakeBlock(std::size_t size);
 void GiveBackBlock(void* block, std::size_t size) noexcept;
 // The blocks waiting on this thread's free lists.

@@ -1,6 +1,7 @@
 #include "engine/RecycledBlocks.h"
 
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
 #include <array>
 #include <cstddef>
@@ -13,12 +14,26 @@ using engine::FreeBlockCount;
 using engine::GiveBackBlock;
 using engine::TakeBlock;
 
-class RecycledBlocksTest : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!engine::kBlocksRecycled) GTEST_SKIP() << "every block goes back to the heap here";
-  }
-};
+#if __has_feature(address_sanitizer) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+// The first poisoned byte of the size bytes at block; null when none is.
+void* FirstPoisoned(void* block, std::size_t size) {
+  return __asan_region_is_poisoned(block, size);
+}
+#else
+constexpr bool kSanitized = false;
+void* FirstPoisoned(void* /*block*/, std::size_t /*size*/) { return nullptr; }
+#endif
+
+// Runs what on a thread of its own, whose lists start empty: what it counts is its own doing,
+// whatever earlier tests left on this thread's lists.
+template <class What>
+void OnFreshLists(What what) {
+  std::thread fresh(what);
+  fresh.join();
+}
+
+class RecycledBlocksTest : public testing::Test {};
 
 TEST_F(RecycledBlocksTest, AGivenBackBlockServesTheNextRequestOfItsSize) {
   struct Case {
@@ -73,25 +88,77 @@ TEST_F(RecycledBlocksTest, AQueueLikeAnEarlierOneTakesNothingFromTheHeap) {
       queue.pop_front();
     }
   };
-  const std::size_t before = FreeBlockCount();
-  walk();
-  const std::size_t kept = FreeBlockCount();
-  EXPECT_GE(kept, before + 2);  // at least the map and a node
-  walk();
-  EXPECT_EQ(FreeBlockCount(), kept);
+  std::size_t first = 0;
+  std::size_t second = 0;
+  OnFreshLists([&] {
+    walk();
+    first = engine::FreeBlockCount();
+    walk();
+    second = engine::FreeBlockCount();
+  });
+  EXPECT_GE(first, 2u);  // at least the map and a node
+  EXPECT_EQ(second, first);
 }
 
 TEST_F(RecycledBlocksTest, EachThreadKeepsItsOwnBlocks) {
   const std::size_t here = FreeBlockCount();
   std::size_t there = 0;
-  std::thread other([&there] {
+  OnFreshLists([&there] {
     void* block = TakeBlock(64);
     GiveBackBlock(block, 64);
     there = FreeBlockCount();
   });
-  other.join();
   EXPECT_EQ(there, 1u);
   EXPECT_EQ(FreeBlockCount(), here);
+}
+
+// The sanitizer build runs the same lists; a block that waits on one is out of bounds there.
+class RecycledBlocksCheckTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!kSanitized) GTEST_SKIP() << "only AddressSanitizer sees a waiting block";
+    // The child starts afresh: earlier tests may have left threads in this process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
+};
+
+TEST_F(RecycledBlocksCheckTest, AWaitingBlockIsPoisonedUntilTakenAgain) {
+  for (const std::size_t size : {std::size_t{1}, std::size_t{100}, engine::kLargestRecycledBlock}) {
+    SCOPED_TRACE(size);
+    void* block = TakeBlock(size);
+    EXPECT_EQ(FirstPoisoned(block, size), nullptr);
+    GiveBackBlock(block, size);
+    EXPECT_EQ(FirstPoisoned(block, size), block);
+    void* last = static_cast<char*>(block) + size - 1;
+    EXPECT_EQ(FirstPoisoned(last, 1), last);
+    void* again = TakeBlock(size);
+    EXPECT_EQ(again, block);
+    EXPECT_EQ(FirstPoisoned(again, size), nullptr);
+    GiveBackBlock(again, size);
+  }
+}
+
+TEST_F(RecycledBlocksCheckTest, ATouchOfAWaitingBlockIsReported) {
+  EXPECT_DEATH(
+      {
+        auto* block = static_cast<volatile char*>(TakeBlock(64));
+        GiveBackBlock(const_cast<char*>(block), 64);
+        block[8] = 1;
+      },
+      "use-after-poison");
+}
+
+TEST_F(RecycledBlocksCheckTest, ABlockGivenBackUnderAnotherSizeIsReported) {
+  struct Case {
+    std::size_t taken, given;
+    const char* report;
+  };
+  // Between two lists, from beyond them onto one, and from a list to the heap.
+  for (const Case& c : {Case{100, 200, "given back as 200"}, Case{600, 100, "given back as 100"},
+                        Case{100, 600, "new-delete-type-mismatch"}}) {
+    SCOPED_TRACE(testing::Message() << c.taken << " given back as " << c.given);
+    EXPECT_DEATH(GiveBackBlock(TakeBlock(c.taken), c.given), c.report);
+  }
 }
 
 }  // namespace
