@@ -159,6 +159,10 @@ TEST_F(DungeonTableTest, TheSampleDescribesNineDungeons) {
       }
     }
   }
+  for (const int stage : {8, 9}) {
+    ASSERT_NE(table_.GetStage(stage, 0), nullptr) << stage;
+    ASSERT_FALSE(table_.GetStage(stage, 0)->blocks.empty()) << stage;
+  }
   EXPECT_EQ(table_.GetStage(8, 0)->blocks.back().lastDepth, 499);
   EXPECT_LT(table_.GetStage(9, 0)->blocks.back().lastDepth, 0);
   EXPECT_EQ(table_.GetStages(10), nullptr);

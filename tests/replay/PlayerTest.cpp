@@ -124,6 +124,7 @@ TEST_F(PlayerTest, AGameThatQuitStartsAgainAndPlaysBack) {
   EXPECT_EQ(same.framesRun, recorded.frameCount);
 
   replay::Replay early = recorded;
+  ASSERT_FALSE(early.restarts.empty());
   --early.restarts.front().frame;
   const replay::PlayResult parted = PlayBack(early);
   ASSERT_TRUE(parted.divergence);

@@ -82,7 +82,8 @@ TEST(TextSplitting, SplitCsvClearsAndDropsEmptyFields) {
 std::vector<std::optional<std::string>> AllTokens(std::string text, std::string delimiters) {
   std::optional<std::string_view> cursor = std::string_view(text);
   std::vector<std::optional<std::string>> tokens;
-  for (;;) {
+  // A text of n bytes has at most n + 1 fields.
+  while (tokens.size() <= text.size()) {
     auto token = engine::SplitToken(cursor, delimiters);
     if (!token) break;
     tokens.emplace_back(std::string(*token));

@@ -215,7 +215,7 @@ TEST(InputDeviceKeyboard, RealKeyEventsReachTheKeyboardState) {
   };
   auto drain = [&pump] {
     platform::Event event;
-    while (pump.Get(event)) {
+    for (int i = 0; i < 1000 && pump.Get(event); ++i) {
     }
   };
   push(SDL_KEYDOWN, SDL_SCANCODE_Z);

@@ -133,6 +133,7 @@ TEST_F(SpriteEffectDrawTest, ADigitRisesToFullAlphaAtNinetyAndFallsBack) {
   digit.Setup(1, &at, 0xFF0000FF, 0);
   std::vector<uint32_t> alphas;
   while (digit.Update() == 0) {
+    ASSERT_LT(alphas.size(), 1000u);
     digit.Draw();
     std::vector<test::QueuedQuad> quads = RenderQuads();
     ASSERT_EQ(quads.size(), 1u);
@@ -226,6 +227,7 @@ TEST_F(SpriteEffectDrawTest, ThunderFlashesAndFireScalesByTheMonsterWidth) {
   thunder.Setup("x.png", &point, &size, 0);
   std::vector<uint32_t> alphas;
   while (thunder.Update() == 0) {
+    ASSERT_LT(alphas.size(), 1000u);
     thunder.Draw();
     quads = RenderQuads();
     ASSERT_EQ(quads.size(), 1u);

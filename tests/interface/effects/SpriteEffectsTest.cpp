@@ -276,8 +276,9 @@ TEST(ShootingStar, WaitsItsDelayThenFallsWithAShortTrailUntilOffScreen) {
   EXPECT_FLOAT_EQ(star.angle, -4.0f);
   int updates = 3;
   while (star.Update() == 0) {
-    ++updates;
+    ASSERT_LT(++updates, 1000);
     ASSERT_LE(star.trail.size(), 5u);
+    ASSERT_FALSE(star.trail.empty());
     EXPECT_FLOAT_EQ(star.trail.front().x, star.position.x + 10.0f);
   }
   // y passes 512 after 52 moves.

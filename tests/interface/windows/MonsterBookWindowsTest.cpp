@@ -334,6 +334,7 @@ TEST_F(MonsterBookWindowsTest, ADrumWindowOfAMonsterWithoutAnEntryStartsFromNoth
   DrumWindow drum;
   drum.Setup("t", 4, 0x101);
   EXPECT_EQ(drum.values.at(1), std::to_string(Scaled(4).level));
+  ASSERT_FALSE(drum.masks.empty());
   EXPECT_EQ(drum.masks.front(), 0);  // no knowledge entry: 0 bits
   EXPECT_EQ(drum.KnowledgeMask(), 0);
   EXPECT_EQ(drum.KnowledgeMask(), 0);  // an empty queue gives 0 too

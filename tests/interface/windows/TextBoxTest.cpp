@@ -47,6 +47,7 @@ TEST(TextBoxPages, CommasCutPagesAndMakeNoEmptyOnes) {
 TEST(TextBoxPages, SettingPagesFromOneOfItsOwnPagesKeepsTheText) {
   TextBox box;
   box.SetPages("a,b");
+  ASSERT_FALSE(box.pages.empty());
   box.SetPages(box.pages.front() + ",c");
   EXPECT_EQ(box.pages, (std::deque<std::string>{"a", "c"}));
 }

@@ -18,8 +18,10 @@ class EnemyDrawTest : public test::EnemyTest {
   Kind& Standing(int32_t index, float x = 240, float y = 300) {
     Kind& enemy = Make<Kind>();
     enemy.Spawn(index, x, y, EntranceStyle::WithFire, 0, 0, 0);
-    while (enemy.UpdateEntrance() == 0) {
+    int frames = 0;
+    while (enemy.UpdateEntrance() == 0 && ++frames < 1000) {
     }
+    EXPECT_LT(frames, 1000) << "the entrance never ended";
     Effects().Clear();
     return enemy;
   }
@@ -108,8 +110,7 @@ TEST_F(EnemyDrawTest, TheBigStarShowsItsNumberedPicture) {
   EXPECT_EQ(big.spawnId, 500);
   EXPECT_EQ(big.record.number, 266);
   EXPECT_EQ(big.numberedImageName(), "501.png");
-  while (big.UpdateEntrance() == 0) {
-  }
+  for (int frames = 0; big.UpdateEntrance() == 0;) ASSERT_LT(++frames, 1000);
   big.Draw();
   const test::QueuedQuad quad = OnlyQuad();
   EXPECT_EQ(ImageOf(quad), "501.png");
@@ -231,7 +232,7 @@ TEST_F(EnemyDrawTest, TheSmallStarSpinsIntoTheBigOneBeforeItShatters) {
   int updates = 1;
   while (Effects().PromoteQueuedAndCountActive() > 0 && Effects().QueuedCount() > 0) {
     Effects().UpdateAll();
-    ++updates;
+    ASSERT_LT(++updates, 10000);
   }
   EXPECT_EQ(updates, 241);
   Effects().DrawAll();

@@ -159,7 +159,7 @@ TEST_F(EnemyEntranceTest, ADelayWaitsBeforeTheEntranceAndHidesTheMonster) {
     EXPECT_FLOAT_EQ(enemy.position.x, 140.0f) << i;
   }
   int frames = 0;
-  while (enemy.UpdateEntrance() == 0) ++frames;
+  while (enemy.UpdateEntrance() == 0) ASSERT_LT(++frames, 1000);
   EXPECT_EQ(frames + 1, 25);
   // The overlay waited as long: three hidden updates, then its 24.
   EXPECT_EQ(RunEffects(), 3 + 24);
@@ -181,7 +181,7 @@ TEST_F(EnemyEntranceTest, StarSpawnsSlideVerticallyAtTwelveAndGetNoExtraDelay) {
     scenes::StarEnemy& star = Make<scenes::StarEnemy>();
     star.SpawnStar(0, 240, 300, c.style, 2);
     int frames = 1;
-    while (star.UpdateEntrance() == 0) ++frames;
+    while (star.UpdateEntrance() == 0) ASSERT_LT(++frames, 1000);
     EXPECT_EQ(frames, c.frames) << static_cast<int>(c.style);
     Effects().Clear();
   }
@@ -244,8 +244,7 @@ TEST_F(EnemyEntranceTest, BossesAndStarsShakeTheScreenWhenTheyArrive) {
                    : c.kind == 3 ? static_cast<Enemy&>(Make<scenes::BossEnemy>())
                                  : static_cast<Enemy&>(Make<scenes::StarEnemy>());
     enemy.Spawn(0, 240, 300, EntranceStyle::Descending, 0, 0, 0);
-    while (enemy.UpdateEntrance() == 0) {
-    }
+    for (int frames = 0; enemy.UpdateEntrance() == 0;) ASSERT_LT(++frames, 1000);
     EXPECT_EQ(Effects().ActiveCount(), c.shakes) << c.kind;
     EXPECT_EQ(RunEffects(), c.updates) << c.kind;
   }

@@ -26,8 +26,10 @@ class EnemyRulesTest : public test::EnemyTest {
   Enemy& Slime() {
     Enemy& enemy = Make();
     enemy.Spawn(0, 240, 300, EntranceStyle::WithFire, 0, 0, 0);
-    while (enemy.UpdateEntrance() == 0) {
+    int frames = 0;
+    while (enemy.UpdateEntrance() == 0 && ++frames < 1000) {
     }
+    EXPECT_LT(frames, 1000) << "the entrance never ended";
     Effects().Clear();
     return enemy;
   }
@@ -250,6 +252,8 @@ TEST_F(EnemyRulesTest, TheBlowLungesHalfTheImageShortAndComesBack) {
   auto* hit = dynamic_cast<scenes::SwordHitAction*>(enemy.actions[1].get());
   auto* back = dynamic_cast<scenes::MoveAction*>(enemy.actions[2].get());
   ASSERT_TRUE(there && hit && back);
+  ASSERT_FALSE(there->path.empty());
+  ASSERT_FALSE(back->path.empty());
   EXPECT_EQ(there->path.front().x, 544 - 50);
   EXPECT_EQ(there->path.front().y, 176);
   EXPECT_EQ(there->speed, 24.0f);
@@ -264,9 +268,10 @@ TEST_F(EnemyRulesTest, TheBlowLungesHalfTheImageShortAndComesBack) {
   const int out = there->CountFrames();
   const int home = back->CountFrames();
   int frames = 1;
-  while (enemy.UpdateActions() == 0) ++frames;
+  while (enemy.UpdateActions() == 0) ASSERT_LT(++frames, 1000);
   EXPECT_EQ(frames, out + 1 + home);
   EXPECT_EQ(enemy.position.x, 240);
+  ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "actor: ApplyPendingDamage");
 }
 
@@ -281,6 +286,7 @@ TEST_F(EnemyRulesTest, ABlowAtARescuedMemberStops32PixelsFurther) {
   enemy.PerformAction(&target);
   auto* there = dynamic_cast<scenes::MoveAction*>(enemy.actions.at(0).get());
   ASSERT_NE(there, nullptr);
+  ASSERT_FALSE(there->path.empty());
   EXPECT_EQ(there->path.front().x, 544 - 32 - 50);
 }
 
@@ -300,6 +306,7 @@ TEST_F(EnemyRulesTest, SpellsBeamFromAThirdOfTheWidthThenHit) {
     enemy.actionKind = c.kind;
     enemy.PerformAction(&target);
     const std::string what = std::to_string(static_cast<int>(c.kind));
+    ASSERT_FALSE(log.empty()) << what;
     EXPECT_EQ(log.front(), "actor: ReceiveHit " + what + " 30");
     ASSERT_EQ(enemy.actions.size(), 2u) << what;
     auto* beam = dynamic_cast<scenes::MagicBeamAction*>(enemy.actions[0].get());
@@ -314,7 +321,7 @@ TEST_F(EnemyRulesTest, SpellsBeamFromAThirdOfTheWidthThenHit) {
     EXPECT_EQ(hit->amount, 30);
     EXPECT_EQ(enemy.actionKind, c.kind);
     int frames = 1;
-    while (enemy.UpdateActions() == 0) ++frames;
+    while (enemy.UpdateActions() == 0) ASSERT_LT(++frames, 1000) << what;
     EXPECT_EQ(frames, 20 + 1) << what;
   }
 }

@@ -79,7 +79,7 @@ TEST_F(SupportActionTest, WaitFlashesOnTwoFramesOfTwentyOne) {
   int done = 0;
   while (!done) {
     done = wait.Update(nullptr);
-    ++updates;
+    ASSERT_LT(++updates, 1000);
     wait.Draw();
   }
   EXPECT_EQ(updates, 21);

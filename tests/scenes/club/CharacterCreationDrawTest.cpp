@@ -141,6 +141,7 @@ TEST_F(CreationDrawTest, TheLookShowsTheChosenFigureFacingDown) {
   EXPECT_EQ(look.top, 124);
   EXPECT_EQ(look.right, 144);
   EXPECT_EQ(look.bottom, 188);
+  ASSERT_FALSE(device->Draws().empty());
   const test::RecordingDevice::Record& call = *device->Draws().back();
   const engine::SpriteDef* sheet =
       engine::PackRegistry::Instance()->GetPack("char.qvt")->FindSpriteDef("charset02c.png");
@@ -156,7 +157,9 @@ TEST_F(CreationDrawTest, TheLookShowsTheChosenFigureFacingDown) {
   // Figures 24 to 31 share one sheet whatever the colour.
   for (int i = 0; i < 14; ++i) Update(kRight);
   Frame();
-  EXPECT_EQ(Textures(Render()).back(), "charset04.png");
+  const std::vector<std::string> textures = Textures(Render());
+  ASSERT_FALSE(textures.empty());
+  EXPECT_EQ(textures.back(), "charset04.png");
   Update(kDecide);
   ASSERT_EQ(creation->state(), State::Finished);
   Frame();

@@ -64,14 +64,15 @@ class ReferenceRolls {
   void Rest(data::MemberRecord& r, int titleBound, int32_t titleRows) {
     r.growth[static_cast<size_t>(r.favouriteStat)] += 5;
     int pool = 20;
-    do {
+    // Bounded: a generator that never gives 3 must not hang the test.
+    for (int rounds = 0; pool > 0 && rounds < 100000; ++rounds) {
       for (int i = 0; i < 6; ++i) {
         if (Below(6) == 3) {
           ++r.growth[static_cast<size_t>(i)];
           --pool;
         }
       }
-    } while (pool > 0);
+    }
     r.swordSkill = Skill();
     r.gunSkill = Skill();
     r.fireAffinity = Skill();

@@ -34,7 +34,10 @@ class ClubScenarioTest : public GameScenarioTest {
   }
   // The menu's pointer moved down to the row, then decide.
   void ChooseRow(int row) {
-    while (Windows().clubroomMenu.cursor != row) Tap(SDL_SCANCODE_DOWN);
+    for (int taps = 0; Windows().clubroomMenu.cursor != row; ++taps) {
+      ASSERT_LT(taps, 50) << "the pointer never reached row " << row;
+      Tap(SDL_SCANCODE_DOWN);
+    }
     Tap(SDL_SCANCODE_Z);
   }
 

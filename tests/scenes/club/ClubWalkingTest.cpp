@@ -44,6 +44,7 @@ TEST_F(ClubWalkingTest, StepQueuesFourSubStepsThatAdvanceOnePerCall) {
 
   EXPECT_EQ(club->AdvanceSubStep(), 3);
   EXPECT_EQ(club->walkCounter(), 1u);
+  ASSERT_FALSE(club->trail().empty());
   EXPECT_EQ(Points(club->trail()).front(), (Point{296, 128, 2}));
   EXPECT_EQ(Points(club->trail())[1], (Point{288, 128, 3}));
   EXPECT_EQ(club->AdvanceSubStep(), 2);
@@ -66,7 +67,7 @@ TEST_F(ClubWalkingTest, ASecondStepWaitsForTheFirstToEnd) {
   club->Step(3);
   EXPECT_EQ(club->AdvanceSubStep(), 3);
   club->Step(1);  // ignored: three sub-steps still pending
-  EXPECT_EQ(club->pendingSteps().size(), 3u);
+  ASSERT_EQ(club->pendingSteps().size(), 3u);
   EXPECT_EQ(club->pendingSteps().back().y, 160);
   EXPECT_EQ(club->AdvanceSubStep(), 2);
   EXPECT_EQ(club->AdvanceSubStep(), 1);
@@ -76,10 +77,10 @@ TEST_F(ClubWalkingTest, ASecondStepWaitsForTheFirstToEnd) {
             (std::vector<Point>{{288, 152, 1}, {288, 144, 1}, {288, 136, 1}, {288, 128, 1}}));
   club->Step(4);
   EXPECT_EQ(club->pendingSteps().size(), 4u);
-  while (club->AdvanceSubStep() > 0) {
-  }
+  for (int subSteps = 0; club->AdvanceSubStep() > 0;) ASSERT_LT(++subSteps, 100);
   EXPECT_EQ(club->trail().size(), 16u);
   club->Step(4);
+  ASSERT_FALSE(club->pendingSteps().empty());
   EXPECT_EQ(Points(club->pendingSteps()).back(), (Point{256, 128, 4}));
 }
 

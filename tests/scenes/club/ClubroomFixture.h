@@ -81,7 +81,10 @@ class ClubroomTest : public WindowInputTest {
     size_t at = 0;
     while (at < menu.rows.size() && menu.rows[at] != row) ++at;
     ASSERT_LT(at, menu.rows.size()) << rowUtf8 << " is no row of the clubroom menu";
-    while (static_cast<size_t>(menu.cursor) != at) Frame(kDown);
+    for (int presses = 0; static_cast<size_t>(menu.cursor) != at; ++presses) {
+      ASSERT_LT(presses, 50) << "the pointer never reached " << rowUtf8;
+      Frame(kDown);
+    }
     Frame(kDecide);
   }
   // Bytes as the window delivers them, one event each, and an Enter.

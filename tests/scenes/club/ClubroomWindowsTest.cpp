@@ -318,6 +318,7 @@ TEST_F(ClubroomTest, CancelPutsThePartyBackBelowTheDoor) {
   EXPECT_EQ(Club().visible, 1);
   EXPECT_EQ(Club().LeaderPosition().y, 128);
   EXPECT_EQ(Club().LeaderPosition().facing, 3);
+  ASSERT_FALSE(Club().trail().empty());
   EXPECT_EQ(Club().trail().back().y, 128);
 }
 

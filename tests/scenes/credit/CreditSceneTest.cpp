@@ -44,6 +44,12 @@ class CreditSceneTest : public test::QueuedQuadTest {
     engine::InputDevice::Instance()->Poll();
     return scene_.Update();
   }
+  void PastTheSequence() {
+    for (int frames = 0; scene_.state == scenes::CreditScene::kSequence; ++frames) {
+      ASSERT_LT(frames, 2000) << "the pictures never ended";
+      Frame();
+    }
+  }
 
   platform::ManualClock clock_{1000};
   test::InputScript input_;
@@ -74,20 +80,20 @@ TEST_F(CreditSceneTest, APressDuringTheSequenceIsNotRemembered) {
     input_.Key(kZ, i == 10);
     Frame();
   }
-  while (scene_.state == scenes::CreditScene::kSequence) Frame();
+  PastTheSequence();
   for (int i = 0; i < 30; ++i) EXPECT_EQ(Frame(), 0);
   EXPECT_EQ(scene_.state, scenes::CreditScene::kWaitForPress);
 }
 
 // Any new press ends the wait, a direction too; the fade out then takes 88 updates to 180°.
 TEST_F(CreditSceneTest, AnyPressFadesTheLastPictureOutToTheTitle) {
-  while (scene_.state == scenes::CreditScene::kSequence) Frame();
+  PastTheSequence();
   input_.Key(kDownArrow, true);
   EXPECT_EQ(Frame(), 0);
   EXPECT_EQ(scene_.state, scenes::CreditScene::kFadeOut);
   input_.Key(kDownArrow, false);
   int updates = 1;
-  while (Frame() == 0) ++updates;
+  while (Frame() == 0) ASSERT_LT(++updates, 1000);
   EXPECT_EQ(updates, 88);
   EXPECT_EQ(scene_.angle, 180);
 }

@@ -100,7 +100,8 @@ class BeatRushTestOn : public DungeonFloorTestOn<Base> {
   }
   // Strikes every remaining beat with a decide press as soon as the member waits for it.
   void StrikeEveryBeat() {
-    while (rush->state != scenes::BeatRushState::ResultDelay) {
+    for (int beats = 0; rush->state != scenes::BeatRushState::ResultDelay; ++beats) {
+      ASSERT_LT(beats, 100) << "the beats never ended";
       ASSERT_GT(FramesUntilState(scenes::BeatRushState::AwaitingAttack), 0);
       ASSERT_EQ(Frame({kZ}), 0);
       ASSERT_EQ(rush->state, scenes::BeatRushState::Attacking);

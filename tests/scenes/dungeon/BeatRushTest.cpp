@@ -470,6 +470,7 @@ TEST_F(BeatRushTest, TheResultNamesAndAwakensTheMember) {
   EXPECT_EQ(made.state, BeatRushState::ShowingBanner);
   EXPECT_EQ(Effects().ActiveCount(), 1u);
   EXPECT_EQ(Game().starRecord, (data::StarRecord{0, 20, 1}));
+  ASSERT_FALSE(sounds.empty());
   EXPECT_EQ(sounds.back(), SJIS("スターラッシュ突入"));
 }
 

@@ -319,6 +319,7 @@ TEST_F(DungeonVisitTest, AVisitFromTheSchoolToTheStageBossAndBack) {
   EXPECT_GE(reward, 5);
   RunFrames(20);
   const std::vector<uint32_t> outcome = Snapshot([&] { dungeon.Draw(); });
+  ASSERT_FALSE(test::BattlePeer(*battle).backdrops().empty());
   const std::vector<uint32_t> backdrop =
       Snapshot([&] { test::BattlePeer(*battle).backdrops().front()->Draw(); });
   EXPECT_TRUE(test::MatchesGolden("visit-outcome-frame", outcome, kWidth, kHeight));
@@ -415,6 +416,7 @@ TEST_F(DungeonVisitTest, TheLastBossTheEndingAndTheCredits) {
   ASSERT_EQ(dungeon.battle.get(), battle);
 
   // The last boss beaten: no negotiation, the screen slowly goes white.
+  ASSERT_FALSE(test::BattlePeer(*battle).backdrops().empty());
   const std::vector<uint32_t> backdrop =
       Snapshot([&] { test::BattlePeer(*battle).backdrops().front()->Draw(); });
   RunFrames(40);

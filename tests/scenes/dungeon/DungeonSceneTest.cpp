@@ -574,6 +574,7 @@ TEST_F(DungeonSceneTest, StairsFadeToBlackAndTheNextFloorShowsAtOnce) {
   const engine::Vec2 stairs = EventPosition(FloorEventKey::Stairs);
   StepOnto(stairs);
   EXPECT_EQ(scene->State(), State::Stairs);
+  ASSERT_FALSE(sounds.empty());
   EXPECT_EQ(sounds.back(), platform::Utf8ToCp932("階段を下りる音"));
   EXPECT_EQ(Floor().depth, 1);
   // Eight frames of darkening; the floor changes in the update that finds the fade gone.
@@ -612,6 +613,7 @@ TEST_F(DungeonSceneTest, EachTreasureGivesItsContents) {
     Floor().treasure = c.kind;
     Floor().PlaceTreasureBox(Floor().layout);
     StepOnto(EventPosition(FloorEventKey::TreasureBox));
+    ASSERT_FALSE(sounds.empty()) << static_cast<int>(c.kind);
     EXPECT_EQ(sounds.back(), platform::Utf8ToCp932("宝箱を開けたときの音"));
     EXPECT_EQ(Game().treasureChance, c.chanceAfter) << static_cast<int>(c.kind);
     if (c.message) {

@@ -73,8 +73,7 @@ TEST_F(ShardGlTest, ACapturedFrameBreaksIntoFourFlyingShards) {
   EXPECT_EQ(Pixel(320, 130), 0u);
   EXPECT_EQ(Pixel(210, 240), 0u);
 
-  while (shards.Update() > 0) {
-  }
+  for (int updates = 0; shards.Update() > 0;) ASSERT_LT(++updates, 1000);
   graphics->ResetFrameQueues();
   shards.Draw();
   Draw();

@@ -67,6 +67,7 @@ TEST(ShardTest, WithoutABurstCentreAShardStaysPut) {
   ShardList list;
   list.Add(std::move(shard));
   for (int frame = 0; frame < 100; ++frame) ASSERT_EQ(list.Update(), 1);
+  ASSERT_EQ(list.shards().size(), 1u);
   EXPECT_FLOAT_EQ(list.shards().front()->position().x, start.x);
   EXPECT_FLOAT_EQ(list.shards().front()->position().y, start.y);
 }
@@ -138,7 +139,7 @@ TEST(ShardListTest, ASecondShatterAddsFourMore) {
   EXPECT_EQ(list.shards().back()->textureName(), "b");
   // The first four leave first; the newest set lasts its full thirteen updates.
   int updates = 0;
-  while (list.Update() > 0) ++updates;
+  while (list.Update() > 0) ASSERT_LT(++updates, 1000);
   EXPECT_EQ(updates + 1, 13);
   list.Shatter("c");
   list.Clear();

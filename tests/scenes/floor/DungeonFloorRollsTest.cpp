@@ -332,6 +332,7 @@ TEST_F(DungeonFloorTest, TheSampleBossesCanAlwaysCome) {
 TEST_F(DungeonFloorTest, TheFirstSampleStageIsAShortVisit) {
   ASSERT_TRUE(Floor().EnterDungeon(1, 0));
   while (!Floor().events().empty()) {
+    ASSERT_LT(Floor().depth, 100) << "the stage never ended";
     EXPECT_GE(Floor().BossOdds(), kOddsThatLetTheBossCome) << Floor().depth;
     Floor().NextFloor(false);
   }

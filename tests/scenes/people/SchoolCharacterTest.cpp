@@ -195,6 +195,7 @@ TEST_F(SchoolCharacterDrawTest, TheStandingCellOfTheFacingAtTheCell) {
     const engine::TextureEntry* entry =
         engine::TextureManager::Instance()->Find(platform::Utf8ToCp932(c.sheet));
     ASSERT_NE(entry, nullptr) << c.sheet;
+    ASSERT_FALSE(entry->tiles.empty()) << c.sheet;
     EXPECT_EQ(q.texture, entry->tiles.front().texture.get()) << c.sheet;
     const float left = person.cellX * 32 + 16 + 4, top = person.cellY * 32 - 8;
     EXPECT_FLOAT_EQ(q.corners[0].x, left) << c.type;

@@ -64,7 +64,10 @@ class TitleSceneTest : public test::QueuedQuadTest {
     return scene_.Update();
   }
   void PastTheFadeIn() {
-    while (scene_.state == scenes::TitleScene::kFadeIn) Frame();
+    for (int frames = 0; scene_.state == scenes::TitleScene::kFadeIn; ++frames) {
+      ASSERT_LT(frames, 1000) << "the fade never ended";
+      Frame();
+    }
   }
   void SaveAGame() {
     const std::vector<data::MemberRecord> members = test::SampleClubMembers();
@@ -118,7 +121,7 @@ TEST_F(TitleSceneTest, FadesInThenWrapsTheCursorBothWays) {
   int updates = 0;
   while (scene_.state == scenes::TitleScene::kFadeIn) {
     EXPECT_EQ(Frame(), 0);
-    ++updates;
+    ASSERT_LT(++updates, 1000);
   }
   EXPECT_EQ(updates, 20);  // 0.05 at a time, until it falls below 0
   EXPECT_EQ(scene_.fadeAlpha, 0.0f);
@@ -139,7 +142,7 @@ TEST_F(TitleSceneTest, TheEndEntryFadesOutAndEndsTheGame) {
   EXPECT_EQ(scene_.state, scenes::TitleScene::kFadeOut);
   EXPECT_TRUE(scene_.nextSceneName.empty());
   int updates = 1;
-  while (Frame() == 0) ++updates;
+  while (Frame() == 0) ASSERT_LT(++updates, 1000);
   EXPECT_EQ(updates, 20);
   EXPECT_EQ(scene_.state, scenes::TitleScene::kFinished);
   EXPECT_EQ(Frame(), 1);
