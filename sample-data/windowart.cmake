@@ -2,8 +2,8 @@
 # "effects.qvt": frame pieces, pointer, arrows, digits, the shooting star and the monsters'
 # entrance overlays drawn by tolvarine-windowart, each image one sprite; "effects.qvt" also holds
 # the word pictures of textart/packed-with-others/effects.txt (tolvarine-textart). The battle
-# backdrops "bg.qvt" come from tolvarine-windowart too. The committed pictures under wnd/ (the
-# command menu's words) join "wnd.qvt".
+# backdrops "bg.qvt" come from tolvarine-windowart too, with the sprite list that gives their files
+# names of their own. The committed pictures under wnd/ (the command menu's words) join "wnd.qvt".
 file(GLOB windowart_committed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/wnd/*.png)
 set(windowart_folder ${CMAKE_CURRENT_BINARY_DIR}/windowart)
 set(windowart_words ${CMAKE_CURRENT_LIST_DIR}/textart/packed-with-others/effects.txt)
@@ -22,6 +22,7 @@ add_custom_command(OUTPUT ${windowart_packs}
   COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/number2.qvt ${windowart_folder}/number2
   COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/effects.qvt ${windowart_folder}/effects
   COMMAND $<TARGET_FILE:tolvarine-archive> qvt-create ${TOLVARINE_SAMPLE_STAGING}/bg.qvt ${windowart_folder}/bg
+    ${windowart_folder}/bg/sprites.txt
   DEPENDS tolvarine-windowart tolvarine-textart tolvarine-archive ${windowart_words}
     ${windowart_committed}
   COMMENT "Drawing the sample window and effect pieces"

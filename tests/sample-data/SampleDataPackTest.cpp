@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/files/ArchiveFormat.h"
 #include "engine/files/FileFixtures.h"
 #include "platform/Sjis.h"
+#include "tools/archive/ToolFixture.h"
 
 namespace {
 
@@ -42,6 +45,26 @@ TEST(SampleDataPack, HoldsEveryCommittedFile) {
     }
     EXPECT_EQ(*bytes, expected) << name;
   }
+}
+
+using SamplePacksTest = test::ToolTest;
+
+// The game keeps one texture per image name for all packs, so an image that two packs embed under
+// one name must be the same in both, or whichever pack is drawn first would decide for the other.
+TEST_F(SamplePacksTest, NoTwoPacksEmbedDifferentImagesUnderOneName) {
+  const fs::path archive = fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path() / "pldat100.pr6";
+  fs::create_directory(dir_.path() / "data");
+  const test::ToolResult extracted = Run({"extract", archive.string(), "-C", "data"});
+  ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
+  std::vector<std::string> check{"qvt-check"};
+  for (const auto& file : fs::directory_iterator(dir_.path() / "data")) {
+    if (file.path().extension() == ".qvt")
+      check.push_back("data/" + file.path().filename().string());
+  }
+  ASSERT_GT(check.size(), 2u);
+  const test::ToolResult checked = Run(check);
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  EXPECT_EQ(checked.err, "");
 }
 
 }  // namespace

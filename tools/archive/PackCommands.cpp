@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,21 @@ std::vector<engine::SpriteDef> ReadSpriteList(const fs::path& path,
   return sprites;
 }
 
+// A pack file read whole and parsed, or a ToolError naming it.
+struct ReadPack {
+  std::vector<uint8_t> body;
+  engine::PackBody parsed;
+};
+
+ReadPack ReadPackFile(const std::string& path) {
+  const auto file = ReadInput(path, engine::kPackDataOffset + 2 * size_t{engine::kMaxPackBodySize});
+  std::string error;
+  auto body = engine::DecodePackFile(file, &error);
+  auto parsed = body ? engine::ParsePackBody(*body, &error) : std::nullopt;
+  if (!parsed) throw ToolError(path + ": not a texture pack: " + error);
+  return {std::move(*body), std::move(*parsed)};
+}
+
 }  // namespace
 
 int QvtCreate(const std::vector<std::string>& args) {
@@ -135,23 +151,41 @@ int QvtCreate(const std::vector<std::string>& args) {
 
 int QvtList(const std::vector<std::string>& args) {
   if (args.size() != 1) throw UsageError("qvt-list needs one pack");
-  const auto file =
-      ReadInput(args[0], engine::kPackDataOffset + 2 * size_t{engine::kMaxPackBodySize});
-  std::string error;
-  const auto body = engine::DecodePackFile(file, &error);
-  const auto parsed = body ? engine::ParsePackBody(*body, &error) : std::nullopt;
-  if (!parsed) throw ToolError(args[0] + ": not a texture pack: " + error);
-  std::printf("%zu sprites, %zu files, body %zu bytes\n", parsed->spriteDefs.size(),
-              parsed->files.size(), body->size());
-  for (const engine::SpriteDef& d : parsed->spriteDefs) {
+  const ReadPack pack = ReadPackFile(args[0]);
+  const engine::PackBody& parsed = pack.parsed;
+  std::printf("%zu sprites, %zu files, body %zu bytes\n", parsed.spriteDefs.size(),
+              parsed.files.size(), pack.body.size());
+  for (const engine::SpriteDef& d : parsed.spriteDefs) {
     std::printf(
         "sprite %s  texture %s %gx%g  rect %d,%d,%d,%d  source %d,%d  uv %g,%g,%g,%g  width %g\n",
         platform::Cp932ToUtf8(d.name).c_str(), platform::Cp932ToUtf8(d.textureName).c_str(),
         d.textureWidth, d.textureHeight, d.left, d.top, d.right, d.bottom, d.srcX, d.srcY, d.uLeft,
         d.uRight, d.vTop, d.vBottom, d.width);
   }
-  for (const engine::EmbeddedFileSpan& f : parsed->files) {
+  for (const engine::EmbeddedFileSpan& f : parsed.files) {
     std::printf("file %10" PRIu32 "  %s\n", f.size, platform::Cp932ToUtf8(f.name).c_str());
+  }
+  return 0;
+}
+
+// The texture manager keeps one texture per name for every pack, so the first pack to show an
+// image decides it for the rest of the run: packs may share a name only with the same bytes.
+int QvtCheck(const std::vector<std::string>& args) {
+  if (args.empty()) throw UsageError("qvt-check needs at least one pack");
+  struct Seen {
+    std::string pack;
+    std::vector<uint8_t> bytes;
+  };
+  std::map<std::string, Seen> byName;  // by CP932 file name
+  for (const std::string& path : args) {
+    const ReadPack pack = ReadPackFile(path);
+    for (const engine::EmbeddedFileSpan& f : pack.parsed.files) {
+      const auto data = std::span(pack.body).subspan(f.offset, f.size);
+      const auto [seen, isNew] = byName.try_emplace(f.name, Seen{path, {data.begin(), data.end()}});
+      if (isNew || std::ranges::equal(seen->second.bytes, data)) continue;
+      throw ToolError(seen->second.pack + " and " + path + " embed different images named " +
+                      Quote(platform::Cp932ToUtf8(f.name)));
+    }
   }
   return 0;
 }

@@ -39,6 +39,9 @@ constexpr const char* kUsage =
     "                                                 without SPRITES each image is one sprite\n"
     "                                                 named by its file name\n"
     "  tolvarine-archive qvt-list PACK                show a texture pack's sprites and files\n"
+    "  tolvarine-archive qvt-check PACK...            fail when two PACKs embed different\n"
+    "                                                 images under one name (the game keeps\n"
+    "                                                 one texture per name for all packs)\n"
     "  tolvarine-archive map-create MAP DESCRIPTION   write a tile map (.scm) from a text\n"
     "                                                 description: lines \"tile C GROUND [UPPER]\n"
     "                                                 [block]\" give the cell of character C\n"
@@ -57,6 +60,7 @@ int Run(const std::string& command, const std::vector<std::string>& args) {
   if (command == "unpack") return tool::Unpack(args);
   if (command == "qvt-create") return tool::QvtCreate(args);
   if (command == "qvt-list") return tool::QvtList(args);
+  if (command == "qvt-check") return tool::QvtCheck(args);
   if (command == "map-create") return tool::MapCreate(args);
   if (command == "map-list") return tool::MapList(args);
   throw tool::UsageError("unknown command " + tool::Quote(command));

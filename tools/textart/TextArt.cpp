@@ -8,7 +8,8 @@
 // where TEXT holds the lines of the picture separated by '|', each centred, or all starting 4
 // pixels from the left when TEXT begins with '<'; NAME may hold a folder ("credit/1.png"), which
 // is made under the output folder. CELL-HEIGHT may be written CELL:PITCH to set the lines PITCH
-// pixels apart instead of one cell, for pictures of rows that something steps through.
+// pixels apart instead of one cell, for pictures of rows that something steps through. A picture
+// whose words don't fit it is refused.
 
 #include <algorithm>
 #include <cstdint>
@@ -94,24 +95,40 @@ uint32_t Blend(uint32_t under, uint32_t ink, int level) {
   return (outAlpha << 24) | channel(16) | channel(8) | channel(0);
 }
 
-bool Draw(const Picture& picture, const fs::path& folder) {
-  std::unique_ptr<platform::Font> font = platform::Font::Open(picture.cell);
-  if (!font) return false;
+int LineHeight(const Picture& picture, const platform::Font& font) {
+  return picture.pitch > 0 ? picture.pitch : font.height();
+}
+
+// A picture cuts what runs past its sides, and a window frames its picture by the picture's size:
+// empty when the words fit, else what they need.
+std::string Misfit(const Picture& picture, platform::Font& font) {
+  int width = 0;
+  for (const std::string& line : picture.lines) {
+    width = std::max(width, (picture.left ? kLeftMargin : 0) + font.TextExtent(line));
+  }
+  const int height = LineHeight(picture, font) * static_cast<int>(picture.lines.size());
+  if (width <= picture.width && height <= picture.height) return "";
+  return "its words need " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels, more than its " + std::to_string(picture.width) + " x " +
+         std::to_string(picture.height);
+}
+
+bool Draw(const Picture& picture, platform::Font& font, const fs::path& folder) {
   std::vector<uint32_t> pixels(static_cast<size_t>(picture.width) * picture.height,
                                picture.background);
-  const int lineHeight = picture.pitch > 0 ? picture.pitch : font->height();
+  const int lineHeight = LineHeight(picture, font);
   const int total = lineHeight * static_cast<int>(picture.lines.size());
   int top = (picture.height - total) / 2;
   for (const std::string& line : picture.lines) {
-    int pen = picture.left ? kLeftMargin : (picture.width - font->TextExtent(line)) / 2;
+    int pen = picture.left ? kLeftMargin : (picture.width - font.TextExtent(line)) / 2;
     for (size_t i = 0; i < line.size(); ++i) {
       uint16_t code = static_cast<unsigned char>(line[i]);
       if (platform::IsSjisLeadByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) {
         code = static_cast<uint16_t>(code << 8 | static_cast<unsigned char>(line[++i]));
       }
       platform::GlyphImage glyph;
-      if (font->RenderGlyph(code, glyph)) {
-        const int boxTop = top + font->ascent() + glyph.originY - glyph.blackBoxY;
+      if (font.RenderGlyph(code, glyph)) {
+        const int boxTop = top + font.ascent() + glyph.originY - glyph.blackBoxY;
         for (int y = 0; y < glyph.blackBoxY; ++y) {
           for (int x = 0; x < glyph.blackBoxX; ++x) {
             const int px = pen + glyph.originX + x;
@@ -157,7 +174,13 @@ int main(int argc, char** argv) {
                    argv[1], number);
       return 1;
     }
-    if (!Draw(picture, argv[2])) {
+    std::unique_ptr<platform::Font> font = platform::Font::Open(picture.cell);
+    if (const std::string misfit = font ? Misfit(picture, *font) : ""; !misfit.empty()) {
+      std::fprintf(stderr, "tolvarine-textart: %s:%d: %s: %s\n", argv[1], number,
+                   picture.name.c_str(), misfit.c_str());
+      return 1;
+    }
+    if (!font || !Draw(picture, *font, argv[2])) {
       std::fprintf(stderr, "tolvarine-textart: cannot draw %s\n", picture.name.c_str());
       return 1;
     }

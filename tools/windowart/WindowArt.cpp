@@ -1,6 +1,7 @@
 // tolvarine-windowart: draws the window pieces of the sample packs as PNG files: the nine frame
-// pieces, the list pointer and small digits of "wnd.qvt", the arrows of "cursor.qvt" and the big
-// digits of "number.qvt", the shooting star and the monsters' entrance overlays of
+// pieces, the pointer and small digits of "wnd.qvt" (the title and member-making packs take the
+// same pointer, as the game keeps one texture per image name), the arrows of "cursor.qvt" and the
+// big digits of "number.qvt", the shooting star and the monsters' entrance overlays of
 // "effects.qvt", the weapons and bullet that "char.qvt" holds beside the character sheets, and
 // the battle backdrops of "bg.qvt"; one folder per pack.
 
@@ -10,8 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -403,9 +407,21 @@ constexpr std::array<std::array<uint32_t, 3>, 9> kDungeonColours = {{
 
 struct Output {
   std::string folder;
-  std::string name;
+  std::string name;  // the sprite's name, as the game asks for it
   Image image;
 };
+
+// The game keeps one texture per image file name for every pack, and the credits' pictures and
+// the shooting star of "effects.qvt" are named like backdrops: the backdrops' files take a name
+// of their own, and a sprite list in their folder gives each sprite its file.
+constexpr std::string_view kBackdropFolder = "bg";
+constexpr std::string_view kBackdropFilePrefix = "bg-";
+constexpr std::string_view kSpriteList = "sprites.txt";
+
+std::string FileName(const Output& output) {
+  if (output.folder != kBackdropFolder) return output.name;
+  return std::string(kBackdropFilePrefix) + output.name;
+}
 
 std::vector<Output> AllImages() {
   std::vector<Output> out;
@@ -460,41 +476,69 @@ std::vector<Output> AllImages() {
   return out;
 }
 
+bool WriteSpriteList(const fs::path& path, const std::vector<const Output*>& outputs) {
+  std::ofstream list(path);
+  for (const Output* output : outputs) list << output->name << ", " << FileName(*output) << '\n';
+  return static_cast<bool>(list.flush());
+}
+
+bool Fail(const std::string& what) {
+  std::fprintf(stderr, "tolvarine-windowart: %s\n", what.c_str());
+  return false;
+}
+
+// Writes the outputs of one pack into dir, with their sprite list when their files are renamed.
+bool WritePack(const fs::path& dir, const std::vector<const Output*>& outputs) {
+  std::error_code error;
+  fs::create_directories(dir, error);
+  if (error) return Fail(dir.string() + ": " + error.message());
+  bool renamed = false;
+  for (const Output* output : outputs) {
+    const fs::path path = dir / FileName(*output);
+    if (!output->image.Save(path)) return Fail(path.string() + ": can't be written");
+    renamed = renamed || FileName(*output) != output->name;
+  }
+  if (renamed && !WriteSpriteList(dir / kSpriteList, outputs)) {
+    return Fail((dir / kSpriteList).string() + ": can't be written");
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
+  if (argc < 2 || argc > 4) {
     std::fputs(
         "usage: tolvarine-windowart FOLDER        draw the images of every pack into FOLDER/wnd,\n"
         "                                         FOLDER/cursor, FOLDER/number, FOLDER/number2,\n"
         "                                         FOLDER/effects, FOLDER/char and FOLDER/bg\n"
         "       tolvarine-windowart FOLDER PACK   draw only the images of PACK (one of those\n"
-        "                                         folder names) straight into FOLDER\n",
+        "                                         folder names) straight into FOLDER\n"
+        "       tolvarine-windowart FOLDER PACK IMAGE\n"
+        "                                         draw only that image of PACK into FOLDER, for\n"
+        "                                         another pack that shows the same picture\n"
+        "A pack whose files are named apart from its sprites (bg) also gets its sprite list,\n"
+        "sprites.txt, for tolvarine-archive qvt-create.\n",
         stderr);
     return 2;
   }
   const fs::path folder = argv[1];
-  const std::string only = argc == 3 ? argv[2] : "";
-  bool drawn = false;
-  for (const Output& output : AllImages()) {
-    if (!only.empty() && output.folder != only) continue;
-    drawn = true;
-    const fs::path dir = only.empty() ? folder / output.folder : folder;
-    std::error_code error;
-    fs::create_directories(dir, error);
-    if (error) {
-      std::fprintf(stderr, "tolvarine-windowart: %s: %s\n", dir.c_str(), error.message().c_str());
-      return 1;
-    }
-    if (!output.image.Save(dir / output.name)) {
-      std::fprintf(stderr, "tolvarine-windowart: %s: can't be written\n",
-                   (dir / output.name).c_str());
-      return 1;
-    }
+  const std::string onlyPack = argc >= 3 ? argv[2] : "";
+  const std::string onlyImage = argc == 4 ? argv[3] : "";
+  const std::vector<Output> all = AllImages();
+  std::map<std::string, std::vector<const Output*>> packs;
+  for (const Output& output : all) {
+    if (!onlyPack.empty() && output.folder != onlyPack) continue;
+    if (!onlyImage.empty() && output.name != onlyImage) continue;
+    packs[output.folder].push_back(&output);
   }
-  if (!drawn) {
-    std::fprintf(stderr, "tolvarine-windowart: no pack is named %s\n", only.c_str());
+  if (packs.empty()) {
+    Fail(onlyImage.empty() ? "no pack is named " + onlyPack
+                           : "no image " + onlyImage + " in a pack named " + onlyPack);
     return 1;
+  }
+  for (const auto& [pack, outputs] : packs) {
+    if (!WritePack(onlyPack.empty() ? folder / pack : folder, outputs)) return 1;
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "BeatRushFixture.h"
 #include "engine/graphics/DrawItem.h"
 #include "engine/graphics/PackFixtures.h"
+#include "engine/graphics/PackRegistry.h"
 #include "engine/graphics/TextureManager.h"
 #include "platform/Sjis.h"
 #include "scenes/dungeon/BeatRush.h"
@@ -51,7 +52,10 @@ TEST_F(BeatRushDrawTest, WaitingForTheStrikeShowsEverythingAndTheArrow) {
   const std::vector<test::QueuedQuad> quads = DrawnFrame();
 
   // The backdrop fills the screen behind everything, fading in.
-  const int backdrop = Find(quads, "1.png");
+  const engine::SpriteDef* backdropSprite =
+      engine::PackRegistry::Instance()->GetPack("bg.qvt")->FindSpriteDef("1.png");
+  ASSERT_NE(backdropSprite, nullptr);
+  const int backdrop = Find(quads, backdropSprite->textureName);
   ASSERT_GE(backdrop, 0);
   const test::QueuedQuad& back = quads[static_cast<size_t>(backdrop)];
   EXPECT_FLOAT_EQ(back.corners[0].z, engine::SpriteDepth(8, 0));

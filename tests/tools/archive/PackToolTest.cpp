@@ -137,4 +137,40 @@ TEST_F(PackToolTest, MistakesFailWithOneLineAndWriteNothing) {
       << listed.err;
 }
 
+// The game keeps one texture per image name for all packs: two packs may share a name only with
+// the same bytes, or whichever is drawn first would show in both.
+TEST_F(PackToolTest, CheckRefusesTwoPacksWithDifferentImagesUnderOneName) {
+  const auto arrow = test::MakePng(16, 16, [](int, int) { return 0xFFF8E060u; });
+  const auto diamond = test::MakePng(24, 32, [](int x, int) { return x < 12 ? 0xFFF8E060u : 0u; });
+  for (const char* folder : {"wnd", "title", "making", "credit"}) {
+    fs::create_directory(dir_.path() / folder);
+  }
+  test::WriteBytes(dir_.path() / "wnd" / "cursor.png", arrow);
+  test::WriteBytes(dir_.path() / "title" / "cursor.png", arrow);
+  test::WriteBytes(dir_.path() / "title" / "顔.bmp", test::ReadBytes(dir_.path() / "img/顔.bmp"));
+  test::WriteBytes(dir_.path() / "making" / "cursor.png", diamond);
+  test::WriteBytes(dir_.path() / "credit" / "1.png", diamond);
+  for (const char* pack : {"wnd", "title", "making", "credit"}) {
+    ASSERT_EQ(Run({"qvt-create", std::string(pack) + ".qvt", pack}).exitCode, 0) << pack;
+  }
+  ASSERT_EQ(Run({"qvt-create", "all.qvt", "img"}).exitCode, 0);
+
+  // The same bytes under one name, and different names, are fine.
+  const Result same = Run({"qvt-check", "wnd.qvt", "title.qvt", "credit.qvt", "all.qvt"});
+  EXPECT_EQ(same.exitCode, 0) << same.err;
+  EXPECT_EQ(same.err, "");
+
+  const Result planted = Run({"qvt-check", "wnd.qvt", "title.qvt", "making.qvt", "credit.qvt"});
+  EXPECT_EQ(planted.exitCode, 1);
+  EXPECT_EQ(planted.err,
+            "tolvarine-archive: wnd.qvt and making.qvt embed different images named "
+            "\"cursor.png\"\n");
+
+  Write("not.qvt", std::string(300, 'x'));
+  const Result foreign = Run({"qvt-check", "wnd.qvt", "not.qvt"});
+  EXPECT_EQ(foreign.exitCode, 1);
+  EXPECT_NE(foreign.err.find("not.qvt: not a texture pack"), std::string::npos) << foreign.err;
+  EXPECT_EQ(Run({"qvt-check"}).exitCode, 2);
+}
+
 }  // namespace

@@ -25,12 +25,16 @@ inline std::string ShellQuoted(const std::string& arg) {
   return quoted + "'";
 }
 
-// Runs the data tool as a user would, from a shell in a temporary folder.
+// Runs the data tools as a user would, from a shell in a temporary folder.
 class ToolTest : public testing::Test {
  protected:
   ToolResult Run(const std::vector<std::string>& args) {
+    return RunTool("tolvarine-archive", args);
+  }
+  // Any tool built beside the game.
+  ToolResult RunTool(const std::string& name, const std::vector<std::string>& args) {
     const std::filesystem::path tool =
-        std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path() / "tolvarine-archive";
+        std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path() / name;
     std::string command = "cd " + ShellQuoted(dir_.path()) + " && " + ShellQuoted(tool);
     for (const std::string& arg : args) command += " " + ShellQuoted(arg);
     command +=
