@@ -293,7 +293,7 @@ void DungeonScene::StartBeatRush() {
     return member.get() == awakeningMember;
   });
   if (!inParty) return;
-  beatRush = std::make_unique<BeatRush>(awakeningMember);
+  beatRush = std::make_unique<BeatRush>(*awakeningMember);
   beatRush->Start();
 }
 

@@ -18,6 +18,7 @@
 #include "interface/effects/SpriteEffects.h"
 #include "platform/Sjis.h"
 #include "scenes/battle/BattlePeer.h"
+#include "scenes/dungeon/BeatRushPeer.h"
 #include "scenes/floor/DungeonFloor.h"
 #include "scenes/people/SchoolCharacter.h"
 
@@ -317,7 +318,7 @@ TEST_F(DungeonSceneTest, TheRollKeepsTheAwakeningMemberAndArmsItsRush) {
   ASSERT_EQ(scene->State(), State::Shattering);
   EXPECT_EQ(scene->nextState, State::BeatRush);
   ASSERT_NE(scene->beatRush, nullptr);
-  EXPECT_EQ(scene->beatRush->actor, &Club::Instance()->PartyMemberAt(1));
+  EXPECT_EQ(&scene->beatRush->actor(), &Club::Instance()->PartyMemberAt(1));
 }
 
 TEST_F(DungeonSceneTest, AnArmedEventHoldsTheEncountersForTwentyTwoSeconds) {
@@ -510,7 +511,7 @@ TEST_F(DungeonSceneTest, ARushEndsLikeABattle) {
   scene->StartBeatRush();
   ASSERT_NE(scene->beatRush, nullptr);
   scene->SetState(State::BeatRush);
-  scene->beatRush->state = scenes::BeatRushState::Finished;
+  test::BeatRushPeer(*scene->beatRush).Finish();
   EXPECT_EQ(Frame(), 0);
   EXPECT_EQ(scene->beatRush, nullptr);
   EXPECT_EQ(scene->State(), State::ExploringFloor);
@@ -519,7 +520,7 @@ TEST_F(DungeonSceneTest, ARushEndsLikeABattle) {
   scene->StartBonusBeatRush();
   ASSERT_NE(scene->bonusBeatRush, nullptr);
   scene->SetState(State::BonusBeatRush);
-  scene->bonusBeatRush->state = scenes::BeatRushState::Finished;
+  test::BeatRushPeer(*scene->bonusBeatRush).Finish();
   EXPECT_EQ(Frame(), 0);
   EXPECT_EQ(scene->bonusBeatRush, nullptr);
   EXPECT_EQ(Game().starRecord, Stars(6, 10, data::StarMode::StarChance));
