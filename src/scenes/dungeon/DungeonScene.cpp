@@ -95,6 +95,8 @@ void DungeonScene::Enter() {
   data::GameData& game = Game();
   game.winCounter = 0;
   specialEvent = SpecialEventKind::None;
+  // Picked from the party of a visit; the party may have changed in the school since.
+  awakeningMember = nullptr;
   deadline = 0;
   eventArmed_ = false;
   game.starRecord = data::StarRecord{};

@@ -115,6 +115,7 @@ TEST_F(DungeonSceneTest, EnterStartsTheVisitAfresh) {
   scene->backToSchool = 1;
   scene->pendingPapers = {1, 1};
   scene->ArmSpecialEvent(SpecialEventKind::StageBoss);
+  scene->awakeningMember = &Club::Instance()->PartyMemberAt(0);
   Club::Instance()->visible = 0;
   interface::TextBox* label = scene->starLabel.get();
   ASSERT_NE(label, nullptr);
@@ -132,6 +133,8 @@ TEST_F(DungeonSceneTest, EnterStartsTheVisitAfresh) {
   EXPECT_EQ(scene->backToSchool, 0);
   EXPECT_TRUE(scene->pendingPapers.empty());
   EXPECT_FALSE(scene->SpecialEventArmed());
+  // The last visit's pick: its member may have left the party in the school since.
+  EXPECT_EQ(scene->awakeningMember, nullptr);
   EXPECT_EQ(scene->deadline, 0u);
   EXPECT_EQ(scene->State(), State::ExploringFloor);
   EXPECT_EQ(Club::Instance()->visible, 1);
@@ -525,7 +528,7 @@ TEST_F(DungeonSceneTest, ARushEndsLikeABattle) {
   EXPECT_EQ(scene->bonusBeatRush, nullptr);
   EXPECT_EQ(Game().starRecord, Stars(6, 10, data::StarMode::StarChance));
 
-  // A member who has left the party since the roll gets no rush.
+  // Without an awakening member there is no rush.
   scene->awakeningMember = nullptr;
   scene->StartBeatRush();
   EXPECT_EQ(scene->beatRush, nullptr);
