@@ -42,11 +42,12 @@ def includes(src, rel):
 
 
 def scene_folder(rel):
-    # src/scenes/GameSetup.* sits above the folders: it builds every scene.
+    # A file directly in src/scenes/ stands by itself: GameSetup.* sits above the folders, as it
+    # builds every scene, and SceneNames.h below them, as every scene may name the others.
     parts = rel.split("/")
     if parts[0] != "scenes":
         return None
-    return parts[1] if len(parts) > 2 else "scenes"
+    return parts[1] if len(parts) > 2 else os.path.splitext(parts[1])[0]
 
 
 def cycles(edges):
