@@ -3,7 +3,9 @@
 
 Three rules: a quoted include is a path from src/; a layer includes only itself and the layers
 below it (scenes -> interface -> data -> engine -> platform); and the folders under src/scenes/
-include one another without a cycle.
+include one another without a cycle. An include in angle brackets of a file under src/ is held to
+the same rules (src/ is on every include path, so it compiles); other angle includes are the
+system's.
 Prints every include that points upward and every cycle of folders, with one include line that
 makes each edge of it. Run from anywhere: python3 scripts/check-folders.py [SRC]
 """
@@ -13,7 +15,8 @@ import re
 import sys
 
 LAYERS = ["platform", "engine", "data", "interface", "scenes"]
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+ANGLED = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
 
 
 def source_files(src):
@@ -28,17 +31,23 @@ def source_files(src):
 def includes(src, rel):
     with open(os.path.join(src, rel), encoding="utf-8", errors="replace") as file:
         for number, line in enumerate(file, 1):
-            match = INCLUDE.match(line)
+            match = QUOTED.match(line)
             if match:
+                yield number, match.group(1)
+                continue
+            match = ANGLED.match(line)
+            # Found under src/ before any system folder, as the compiler would.
+            if match and os.path.isfile(os.path.join(src, match.group(1))):
                 yield number, match.group(1)
 
 
 def scene_folder(rel):
-    # src/scenes/GameSetup.* sits above the folders: it builds every scene.
+    # A file directly in src/scenes/ stands by itself: GameSetup.* sits above the folders, as it
+    # builds every scene, and SceneNames.h below them, as every scene may name the others.
     parts = rel.split("/")
     if parts[0] != "scenes":
         return None
-    return parts[1] if len(parts) > 2 else "scenes"
+    return parts[1] if len(parts) > 2 else os.path.splitext(parts[1])[0]
 
 
 def cycles(edges):

@@ -76,11 +76,13 @@ Roster::~Roster() = default;
 void Roster::Clear() {
   party_.clear();
   clubList_.clear();
+  TellPartyChanged();
 }
 
 void Roster::AddPartyMember(const MemberRecord& record) {
   if (party_.size() >= kMaxPartySize) return;
   party_.push_back(std::make_shared<MemberRecord>(record));
+  TellPartyChanged();
 }
 
 void Roster::AddClubMember(const MemberRecord& record) {
@@ -100,6 +102,7 @@ void Roster::LeaveParty(int32_t n) {
   const std::shared_ptr<MemberRecord>& record = party_.at(static_cast<size_t>(n));
   clubList_.push_back(*record);
   party_.erase(party_.begin() + n);
+  TellPartyChanged();
 }
 
 void Roster::RemoveClubMember(int32_t n) {

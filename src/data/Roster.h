@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -67,6 +68,10 @@ class Roster : public engine::Singleton<Roster> {
   // The restorer of the version's record form.
   void Restore(SaveVersion version, std::span<const uint8_t> block);
 
+  // Called after every change of the party: a member joins or leaves, the roster is cleared or
+  // restored. The club scene matches its actors to the records there. One listener, or none.
+  void SetPartyListener(std::function<void()> listener) { partyListener_ = std::move(listener); }
+
   const Party& party() const { return party_; }
   const ClubList& clubList() const { return clubList_; }
   size_t PartySize() const { return party_.size(); }
@@ -81,9 +86,13 @@ class Roster : public engine::Singleton<Roster> {
   ~Roster();
 
   void RestoreRecords(std::span<const uint8_t> block, MemberRecordForm form);
+  void TellPartyChanged() const {
+    if (partyListener_) partyListener_();
+  }
 
   Party party_;
   ClubList clubList_;
+  std::function<void()> partyListener_;
 };
 
 }  // namespace data

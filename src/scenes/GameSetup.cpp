@@ -20,6 +20,7 @@
 #include "interface/effects/SoundEvents.h"
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/TextImagePool.h"
+#include "scenes/SceneNames.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubroomWindows.h"
 #include "scenes/credit/CreditScene.h"
@@ -52,12 +53,12 @@ void ConnectGameServices() {
 
 void RegisterGameScenes(engine::SceneManager& manager) {
   // Built in this order: the school already loads its map and takes its first pack references.
-  manager.RegisterScene("TITLE", std::make_unique<TitleScene>());
-  manager.RegisterScene("NEWGAME", std::make_unique<NewGameScene>());
-  manager.RegisterScene("SCHOOL", std::make_unique<SchoolScene>());
-  manager.RegisterScene("DUNGEON", std::make_unique<DungeonScene>());
-  manager.RegisterScene("CREDIT", std::make_unique<CreditScene>());
-  manager.RegisterScene("CONFIGJOYPAD", std::make_unique<JoypadConfigScene>());
+  manager.RegisterScene(kTitleScene, std::make_unique<TitleScene>());
+  manager.RegisterScene(kNewGameScene, std::make_unique<NewGameScene>());
+  manager.RegisterScene(kSchoolScene, std::make_unique<SchoolScene>());
+  manager.RegisterScene(kDungeonScene, std::make_unique<DungeonScene>());
+  manager.RegisterScene(kCreditScene, std::make_unique<CreditScene>());
+  manager.RegisterScene(kJoypadConfigScene, std::make_unique<JoypadConfigScene>());
 }
 
 engine::ShellConfig GameShellConfig() {
@@ -102,7 +103,7 @@ engine::ShellConfig GameShellConfig() {
           // Last: text may be drawn until the end, and a font holds no other service.
           Ends<engine::FontTable>("FontTable", kSkip),
       },
-      "TITLE",
+      kTitleScene,
   };
 }
 

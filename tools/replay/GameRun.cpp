@@ -23,6 +23,7 @@
 #include "platform/InputSource.h"
 #include "platform/Keyboard.h"
 #include "scenes/GameSetup.h"
+#include "scenes/SceneNames.h"
 #include "scenes/club/Club.h"
 
 namespace replay {
@@ -31,9 +32,9 @@ namespace {
 // Where the manual clock starts; any value does, as long as every run takes the same.
 constexpr uint32_t kClockStartMs = 1000;
 constexpr int64_t kFrameNs = int64_t{engine::FrameTimer::kFrameMs} * 1'000'000;
-// The names the game registers its scenes under.
-constexpr const char* kSceneNames[] = {"TITLE",   "NEWGAME", "SCHOOL",
-                                       "DUNGEON", "CREDIT",  "CONFIGJOYPAD"};
+constexpr const char* kSceneNames[] = {scenes::kTitleScene,  scenes::kNewGameScene,
+                                       scenes::kSchoolScene, scenes::kDungeonScene,
+                                       scenes::kCreditScene, scenes::kJoypadConfigScene};
 
 int64_t ThreadCpuNs() {
   timespec now{};

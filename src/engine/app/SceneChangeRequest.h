@@ -6,7 +6,7 @@ namespace engine {
 
 // The one request through which windows and battles deep inside the running scene ask it to
 // change to the scene registered under sceneName. Only the running scene reads it; each scene
-// that reads it clears it when it enters.
+// that reads it clears it when it enters, and only through ClearSceneChangeRequest.
 struct SceneChangeRequest {
   std::string sceneName;
   int pending = 0;

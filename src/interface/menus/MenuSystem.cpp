@@ -65,7 +65,8 @@ void MenuSystem::OpenChoiceMenu(const std::deque<std::string>& labels) {
   OpenWindow(choiceMenu, labels);
 }
 
-void MenuSystem::OpenScriptWindow(const std::string& fileAndLabel) {
+void MenuSystem::OpenScriptWindow(const std::string& fileAndLabel, const std::string& nextScene) {
+  scriptWindow.SetNextScene(nextScene);
   OpenWindow(scriptWindow, fileAndLabel);
 }
 

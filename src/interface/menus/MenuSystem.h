@@ -54,8 +54,8 @@ class MenuSystem : public engine::Singleton<MenuSystem> {
   // closes on the first press.
   void OpenDrumWindow(const std::string& text, int32_t monster, int32_t previousMask);
   void OpenChoiceMenu(const std::deque<std::string>& labels);
-  // fileAndLabel is "file,label" (CP932).
-  void OpenScriptWindow(const std::string& fileAndLabel);
+  // fileAndLabel is "file,label" (CP932); the script's end asks the running scene for nextScene.
+  void OpenScriptWindow(const std::string& fileAndLabel, const std::string& nextScene);
   void OpenDiaryList();
 
   // The menu windows of every layer keep one order: command menu, status pages 1 and 2, status

@@ -20,7 +20,7 @@ void ScriptWindow::Draw() { player.Draw(); }
 
 int ScriptWindow::Update() {
   if (player.Update() != 1) return 0;
-  engine::RequestSceneChange("CREDIT");
+  engine::RequestSceneChange(nextScene_);
   MenuSystem::Instance()->CloseAll();
   return 1;
 }

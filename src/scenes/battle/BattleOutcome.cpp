@@ -18,6 +18,7 @@
 #include "interface/effects/SpriteEffects.h"
 #include "platform/Report.h"
 #include "platform/Sjis.h"
+#include "scenes/SceneNames.h"
 #include "scenes/club/Club.h"
 #include "scenes/floor/DungeonFloor.h"
 
@@ -262,7 +263,7 @@ int BattleOutcome::Update() {
       return NoEffectActive() ? kBattleOver : kBattleGoesOn;
     case BattleState::StageBossBeaten:
       if (!NoEffectActive()) return kBattleGoesOn;
-      engine::RequestSceneChange("SCHOOL");
+      engine::RequestSceneChange(kSchoolScene);
       return kBattleOver;
     default:
       return kBattleGoesOn;

@@ -28,35 +28,36 @@ void AppendRow(std::string& text, const std::string& row) {
 Club::Club() {
   partyListImage_.Create(kPartyImageSide, kPartyImageSide, kImageBits);
   clubListImage_.Create(kClubImageSide, kClubImageSide, kImageBits);
+  data::Roster& roster = *data::Roster::Instance();
+  roster.SetPartyListener([this] { MatchParty(); });
+  MatchParty();
 }
 
-Club::~Club() = default;
-
-const Club::PartyList& Club::party() const {
-  SyncParty();
-  return party_;
+Club::~Club() {
+  // The teardown ends the roster after the club; a roster ended first took the listener with it.
+  if (data::Roster::Exists()) data::Roster::Instance()->SetPartyListener(nullptr);
 }
 
-void Club::SyncParty() const {
+void Club::MatchParty() {
   const data::Roster::Party& records = data::Roster::Instance()->party();
   const auto same = [](const std::shared_ptr<data::MemberRecord>& record,
                        const std::unique_ptr<PartyMember>& member) {
     return member && record.get() == &member->record;  // a kept actor leaves a null behind
   };
   if (std::equal(records.begin(), records.end(), party_.begin(), party_.end(), same)) return;
-  PartyList synced;
+  PartyList matched;
   for (const std::shared_ptr<data::MemberRecord>& record : records) {
     const auto kept = std::find_if(party_.begin(), party_.end(),
                                    [&](const auto& member) { return same(record, member); });
     if (kept != party_.end()) {
-      synced.push_back(std::move(*kept));
+      matched.push_back(std::move(*kept));
       continue;
     }
     auto member = std::make_unique<PartyMember>(record);
     member->SetLivingCounter([] { return data::Roster::Instance()->CountLiving(); });
-    synced.push_back(std::move(member));
+    matched.push_back(std::move(member));
   }
-  party_ = std::move(synced);
+  party_ = std::move(matched);
 }
 
 int32_t Club::JoinSelected() {

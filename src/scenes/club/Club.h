@@ -19,7 +19,9 @@ namespace scenes {
 
 // The club as the scenes see it: the party as battle actors, one for each party record of the
 // roster (data::Roster) and in its order, the two name lists the windows show, the party queries
-// that hand out actors, and the party's walking trail on the maps (ClubWalking.cpp).
+// that hand out actors, and the party's walking trail on the maps (ClubWalking.cpp). The roster
+// tells the club of every change of its party, so an actor lives exactly as long as its member
+// stays in the party, and a pointer to it holds for as long.
 class Club : public engine::Singleton<Club> {
  public:
   static constexpr size_t kTrailLength = 16;
@@ -77,7 +79,7 @@ class Club : public engine::Singleton<Club> {
 
   // State the windows and scenes read and set.
   // The actors of the roster's party as it stands.
-  const PartyList& party() const;
+  const PartyList& party() const { return party_; }
   // std::out_of_range outside the party.
   PartyMember& PartyMemberAt(size_t n) const { return *party().at(n); }
   const engine::IntRect& partyListRect() const { return partyListRect_; }
@@ -97,7 +99,7 @@ class Club : public engine::Singleton<Club> {
   ~Club();
 
   // Keeps the actors of members still in the party, makes those of members who joined.
-  void SyncParty() const;
+  void MatchParty();
   void BuildList(engine::TextImage& image, engine::IntRect& rect, const std::string& text,
                  bool partyList);
   std::string PartyNames() const;
@@ -108,8 +110,8 @@ class Club : public engine::Singleton<Club> {
   engine::IntRect partyListRect_;
   engine::TextImage clubListImage_;
   engine::IntRect clubListRect_;
-  // Built from the roster on demand, so it never lags behind the roster's party.
-  mutable PartyList party_;
+  // Matched to the roster's party whenever that changes.
+  PartyList party_;
   Trail trail_;
   uint32_t walkCounter_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/PackRegistry.h"
 #include "engine/input/InputDevice.h"
+#include "scenes/SceneNames.h"
 
 namespace scenes {
 
@@ -19,7 +20,7 @@ void CreditScene::Enter() {
   // There is no 8.png in the sequence.
   queue = {"2.png",  "3.png",  "4.png",  "5.png",  "6.png",  "7.png",  "9.png", "10.png",
            "11.png", "12.png", "13.png", "14.png", "15.png", "16.png", "17.png"};
-  nextSceneName = "TITLE";
+  nextSceneName = kTitleScene;
   state = kSequence;
   angle = 0;
 }

@@ -99,63 +99,62 @@ int64_t RushCandidates::At(uint64_t k) const {
   return 0;
 }
 
-BeatRush::BeatRush(PartyMember* member)
+BeatRush::BeatRush(PartyMember& member)
     : BeatRush(Setup{member, kBeats, RushEntranceStyle(kBeats, Random().NextBelow(100)),
                      kResultDelayMs}) {}
 
 BeatRush::BeatRush(const Setup& setup)
-    : dungeon(RushDungeon()),
-      beatTarget(setup.beats),
-      resultDelay(setup.delayMs),
-      actor(setup.actor),
-      entranceStyle(setup.style) {}
+    : dungeon_(RushDungeon()),
+      beats_(setup.beats),
+      resultDelay_(setup.delayMs),
+      actor_(setup.actor),
+      entranceStyle_(setup.style) {}
 
 BeatRush::~BeatRush() = default;
 
 void BeatRush::Start() {
-  attackFlag = 0;
-  autoFlag = 0;
-  statusPanel = std::make_unique<MemberStatusPanel>(actor);
-  statusPanel->Open(std::monostate{});
-  beatBox = std::make_unique<interface::TextBox>();
-  awakeWindow = std::make_unique<interface::AwakeWindow>();
-  awakeWindow->Open(std::monostate{});
-  PlaceCentred(*awakeWindow, awakeWindow->rect, kAwakeWindowY);
+  decided_ = false;
+  autoStrike_ = false;
+  statusPanel_ = std::make_unique<MemberStatusPanel>(&actor_);
+  statusPanel_->Open(std::monostate{});
+  beatBox_ = std::make_unique<interface::TextBox>();
+  awakeWindow_ = std::make_unique<interface::AwakeWindow>();
+  awakeWindow_->Open(std::monostate{});
+  PlaceCentred(*awakeWindow_, awakeWindow_->rect, kAwakeWindowY);
   OpenBeatBox();
-  PlaceCentred(*beatBox, beatBox->rect, kBeatBoxY);
+  PlaceCentred(*beatBox_, beatBox_->rect, kBeatBoxY);
   PlaceActor();
   SpawnMonster();
   MakeBackground();
 }
 
 void BeatRush::PlaceActor() {
-  if (!actor) return;
-  actor->position = {kActorX, kActorY};
-  actor->home = actor->position;
-  actor->walkCounter = 0;
-  actor->facing = 0;
+  actor_.position = {kActorX, kActorY};
+  actor_.home = actor_.position;
+  actor_.walkCounter = 0;
+  actor_.facing = 0;
 }
 
 void BeatRush::MakeBackground() {
-  background = std::make_unique<interface::FadeInEffect>();
+  background_ = std::make_unique<interface::FadeInEffect>();
   // White, so the backdrop shows in its own colours as it fades in.
-  background->Setup("bg.qvt", BackdropImage(dungeon), &kScreenCentre, 0, 0xFFFFFFFFu);
+  background_->Setup("bg.qvt", BackdropImage(dungeon_), &kScreenCentre, 0, 0xFFFFFFFFu);
 }
 
 void BeatRush::OpenBeatBox() {
   char text[24];
-  std::snprintf(text, sizeof text, "BEAT %4d", beatCount);
-  beatBox->Open(std::string(text));
+  std::snprintf(text, sizeof text, "BEAT %4d", beatCount_);
+  beatBox_->Open(std::string(text));
 }
 
 void BeatRush::SpawnMonster() {
-  monster.reset();
-  currentMonster = nullptr;
-  spawningMonster = nullptr;
-  const RushCandidates candidates(dungeon);
+  monster_.reset();
+  currentMonster_ = nullptr;
+  spawningMonster_ = nullptr;
+  const RushCandidates candidates(dungeon_);
   if (candidates.count() == 0) {
     if (!reportedNoMonsters_) {
-      platform::Report("beat rush", "dungeon " + std::to_string(dungeon) +
+      platform::Report("beat rush", "dungeon " + std::to_string(dungeon_) +
                                         " has no monsters; the beats pass without any");
       reportedNoMonsters_ = true;
     }
@@ -167,20 +166,20 @@ void BeatRush::SpawnMonster() {
   constexpr int64_t kLow = std::numeric_limits<int32_t>::min();
   constexpr int64_t kHigh = std::numeric_limits<int32_t>::max();
   auto made = std::make_unique<Enemy>();
-  const int32_t extraDelay = entranceStyle == EntranceStyle::FromAbove ? kFromAboveExtraDelay : 0;
+  const int32_t extraDelay = entranceStyle_ == EntranceStyle::FromAbove ? kFromAboveExtraDelay : 0;
   made->Spawn(static_cast<int32_t>(std::clamp(index, kLow, kHigh)), kMonsterX, kMonsterY,
-              entranceStyle, 0, 0, extraDelay);
+              entranceStyle_, 0, 0, extraDelay);
   made->countsAsCombatant = 0;
   made->record.currentHp = 0;
-  monster = std::move(made);
-  spawningMonster = monster.get();
+  monster_ = std::move(made);
+  spawningMonster_ = monster_.get();
 }
 
 int BeatRush::Update() {
   Effects().UpdateAll();
-  if (background) (void)background->Update();
+  if (background_) (void)background_->Update();
   engine::InputDevice& input = *engine::InputDevice::Instance();
-  switch (state) {
+  switch (state_) {
     case BeatRushState::AwaitingMonster:
       UpdateAwaitingMonster();
       break;
@@ -192,14 +191,14 @@ int BeatRush::Update() {
       break;
     case BeatRushState::ResultDelay:
       // Unsigned, so the clock's wrap changes nothing.
-      if (platform::TimeGetTime() - lastBeatTime > resultDelay) ShowResult();
+      if (platform::TimeGetTime() - lastBeatTime_ > resultDelay_) ShowResult();
       break;
     case BeatRushState::ShowingResult:
       if (input.AnyNewPress() != 0) Continue();
       break;
     case BeatRushState::ShowingBanner:
       if (input.AnyNewPress() != 0 || Effects().PromoteQueuedAndCountActive() == 0) {
-        state = BeatRushState::Finished;
+        state_ = BeatRushState::Finished;
         Effects().Clear();
         return 1;
       }
@@ -211,54 +210,54 @@ int BeatRush::Update() {
 }
 
 void BeatRush::UpdateAwaitingMonster() {
-  if (spawningMonster) {
-    if (spawningMonster->UpdateEntrance() != 0) {
-      currentMonster = spawningMonster;
-      spawningMonster = nullptr;
+  if (spawningMonster_) {
+    if (spawningMonster_->UpdateEntrance() != 0) {
+      currentMonster_ = spawningMonster_;
+      spawningMonster_ = nullptr;
     }
     return;
   }
-  attacker = actor;
-  state = BeatRushState::AwaitingAttack;
+  attacker_ = &actor_;
+  state_ = BeatRushState::AwaitingAttack;
 }
 
 void BeatRush::UpdateAwaitingAttack() {
   const engine::InputState& pressed = engine::InputDevice::Instance()->pressedState;
-  if (pressed.buttons[0]) attackFlag = 1;
-  if (pressed.buttons[1]) autoFlag = autoFlag != 0 ? 0 : 1;
-  if (attackFlag == 0 && autoFlag == 0) return;
-  if (attacker) {
-    attacker->ChooseRandomAction();
+  if (pressed.buttons[0]) decided_ = true;
+  if (pressed.buttons[1]) autoStrike_ = !autoStrike_;
+  if (!decided_ && !autoStrike_) return;
+  if (attacker_) {
+    attacker_->ChooseRandomAction();
     // Without a monster the beat passes unstruck.
-    if (currentMonster) attacker->PerformBeatAction(currentMonster);
+    if (currentMonster_) attacker_->PerformBeatAction(currentMonster_);
   }
-  state = BeatRushState::Attacking;
+  state_ = BeatRushState::Attacking;
 }
 
 void BeatRush::UpdateAttacking() {
-  if (attacker) {
-    if (engine::InputDevice::Instance()->pressedState.buttons[1]) autoFlag = autoFlag != 0 ? 0 : 1;
-    if (attacker->UpdateActions() != 0) attacker = nullptr;
+  if (attacker_) {
+    if (engine::InputDevice::Instance()->pressedState.buttons[1]) autoStrike_ = !autoStrike_;
+    if (attacker_->UpdateActions() != 0) attacker_ = nullptr;
     return;
   }
   if (NextBeat() == 0) return;
   // Set before the spawn, so a monster the data cannot make leaves a rush that goes on.
-  state = BeatRushState::AwaitingMonster;
-  attackFlag = 0;
+  state_ = BeatRushState::AwaitingMonster;
+  decided_ = false;
   SpawnMonster();
 }
 
 int BeatRush::NextBeat() {
-  if (currentMonster && currentMonster->GetHp() <= 0) {
-    currentMonster->Vanish(0);
-    currentMonster = nullptr;
+  if (currentMonster_ && currentMonster_->GetHp() <= 0) {
+    currentMonster_->Vanish(0);
+    currentMonster_ = nullptr;
   }
-  ++beatCount;
+  ++beatCount_;
   OpenBeatBox();
   interface::PlaySoundEvent(SJIS("ドラム停止音"));
-  if (beatCount < beatTarget) return 1;
-  lastBeatTime = platform::TimeGetTime();
-  state = BeatRushState::ResultDelay;
+  if (beatCount_ < beats_) return 1;
+  lastBeatTime_ = platform::TimeGetTime();
+  state_ = BeatRushState::ResultDelay;
   return 0;
 }
 
@@ -275,25 +274,23 @@ void BeatRush::AddStarBanner(const std::string& image) {
 }
 
 void BeatRush::ShowResult() {
-  resultBox = std::make_unique<interface::TextBox>();
-  const std::string name = actor ? actor->record.FullName() : "";
-  resultBox->Open(name + SJIS("の能力が開花した！！！"));
-  PlaceCentred(*resultBox, resultBox->rect, kResultBoxY);
+  resultBox_ = std::make_unique<interface::TextBox>();
+  resultBox_->Open(actor_.record.FullName() + SJIS("の能力が開花した！！！"));
+  PlaceCentred(*resultBox_, resultBox_->rect, kResultBoxY);
   AddNotice("awake.png");
   AwakenActor();
-  state = BeatRushState::ShowingResult;
+  state_ = BeatRushState::ShowingResult;
 }
 
 void BeatRush::AwakenActor() {
-  if (!actor) return;
   const data::TitleTable& titles = data::GameData::Instance()->titles();
   // A title the table lacks leaves the member as it was rather than failing every frame.
-  if (actor->record.TitleIndex() >= titles.size()) {
-    platform::Report("beat rush", "title " + std::to_string(actor->record.TitleIndex()) +
+  if (actor_.record.TitleIndex() >= titles.size()) {
+    platform::Report("beat rush", "title " + std::to_string(actor_.record.TitleIndex()) +
                                       " is not in the title table; no awakening");
     return;
   }
-  actor->Awaken(titles);
+  actor_.Awaken(titles);
 }
 
 void BeatRush::Continue() {
@@ -301,24 +298,24 @@ void BeatRush::Continue() {
   AddStarBanner(SJIS("スターラッシュ突入.png"));
   Stars() = {0, kStarRushLimit, static_cast<int32_t>(data::StarMode::StarRush)};
   interface::PlaySoundEvent(SJIS("スターラッシュ突入"));
-  state = BeatRushState::ShowingBanner;
+  state_ = BeatRushState::ShowingBanner;
 }
 
 void BeatRush::Draw() {
   Effects().DrawAll();
-  if (background) background->Draw();
-  if (spawningMonster) spawningMonster->DrawFitted(1);
-  if (currentMonster) {
-    currentMonster->DrawFitted(1);
-    currentMonster->DrawNameLabel();
+  if (background_) background_->Draw();
+  if (spawningMonster_) spawningMonster_->DrawFitted(1);
+  if (currentMonster_) {
+    currentMonster_->DrawFitted(1);
+    currentMonster_->DrawNameLabel();
   }
-  if (actor) actor->Draw();
-  if (statusPanel) statusPanel->Draw();
-  if (beatBox) beatBox->Draw();
-  if (awakeWindow) awakeWindow->Draw();
-  if (resultBox) resultBox->Draw();
-  if (autoFlag == 0 && attackFlag == 0 && attacker) {
-    const engine::Vec2 above{attacker->position.x, attacker->position.y - kCursorRise};
+  actor_.Draw();
+  if (statusPanel_) statusPanel_->Draw();
+  if (beatBox_) beatBox_->Draw();
+  if (awakeWindow_) awakeWindow_->Draw();
+  if (resultBox_) resultBox_->Draw();
+  if (!autoStrike_ && !decided_ && attacker_) {
+    const engine::Vec2 above{attacker_->position.x, attacker_->position.y - kCursorRise};
     interface::DrawCursorArrow(kArrowDown, &above);
   }
 }
@@ -326,19 +323,17 @@ void BeatRush::Draw() {
 BonusBeatRush::BonusBeatRush() : BeatRush(RollSetup()) {}
 
 BeatRush::Setup BonusBeatRush::RollSetup() {
-  Setup setup;
-  setup.beats = 1 + Random().NextBelow(kBeatRange);
-  setup.actor = Club::Instance()->RandomPartyMember();
-  setup.style = RushEntranceStyle(setup.beats, Random().NextBelow(100));
-  setup.delayMs = kResultDelayMs;
-  return setup;
+  const int32_t beats = 1 + Random().NextBelow(kBeatRange);
+  PartyMember& member = *Club::Instance()->RandomPartyMember();
+  const EntranceStyle style = RushEntranceStyle(beats, Random().NextBelow(100));
+  return Setup{member, beats, style, kResultDelayMs};
 }
 
 void BonusBeatRush::ShowResult() {
-  if (beatTarget < kStarChanceFrom) {
+  if (beats() < kStarChanceFrom) {
     AddNotice("nobonus.png");
-  } else if (beatTarget < kStarRushFrom) {
-    Stars() = {0, beatTarget, static_cast<int32_t>(data::StarMode::StarChance)};
+  } else if (beats() < kStarRushFrom) {
+    Stars() = {0, beats(), static_cast<int32_t>(data::StarMode::StarChance)};
     AddStarBanner(SJIS("スターチャンス突入.png"));
     interface::PlaySoundEvent(SJIS("スターチャンス突入"));
   } else {
@@ -347,9 +342,9 @@ void BonusBeatRush::ShowResult() {
     AddStarBanner(SJIS("スターラッシュ突入.png"));
     interface::PlaySoundEvent(SJIS("スターラッシュ突入"));
   }
-  state = BeatRushState::ShowingBanner;
+  SetState(BeatRushState::ShowingBanner);
 }
 
-void BonusBeatRush::Continue() { state = BeatRushState::ShowingBanner; }
+void BonusBeatRush::Continue() { SetState(BeatRushState::ShowingBanner); }
 
 }  // namespace scenes

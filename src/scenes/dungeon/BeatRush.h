@@ -13,6 +13,10 @@
 #include "scenes/actors/PartyMember.h"
 #include "scenes/battle/BattlePanels.h"
 
+namespace test {
+class BeatRushPeer;
+}
+
 namespace scenes {
 
 enum class BeatRushState : int32_t {
@@ -46,7 +50,8 @@ class RushCandidates {
 
 // One member strikes a run of monsters that cannot fight back, a beat each, then is awakened and
 // the star rush begins. Owned by the dungeon scene, which calls Start once, then Update and Draw
-// every frame until Update reports the end.
+// every frame until Update reports the end. The member is in the party for the whole rush: the
+// party cannot change inside a dungeon.
 class BeatRush {
  public:
   static constexpr int32_t kBeats = 30;
@@ -67,7 +72,7 @@ class BeatRush {
   static constexpr int32_t kStarRushLimit = 20;
 
   // The member is the party member whose kills made it eligible; not owned.
-  explicit BeatRush(PartyMember* member);
+  explicit BeatRush(PartyMember& member);
   // The scene deletes a rush through this base, whichever kind it is.
   virtual ~BeatRush();
   BeatRush(const BeatRush&) = delete;
@@ -86,41 +91,30 @@ class BeatRush {
   // The next monster, drawn from the dungeon's floor blocks; none when they hold no monster.
   void SpawnMonster();
 
-  BeatRushState state = BeatRushState::AwaitingMonster;
-  int32_t dungeon = 0;
-  int32_t beatTarget = kBeats;
-  std::unique_ptr<interface::FadeInEffect> background;
-  uint32_t lastBeatTime = 0;
-  uint32_t resultDelay = kResultDelayMs;
-  PartyMember* actor = nullptr;
-  std::unique_ptr<Enemy> monster;
-  Enemy* currentMonster = nullptr;
-  Enemy* spawningMonster = nullptr;
-  PartyMember* attacker = nullptr;
-  EntranceStyle entranceStyle = EntranceStyle::FromLeft;
-  int32_t beatCount = 0;
-  std::unique_ptr<MemberStatusPanel> statusPanel;
-  std::unique_ptr<interface::TextBox> beatBox;
-  std::unique_ptr<interface::TextBox> resultBox;
-  std::unique_ptr<interface::AwakeWindow> awakeWindow;
-  int32_t attackFlag = 0;
-  int32_t autoFlag = 0;
+  [[nodiscard]] BeatRushState state() const { return state_; }
+  // The member who strikes.
+  [[nodiscard]] PartyMember& actor() const { return actor_; }
+  // How many beats the rush lasts.
+  [[nodiscard]] int32_t beats() const { return beats_; }
 
  protected:
   struct Setup {
-    PartyMember* actor = nullptr;
+    PartyMember& actor;
     int32_t beats = kBeats;
     EntranceStyle style = EntranceStyle::FromLeft;
     uint32_t delayMs = kResultDelayMs;
   };
   explicit BeatRush(const Setup& setup);
 
+  void SetState(BeatRushState state) { state_ = state; }
   // A banner of "effects2.qvt" in the middle of the screen for five seconds.
   static void AddStarBanner(const std::string& image);
   // A notice of "awake.qvt" that stays until the rush clears the effects.
   static void AddNotice(const std::string& image);
 
  private:
+  friend class test::BeatRushPeer;
+
   void UpdateAwaitingMonster();
   void UpdateAwaitingAttack();
   void UpdateAttacking();
@@ -128,6 +122,28 @@ class BeatRush {
   void PlaceActor();
   void MakeBackground();
   void AwakenActor();
+
+  BeatRushState state_ = BeatRushState::AwaitingMonster;
+  int32_t dungeon_ = 0;
+  int32_t beats_ = kBeats;
+  std::unique_ptr<interface::FadeInEffect> background_;
+  uint32_t lastBeatTime_ = 0;
+  uint32_t resultDelay_ = kResultDelayMs;
+  PartyMember& actor_;
+  std::unique_ptr<Enemy> monster_;
+  Enemy* currentMonster_ = nullptr;   // arrived, and struck
+  Enemy* spawningMonster_ = nullptr;  // still running its entrance
+  PartyMember* attacker_ = nullptr;   // the actor while its strike is awaited or runs
+  EntranceStyle entranceStyle_ = EntranceStyle::FromLeft;
+  int32_t beatCount_ = 0;
+  std::unique_ptr<MemberStatusPanel> statusPanel_;
+  std::unique_ptr<interface::TextBox> beatBox_;
+  std::unique_ptr<interface::TextBox> resultBox_;
+  std::unique_ptr<interface::AwakeWindow> awakeWindow_;
+  // Decide was pressed for the awaited strike: it goes ahead, and no cursor shows over the actor.
+  bool decided_ = false;
+  // Cancel toggles it: each strike follows as soon as the monster has come, without a press.
+  bool autoStrike_ = false;
 
   bool reportedNoMonsters_ = false;
 };

@@ -10,6 +10,7 @@
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/FullWidthNumber.h"
 #include "platform/Sjis.h"
+#include "scenes/SceneNames.h"
 #include "scenes/club/Club.h"
 #include "scenes/floor/DungeonFloor.h"
 
@@ -139,7 +140,7 @@ int FloorSelectMenu::OnSelect() {
   }
   // The floor has said why; the school stays as it is.
   if (!entered) return 0;
-  engine::RequestSceneChange("DUNGEON");
+  engine::RequestSceneChange(kDungeonScene);
   interface::MenuSystem::Instance()->CloseAll();
   Club::Instance()->visible = 0;
   return 0;

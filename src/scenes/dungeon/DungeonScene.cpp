@@ -16,6 +16,7 @@
 #include "interface/menus/MenuSystem.h"
 #include "platform/Clock.h"
 #include "platform/Sjis.h"
+#include "scenes/SceneNames.h"
 #include "scenes/club/Club.h"
 #include "scenes/field/FieldWindows.h"
 #include "scenes/floor/DungeonFloor.h"
@@ -95,6 +96,8 @@ void DungeonScene::Enter() {
   data::GameData& game = Game();
   game.winCounter = 0;
   specialEvent = SpecialEventKind::None;
+  // Picked from the party of a visit; the party may have changed in the school since.
+  awakeningMember = nullptr;
   deadline = 0;
   eventArmed_ = false;
   game.starRecord = data::StarRecord{};
@@ -135,7 +138,7 @@ void DungeonScene::RollEncounterCountdown() {
 }
 
 int DungeonScene::Update() {
-  engine::SceneChangeRequest& request = engine::g_sceneChangeRequest;
+  const engine::SceneChangeRequest& request = engine::g_sceneChangeRequest;
   if (request.pending) {
     nextSceneName = request.sceneName;
     return 1;
@@ -238,7 +241,7 @@ bool DungeonScene::FireSpecialEventIfDue() {
 }
 
 void DungeonScene::StartLeaving() {
-  nextSceneName = "SCHOOL";
+  nextSceneName = kSchoolScene;
   auto fade = std::make_unique<interface::LinearFade>(kLeaveFadeSpeed);
   fade->layer = 0;
   fade->alpha = 0;
@@ -255,7 +258,7 @@ int DungeonScene::UpdateBattle() {
   if (result == kBattleGoesOn) return 0;
   if (result == kBattleLost) {
     DeleteBattle();
-    nextSceneName = "TITLE";
+    nextSceneName = kTitleScene;
     return 1;
   }
   data::GameData& game = Game();
@@ -268,7 +271,8 @@ int DungeonScene::UpdateBattle() {
     }
     Menus().OpenScriptWindow((game.diaryBits & kAllDiaries) == kAllDiaries
                                  ? SJIS("エンディング.txt,エンディング２")
-                                 : SJIS("エンディング.txt,エンディング１"));
+                                 : SJIS("エンディング.txt,エンディング１"),
+                             kCreditScene);
     return 0;
   }
   if (engine::g_sceneChangeRequest.pending) {

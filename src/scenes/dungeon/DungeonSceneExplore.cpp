@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <string>
 
 #include "data/GameData.h"
@@ -287,13 +286,9 @@ void DungeonScene::StartEventStarBattle() {
 
 void DungeonScene::StartBeatRush() {
   beatRush.reset();
-  const Club::PartyList& party = Club::Instance()->party();
-  // The member was picked at the roll; one who has left the party since gets no rush.
-  const bool inParty = std::any_of(party.begin(), party.end(), [this](const auto& member) {
-    return member.get() == awakeningMember;
-  });
-  if (!inParty) return;
-  beatRush = std::make_unique<BeatRush>(awakeningMember);
+  // Picked by this visit's roll from a party that cannot change inside the dungeon, so still in it.
+  if (!awakeningMember) return;
+  beatRush = std::make_unique<BeatRush>(*awakeningMember);
   beatRush->Start();
 }
 

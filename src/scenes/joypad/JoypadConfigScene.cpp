@@ -5,6 +5,7 @@
 #include "data/GameData.h"
 #include "engine/input/InputDevice.h"
 #include "platform/Sjis.h"
+#include "scenes/SceneNames.h"
 
 namespace scenes {
 
@@ -53,7 +54,7 @@ void JoypadConfigScene::Enter() {
   messageBox->y = 96;
   // Centred once, on the first message.
   messageBox->x = static_cast<float>(320 - (messageBox->rect.right - messageBox->rect.left) / 2);
-  nextSceneName = "TITLE";
+  nextSceneName = kTitleScene;
 }
 
 int JoypadConfigScene::Update() {

@@ -5,6 +5,7 @@
 #include "data/GameData.h"
 #include "data/Roster.h"
 #include "platform/Sjis.h"
+#include "scenes/SceneNames.h"
 #include "scenes/club/Club.h"
 
 namespace scenes {
@@ -105,7 +106,7 @@ int NewGameScene::Update() {
   if (!creation_ || creation_->Update() != CharacterCreation::kFinished) return 0;
   data::Roster::Instance()->AddPartyMember(creation_->record());
   AddStartingMembers();
-  nextSceneName = "SCHOOL";
+  nextSceneName = kSchoolScene;
   return 1;
 }
 

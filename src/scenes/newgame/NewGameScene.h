@@ -21,7 +21,7 @@ class NewGameScene : public engine::Scene {
   ~NewGameScene() override;
 
   // 1 in the update in which the member is finished and the party made; the next scene is then
-  // "SCHOOL".
+  // the school.
   int Update() override;
   // An empty club and a fresh creation, with the creation's music.
   void Enter() override;

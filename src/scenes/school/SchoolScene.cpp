@@ -78,12 +78,12 @@ void SchoolScene::Enter() {
 }
 
 int SchoolScene::Update() {
-  engine::SceneChangeRequest& request = engine::g_sceneChangeRequest;
+  const engine::SceneChangeRequest& request = engine::g_sceneChangeRequest;
   if (request.pending) {
     state = kFadingOut;
     fadeAlpha = 0;
-    request.pending = 0;
     nextSceneName = request.sceneName;
+    engine::ClearSceneChangeRequest();
   }
   switch (state) {
     case kWalking: {

@@ -7,6 +7,7 @@
 #include "engine/input/InputDevice.h"
 #include "platform/Report.h"
 #include "platform/Sjis.h"
+#include "scenes/SceneNames.h"
 #include "scenes/club/Club.h"
 
 namespace scenes {
@@ -87,7 +88,7 @@ void TitleScene::Choose() {
   switch (menu.at(static_cast<size_t>(cursor))) {
     case TitleMenuEntry::kStart:
       game.ResetForNewGame();
-      nextSceneName = "NEWGAME";
+      nextSceneName = kNewGameScene;
       break;
     case TitleMenuEntry::kContinue:
       // A save without a party could not walk the school either.
@@ -99,10 +100,10 @@ void TitleScene::Choose() {
         state = kMenu;
         return;
       }
-      nextSceneName = "SCHOOL";
+      nextSceneName = kSchoolScene;
       break;
     case TitleMenuEntry::kInitJoypad:
-      nextSceneName = "CONFIGJOYPAD";
+      nextSceneName = kJoypadConfigScene;
       break;
     case TitleMenuEntry::kEnd:
       nextSceneName.clear();

@@ -65,7 +65,7 @@ class SampleScriptTest : public test::WindowInputTest {
   platform::ManualClock clock{10000};
 };
 
-TEST_F(SampleScriptTest, EachEndingRunsToTheCreditsAndClosesEveryWindow) {
+TEST_F(SampleScriptTest, EachEndingRunsToTheNextSceneAndClosesEveryWindow) {
   struct Case {
     const char* label;
     int row;  // chosen in the choice menu, if there is one
@@ -76,13 +76,14 @@ TEST_F(SampleScriptTest, EachEndingRunsToTheCreditsAndClosesEveryWindow) {
     SCOPED_TRACE(std::string(c.label) + " row " + std::to_string(c.row));
     engine::ClearSceneChangeRequest();
     platform::ReportCapture reports;
-    Menus().OpenScriptWindow(SJIS("エンディング.txt,") + platform::Utf8ToCp932(c.label));
+    Menus().OpenScriptWindow(SJIS("エンディング.txt,") + platform::Utf8ToCp932(c.label), "NEXT");
     EXPECT_EQ(Menus().TopWindow(), &Menus().scriptWindow);
     EXPECT_GT(RunEnding(c.row), 0);
     const std::string errors = reports.Take();
     EXPECT_EQ(errors.find("script:"), std::string::npos) << errors;
     EXPECT_EQ(engine::g_sceneChangeRequest.pending, 1);
-    EXPECT_EQ(engine::g_sceneChangeRequest.sceneName, "CREDIT");
+    // The scene it was handed, whatever that is: the window names none.
+    EXPECT_EQ(engine::g_sceneChangeRequest.sceneName, "NEXT");
     EXPECT_FALSE(Menus().AnyOpen());
     // The objects stay until the next start: the branch taken shows in them.
     EXPECT_EQ(Menus().scriptWindow.player.FindObject(SJIS("女生徒")) != nullptr, c.schoolgirlStays);
@@ -90,7 +91,7 @@ TEST_F(SampleScriptTest, EachEndingRunsToTheCreditsAndClosesEveryWindow) {
 }
 
 TEST_F(SampleScriptTest, TheScriptWaitsUnderItsMessageBox) {
-  Menus().OpenScriptWindow(SJIS("エンディング.txt,エンディング１"));
+  Menus().OpenScriptWindow(SJIS("エンディング.txt,エンディング１"), "NEXT");
   // Black out, wait, white out, two portraits: the script window is on top until the first text.
   int frames = 0;
   while (Menus().TopWindow() == &Menus().scriptWindow && frames < 200) {

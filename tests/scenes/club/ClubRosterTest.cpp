@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -127,6 +128,44 @@ TEST_F(ClubRosterTest, EachActorIsTheRostersRecordForAsLongAsTheMemberStays) {
   for (size_t n = 0; n < 3; ++n) {
     EXPECT_EQ(&club->PartyMemberAt(n).record, &roster->PartyRecordAt(n)) << n;
   }
+}
+
+// The club hears of every change of the roster's party and matches its actors there, not when the
+// party is read: a member who joins has an actor at once, one who leaves loses it at once, a
+// restore makes all of them anew, and a club made later starts matched.
+TEST_F(ClubRosterTest, ActorsAreMatchedWhenThePartyChangesNotWhenItIsRead) {
+  // The holders of party record n: the roster and, while the club has one, the actor.
+  const auto holders = [this](size_t n) { return roster->party().at(n).use_count(); };
+  FillParty(2);
+  AddClubMembers(10, 1);
+  EXPECT_EQ(holders(0), 2);
+  EXPECT_EQ(holders(1), 2);
+  roster->JoinParty(0);
+  EXPECT_EQ(holders(2), 2);
+
+  const std::shared_ptr<data::MemberRecord> leaving = roster->party().at(1);
+  roster->LeaveParty(1);
+  EXPECT_EQ(leaving.use_count(), 1);
+
+  const std::shared_ptr<data::MemberRecord> restored = roster->party().at(0);
+  roster->RestoreV1006(roster->Serialize());
+  EXPECT_EQ(restored.use_count(), 1);
+  ASSERT_EQ(roster->PartySize(), 2u);
+  EXPECT_EQ(holders(0), 2);
+  EXPECT_EQ(holders(1), 2);
+
+  roster->Clear();
+  EXPECT_EQ(roster->PartySize(), 0u);
+  FillParty(1);
+  scenes::Club::DestroyInstance();
+  EXPECT_EQ(holders(0), 1);
+  club = scenes::Club::Instance();
+  EXPECT_EQ(holders(0), 2);
+
+  // Reading changes nothing.
+  ASSERT_EQ(club->party().size(), 1u);
+  EXPECT_EQ(&club->PartyMemberAt(0).record, &roster->PartyRecordAt(0));
+  EXPECT_EQ(holders(0), 2);
 }
 
 // A party member asks the club how many stand: with two, no rescuer is even drawn for.

@@ -46,7 +46,8 @@ class BeatRushDrawTest : public test::BeatRushTestOn<test::QueuedQuadTest> {
 };
 
 TEST_F(BeatRushDrawTest, WaitingForTheStrikeShowsEverythingAndTheArrow) {
-  BeatRush& made = Make(&Member(0));
+  BeatRush& made = Make(Member(0));
+  const test::BeatRushPeer in(made);
   made.Start();
   ASSERT_GT(FramesUntilState(BeatRushState::AwaitingAttack), 0);
   const std::vector<test::QueuedQuad> quads = DrawnFrame();
@@ -66,20 +67,21 @@ TEST_F(BeatRushDrawTest, WaitingForTheStrikeShowsEverythingAndTheArrow) {
   EXPECT_GT(back.color >> 24, 0u);
 
   // The monster stands on the ground line at x 240, its name under it.
-  const int monster = Find(quads, made.currentMonster->imageName());
+  ASSERT_NE(in.currentMonster(), nullptr);
+  const int monster = Find(quads, in.currentMonster()->imageName());
   ASSERT_GE(monster, 0);
   const test::QueuedQuad& m = quads[static_cast<size_t>(monster)];
   EXPECT_FLOAT_EQ(m.corners[0].z, engine::SpriteDepth(5, 0));
   EXPECT_NEAR(CentreX(m), 240.0f, 4.0f);
   EXPECT_LE(m.corners[3].y, 300.0f);
-  const int label = Find(quads, made.currentMonster->nameLabel->textureName());
+  const int label = Find(quads, in.currentMonster()->nameLabel->textureName());
   ASSERT_GE(label, 0);
 
   // Then, in this order on the window layer: the member's panel, the beat count, the notice,
   // and the arrow over the member.
-  const int panel = Find(quads, made.statusPanel->content->textureName());
-  const int beat = Find(quads, made.beatBox->content->textureName());
-  const int notice = Find(quads, made.awakeWindow->content->textureName());
+  const int panel = Find(quads, in.statusPanel()->content->textureName());
+  const int beat = Find(quads, in.beatBox()->content->textureName());
+  const int notice = Find(quads, in.awakeWindow()->content->textureName());
   const int arrow = Find(quads, "cursordown.png");
   ASSERT_GE(panel, 0);
   ASSERT_GE(beat, 0);
@@ -96,7 +98,7 @@ TEST_F(BeatRushDrawTest, WaitingForTheStrikeShowsEverythingAndTheArrow) {
   // The beat count at the top, the notice near the bottom.
   const test::QueuedQuad& b = quads[static_cast<size_t>(beat)];
   EXPECT_EQ(b.corners[0].y, 40.0f);
-  EXPECT_EQ(b.corners[0].x, made.beatBox->x);
+  EXPECT_EQ(b.corners[0].x, in.beatBox()->x);
   EXPECT_EQ(quads[static_cast<size_t>(notice)].corners[0].y, 400.0f);
 
   // The member, from the character sheets.
@@ -107,30 +109,39 @@ TEST_F(BeatRushDrawTest, WaitingForTheStrikeShowsEverythingAndTheArrow) {
   EXPECT_TRUE(figure);
 }
 
+// While the strike runs the member is still the attacker; only the press or the automatic strikes
+// keep the arrow away.
 TEST_F(BeatRushDrawTest, NoArrowOnceTheStrikeIsPressedOrAutomatic) {
-  BeatRush& made = Make(&Member(0));
-  made.Start();
-  // Before the member waits there is no attacker, so no arrow.
-  EXPECT_LT(Find(DrawnFrame(), "cursordown.png"), 0);
-  ASSERT_GT(FramesUntilState(BeatRushState::AwaitingAttack), 0);
-  EXPECT_GE(Find(DrawnFrame(), "cursordown.png"), 0);
-  made.autoFlag = 1;
-  EXPECT_LT(Find(DrawnFrame(), "cursordown.png"), 0);
-  made.autoFlag = 0;
-  ASSERT_EQ(Frame({kZ}), 0);
-  EXPECT_LT(Find(DrawnFrame(), "cursordown.png"), 0);
+  for (uint8_t key : {kZ, kX}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    BeatRush& made = Make(Member(0));
+    const test::BeatRushPeer in(made);
+    made.Start();
+    // Before the member waits there is no attacker, so no arrow.
+    EXPECT_LT(Find(DrawnFrame(), "cursordown.png"), 0);
+    ASSERT_GT(FramesUntilState(BeatRushState::AwaitingAttack), 0);
+    EXPECT_GE(Find(DrawnFrame(), "cursordown.png"), 0);
+    ASSERT_EQ(Frame({key}), 0);
+    ASSERT_EQ(made.state(), BeatRushState::Attacking);
+    ASSERT_NE(in.attacker(), nullptr);
+    EXPECT_EQ(in.decided(), key == kZ);
+    EXPECT_EQ(in.autoStrike(), key == kX);
+    EXPECT_LT(Find(DrawnFrame(), "cursordown.png"), 0);
+  }
 }
 
 TEST_F(BeatRushDrawTest, TheEnteringMonsterIsDrawnCutAtTheGround) {
-  BeatRush& made = Make(&Member(0));
   // Rising from below the ground line shows the cut best.
-  made.entranceStyle = scenes::EntranceStyle::FromGround;
+  SeedForEntrance(scenes::EntranceStyle::FromGround);
+  BeatRush& made = Make(Member(0));
+  const test::BeatRushPeer in(made);
+  ASSERT_EQ(in.entranceStyle(), scenes::EntranceStyle::FromGround);
   made.Start();
-  ASSERT_NE(made.spawningMonster, nullptr);
+  ASSERT_NE(in.spawningMonster(), nullptr);
   bool below = false;
-  for (int n = 0; n < 60 && made.spawningMonster; ++n) {
+  for (int n = 0; n < 60 && in.spawningMonster(); ++n) {
     for (const test::QueuedQuad& q : DrawnFrame()) {
-      if (q.texture == TextureOf(made.spawningMonster->imageName())) {
+      if (q.texture == TextureOf(in.spawningMonster()->imageName())) {
         below = below || q.corners[3].y > 300.0f;
       }
     }
@@ -140,7 +151,7 @@ TEST_F(BeatRushDrawTest, TheEnteringMonsterIsDrawnCutAtTheGround) {
 }
 
 TEST_F(BeatRushDrawTest, TheResultShowsTheNoticeThenTheStarRushBanner) {
-  BeatRush& made = Make(&Member(0));
+  BeatRush& made = Make(Member(0));
   made.Start();
   made.ShowResult();
   std::vector<test::QueuedQuad> quads = DrawnFrame();
@@ -151,7 +162,9 @@ TEST_F(BeatRushDrawTest, TheResultShowsTheNoticeThenTheStarRushBanner) {
   EXPECT_EQ(CentreX(n), 320.0f);
   EXPECT_EQ(CentreY(n), 200.0f);
   EXPECT_FLOAT_EQ(n.corners[0].z, engine::SpriteDepth(0, 0));
-  const int text = Find(quads, made.resultBox->content->textureName());
+  const interface::TextBox* box = test::BeatRushPeer(made).resultBox();
+  ASSERT_NE(box, nullptr);
+  const int text = Find(quads, box->content->textureName());
   ASSERT_GE(text, 0);
   EXPECT_EQ(quads[static_cast<size_t>(text)].corners[0].y, 320.0f);
 
@@ -178,8 +191,9 @@ TEST_F(BeatRushDrawTest, TheBonusRushShowsItsOwnEnds) {
         Case{25, "スターラッシュ突入.png", 0xFFFFFFFFu}}) {
     SCOPED_TRACE(c.beats);
     interface::EffectManager::Instance()->Clear();
+    SeedForBeats(c.beats);
     scenes::BonusBeatRush& made = Make<scenes::BonusBeatRush>();
-    made.beatTarget = c.beats;
+    ASSERT_EQ(made.beats(), c.beats);
     made.Start();
     made.ShowResult();
     const std::vector<test::QueuedQuad> quads = DrawnFrame();

@@ -17,6 +17,7 @@
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
 #include "scenes/dungeon/BeatRush.h"
+#include "scenes/dungeon/BeatRushPeer.h"
 #include "scenes/floor/DungeonFloorFixture.h"
 
 namespace test {
@@ -96,17 +97,42 @@ class BeatRushTestOn : public DungeonFloorTestOn<Base> {
     return -1;
   }
   int FramesUntilState(scenes::BeatRushState wanted) {
-    return FramesUntil([&] { return rush->state == wanted; });
+    return FramesUntil([&] { return rush->state() == wanted; });
   }
   // Strikes every remaining beat with a decide press as soon as the member waits for it.
   void StrikeEveryBeat() {
-    for (int beats = 0; rush->state != scenes::BeatRushState::ResultDelay; ++beats) {
-      ASSERT_LT(beats, 100) << "the beats never ended";
+    for (int beat = 0; rush->state() != scenes::BeatRushState::ResultDelay; ++beat) {
+      ASSERT_LT(beat, 100) << "the beats never ended";
       ASSERT_GT(FramesUntilState(scenes::BeatRushState::AwaitingAttack), 0);
       ASSERT_EQ(Frame({kZ}), 0);
-      ASSERT_EQ(rush->state, scenes::BeatRushState::Attacking);
-      ASSERT_GT(FramesUntil([&] { return rush->state != scenes::BeatRushState::Attacking; }), 0);
+      ASSERT_EQ(rush->state(), scenes::BeatRushState::Attacking);
+      ASSERT_GT(FramesUntil([&] { return rush->state() != scenes::BeatRushState::Attacking; }), 0);
     }
+  }
+  BeatRushPeer Peer() const { return BeatRushPeer(*rush); }
+
+  // Sets the generator to a seed from which a bonus rush draws that many beats.
+  static void SeedForBeats(int32_t beats) {
+    SeedWhere([beats] { return 1 + Floors::Random().NextBelow(29) == beats; });
+  }
+  // Sets the generator to a seed from which an awakening rush draws that entrance.
+  static void SeedForEntrance(scenes::EntranceStyle style) {
+    SeedWhere([style] {
+      return scenes::RushEntranceStyle(scenes::BeatRush::kBeats, Floors::Random().NextBelow(100)) ==
+             style;
+    });
+  }
+  // The first seed from 1 on whose draws satisfy wanted.
+  template <class Wanted>
+  static void SeedWhere(Wanted wanted) {
+    for (int32_t seed = 1; seed <= 100000; ++seed) {
+      Floors::Random().SetSeed(seed);
+      if (wanted()) {
+        Floors::Random().SetSeed(seed);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no seed up to 100000 gives the draws wanted";
   }
   int Count(const std::string& sound) const {
     int n = 0;

@@ -24,12 +24,12 @@ class BeatRushFrameTest : public test::BeatRushTestOn<test::GlGraphicsTest> {
 // the monster at x 240 on the ground line, the member at the right with the arrow over it, the
 // beat count at the top, the member's panel and the notice below; compared with its golden.
 TEST_F(BeatRushFrameTest, ARushFrameOnTheScreen) {
-  BeatRush& made = Make(&Member(0));
+  BeatRush& made = Make(Member(0));
   made.Start();
   for (int beat = 0; beat < 3; ++beat) {
     ASSERT_GT(FramesUntilState(BeatRushState::AwaitingAttack), 0);
     ASSERT_EQ(Frame({kZ}), 0);
-    ASSERT_GT(FramesUntil([&] { return made.state == BeatRushState::AwaitingMonster; }), 0);
+    ASSERT_GT(FramesUntilState(BeatRushState::AwaitingMonster), 0);
   }
   ASSERT_GT(FramesUntilState(BeatRushState::AwaitingAttack), 0);
   for (int n = 0; n < 25; ++n) ASSERT_EQ(Frame(), 0);

@@ -23,6 +23,7 @@ using scenes::BeatRushState;
 using scenes::BonusBeatRush;
 using scenes::EntranceStyle;
 using scenes::RushCandidates;
+using test::BeatRushPeer;
 using test::BeatRushTest;
 
 // The first sample dungeon's blocks, stage by stage: 1-4 and 3-6, 6-12 and 9-16, 11-17 and
@@ -96,19 +97,22 @@ TEST(RushEntranceStyleTest, EachRushLengthHasItsOwnTable) {
 TEST_F(BeatRushTest, TheAwakeningRushDrawsOnlyItsEntrance) {
   for (int32_t seed : {1, 2, 3, 77, 4242, -9}) {
     const uint32_t r = RawDraws(seed, 1).at(0) % 100;
-    BeatRush& made = Make(&Member(2));
+    BeatRush& made = Make(Member(2));
+    const BeatRushPeer in(made);
     EXPECT_EQ(Random().seed(), SeedAfter(seed, 1));
-    EXPECT_EQ(made.entranceStyle, scenes::RushEntranceStyle(30, static_cast<int32_t>(r)));
-    EXPECT_EQ(made.state, BeatRushState::AwaitingMonster);
-    EXPECT_EQ(made.beatTarget, 30);
-    EXPECT_EQ(made.resultDelay, 2000u);
-    EXPECT_EQ(made.dungeon, 1);
-    EXPECT_EQ(made.actor, &Member(2));
-    EXPECT_EQ(made.beatCount, 0);
-    EXPECT_EQ(made.monster, nullptr);
-    EXPECT_EQ(made.statusPanel, nullptr);
-    EXPECT_EQ(made.beatBox, nullptr);
-    EXPECT_EQ(made.background, nullptr);
+    EXPECT_EQ(in.entranceStyle(), scenes::RushEntranceStyle(30, static_cast<int32_t>(r)));
+    EXPECT_EQ(made.state(), BeatRushState::AwaitingMonster);
+    EXPECT_EQ(made.beats(), 30);
+    EXPECT_EQ(in.resultDelay(), 2000u);
+    EXPECT_EQ(in.dungeon(), 1);
+    EXPECT_EQ(&made.actor(), &Member(2));
+    EXPECT_EQ(in.beatCount(), 0);
+    EXPECT_FALSE(in.decided());
+    EXPECT_FALSE(in.autoStrike());
+    EXPECT_EQ(in.monster(), nullptr);
+    EXPECT_EQ(in.statusPanel(), nullptr);
+    EXPECT_EQ(in.beatBox(), nullptr);
+    EXPECT_EQ(in.background(), nullptr);
   }
 }
 
@@ -119,13 +123,14 @@ TEST_F(BeatRushTest, TheBonusRushDrawsItsBeatsItsMemberThenItsEntrance) {
     const std::vector<uint32_t> raw = RawDraws(seed, 3);
     const auto beats = static_cast<int32_t>(1 + raw[0] % 29);
     BonusBeatRush& made = Make<BonusBeatRush>();
+    const BeatRushPeer in(made);
     EXPECT_EQ(Random().seed(), SeedAfter(seed, 3));
-    EXPECT_EQ(made.beatTarget, beats);
-    EXPECT_EQ(made.actor, &Member(raw[1] % 4));
-    EXPECT_EQ(made.entranceStyle,
+    EXPECT_EQ(made.beats(), beats);
+    EXPECT_EQ(&made.actor(), &Member(raw[1] % 4));
+    EXPECT_EQ(in.entranceStyle(),
               scenes::RushEntranceStyle(beats, static_cast<int32_t>(raw[2] % 100)));
-    EXPECT_EQ(made.resultDelay, 300u);
-    EXPECT_EQ(made.dungeon, 1);
+    EXPECT_EQ(in.resultDelay(), 300u);
+    EXPECT_EQ(in.dungeon(), 1);
     beatsSeen.insert(beats);
   }
   EXPECT_GT(beatsSeen.size(), 15u);
@@ -143,30 +148,27 @@ TEST_F(BeatRushTest, StartOpensTheWindowsPlacesTheMemberAndSpawnsTheFirstMonster
   member.home = {20, 20};
   member.walkCounter = 7;
   member.facing = 1;
-  BeatRush& made = Make(&member);
-  made.attackFlag = 1;
-  made.autoFlag = 1;
+  BeatRush& made = Make(member);
+  const BeatRushPeer in(made);
   const int32_t seed = Random().seed();
   made.Start();
 
-  EXPECT_EQ(made.attackFlag, 0);
-  EXPECT_EQ(made.autoFlag, 0);
-  ASSERT_NE(made.statusPanel, nullptr);
-  EXPECT_EQ(made.statusPanel->member, &member);
-  EXPECT_NE(made.statusPanel->content, nullptr);
+  ASSERT_NE(in.statusPanel(), nullptr);
+  EXPECT_EQ(in.statusPanel()->member, &member);
+  EXPECT_NE(in.statusPanel()->content, nullptr);
   // Centred on x 320: the window's left edge half its width left of it.
-  ASSERT_NE(made.awakeWindow, nullptr);
-  ASSERT_NE(made.awakeWindow->content, nullptr);
-  const engine::IntRect& awake = made.awakeWindow->rect;
+  ASSERT_NE(in.awakeWindow(), nullptr);
+  ASSERT_NE(in.awakeWindow()->content, nullptr);
+  const engine::IntRect& awake = in.awakeWindow()->rect;
   EXPECT_GT(awake.right - awake.left, 100);
-  EXPECT_EQ(made.awakeWindow->x, static_cast<float>(320 - (awake.right - awake.left) / 2));
-  EXPECT_EQ(made.awakeWindow->y, 400.0f);
-  ASSERT_NE(made.beatBox, nullptr);
-  const engine::IntRect& beat = made.beatBox->rect;
+  EXPECT_EQ(in.awakeWindow()->x, static_cast<float>(320 - (awake.right - awake.left) / 2));
+  EXPECT_EQ(in.awakeWindow()->y, 400.0f);
+  ASSERT_NE(in.beatBox(), nullptr);
+  const engine::IntRect& beat = in.beatBox()->rect;
   EXPECT_GT(beat.right - beat.left, 20);
-  EXPECT_EQ(made.beatBox->x, static_cast<float>(320 - (beat.right - beat.left) / 2));
-  EXPECT_EQ(made.beatBox->y, 40.0f);
-  EXPECT_EQ(made.resultBox, nullptr);
+  EXPECT_EQ(in.beatBox()->x, static_cast<float>(320 - (beat.right - beat.left) / 2));
+  EXPECT_EQ(in.beatBox()->y, 40.0f);
+  EXPECT_EQ(in.resultBox(), nullptr);
 
   EXPECT_EQ(member.position.x, 544.0f);
   EXPECT_EQ(member.position.y, 240.0f);
@@ -177,27 +179,47 @@ TEST_F(BeatRushTest, StartOpensTheWindowsPlacesTheMemberAndSpawnsTheFirstMonster
 
   // One draw for the monster, who is neither a combatant nor alive, nor entered in the book.
   EXPECT_EQ(Random().seed(), SeedAfter(seed, 1));
-  ASSERT_NE(made.monster, nullptr);
-  EXPECT_EQ(made.spawningMonster, made.monster.get());
-  EXPECT_EQ(made.currentMonster, nullptr);
-  EXPECT_EQ(made.monster->countsAsCombatant, 0);
-  EXPECT_EQ(made.monster->GetHp(), 0);
-  EXPECT_EQ(made.monster->entranceStyle, made.entranceStyle);
+  ASSERT_NE(in.monster(), nullptr);
+  EXPECT_EQ(in.spawningMonster(), in.monster());
+  EXPECT_EQ(in.currentMonster(), nullptr);
+  EXPECT_EQ(in.monster()->countsAsCombatant, 0);
+  EXPECT_EQ(in.monster()->GetHp(), 0);
+  EXPECT_EQ(in.monster()->entranceStyle, in.entranceStyle());
   EXPECT_TRUE(Game().monsterKnowledge.empty());
 
-  ASSERT_NE(made.background, nullptr);
-  EXPECT_EQ(made.background->pack, "bg.qvt");
-  EXPECT_EQ(made.background->image, "1.png");
-  EXPECT_EQ(made.background->position.x, 320.0f);
-  EXPECT_EQ(made.background->position.y, 240.0f);
+  ASSERT_NE(in.background(), nullptr);
+  EXPECT_EQ(in.background()->pack, "bg.qvt");
+  EXPECT_EQ(in.background()->image, "1.png");
+  EXPECT_EQ(in.background()->position.x, 320.0f);
+  EXPECT_EQ(in.background()->position.y, 240.0f);
+}
+
+// Start clears both the decide press and the automatic strikes: here those a one-beat rush was
+// left with, its beat struck with decide and cancel together.
+TEST_F(BeatRushTest, StartClearsTheDecideAndTheAutomaticStrikes) {
+  SeedForBeats(1);
+  BonusBeatRush& made = Make<BonusBeatRush>();
+  const BeatRushPeer in(made);
+  made.Start();
+  ASSERT_GT(FramesUntilState(BeatRushState::AwaitingAttack), 0);
+  ASSERT_EQ(Frame({kZ, kX}), 0);
+  ASSERT_GT(FramesUntilState(BeatRushState::ResultDelay), 0);
+  EXPECT_TRUE(in.decided());
+  EXPECT_TRUE(in.autoStrike());
+
+  made.Start();
+  EXPECT_FALSE(in.decided());
+  EXPECT_FALSE(in.autoStrike());
 }
 
 TEST_F(BeatRushTest, TheBackdropFollowsTheDungeon) {
   for (int32_t dungeon : {1, 4, 9}) {
     ASSERT_TRUE(Floor().EnterDungeon(dungeon, 0));
-    BeatRush& made = Make(&Member(0));
+    BeatRush& made = Make(Member(0));
     made.Start();
-    EXPECT_EQ(made.background->image, std::to_string(dungeon) + ".png");
+    const interface::FadeInEffect* background = BeatRushPeer(made).background();
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->image, std::to_string(dungeon) + ".png");
   }
 }
 
@@ -212,17 +234,18 @@ TEST_F(BeatRushTest, TheCandidatesAreEveryBlocksNumbersInOrder) {
 
 TEST_F(BeatRushTest, TheMonsterIsTheCandidateOfOneDraw) {
   const std::vector<int64_t> candidates = SampleDungeonOneCandidates();
-  BeatRush& made = Make(&Member(0));
+  BeatRush& made = Make(Member(0));
+  const BeatRushPeer in(made);
   std::set<int32_t> numbers;
   for (int32_t seed = 1; seed <= 40; ++seed) {
     const uint32_t raw = RawDraws(seed, 1).at(0);
     made.SpawnMonster();
     EXPECT_EQ(Random().seed(), SeedAfter(seed, 1));
-    ASSERT_NE(made.monster, nullptr);
+    ASSERT_NE(in.monster(), nullptr);
     const int64_t number = candidates.at(raw % candidates.size());
-    EXPECT_EQ(made.monster->spawnId, number - 1) << seed;
-    EXPECT_EQ(made.monster->GetNumber(), number) << seed;
-    numbers.insert(made.monster->GetNumber());
+    EXPECT_EQ(in.monster()->spawnId, number - 1) << seed;
+    EXPECT_EQ(in.monster()->GetNumber(), number) << seed;
+    numbers.insert(in.monster()->GetNumber());
   }
   EXPECT_GT(numbers.size(), 10u);
   EXPECT_TRUE(Game().monsterKnowledge.empty());
@@ -234,11 +257,13 @@ TEST_F(BeatRushTest, NumbersOfSeveralBlocksComeMoreOften) {
   UseDungeons("＜1 第1迷宮\n迷宮1-1,上層,0,2,9,-2,1,4,下層,0,4,6,-1,3,4\n//\n");
   const RushCandidates candidates(1);
   ASSERT_EQ(candidates.count(), 6u);
-  BeatRush& made = Make(&Member(0));
+  BeatRush& made = Make(Member(0));
+  const BeatRushPeer in(made);
   std::vector<int> seen(5, 0);
   for (int n = 0; n < 3000; ++n) {
     made.SpawnMonster();
-    ++seen.at(static_cast<size_t>(made.monster->GetNumber()));
+    ASSERT_NE(in.monster(), nullptr);
+    ++seen.at(static_cast<size_t>(in.monster()->GetNumber()));
   }
   for (int number : {1, 2}) EXPECT_NEAR(seen[number], 500, 80) << number;
   for (int number : {3, 4}) EXPECT_NEAR(seen[number], 1000, 110) << number;
@@ -259,7 +284,7 @@ TEST_F(BeatRushTest, HugeAndBackwardBlocksAreCountedAsTheyAre) {
   EXPECT_EQ(candidates.At(candidates.count() - 1), 2000000000);
   // The draw is below 1200000, so it falls in the first block: monster number raw + 1, far past
   // the monster book, whose spawn reports the index.
-  BeatRush& made = Make(&Member(0));
+  BeatRush& made = Make(Member(0));
   const uint32_t raw = RawDraws(Random().seed(), 1).at(0);
   try {
     made.SpawnMonster();
@@ -268,105 +293,110 @@ TEST_F(BeatRushTest, HugeAndBackwardBlocksAreCountedAsTheyAre) {
     EXPECT_NE(std::string(error.what()).find(std::to_string(raw)), std::string::npos)
         << error.what();
   }
-  EXPECT_EQ(made.monster, nullptr);
-  EXPECT_EQ(made.spawningMonster, nullptr);
+  EXPECT_EQ(BeatRushPeer(made).monster(), nullptr);
+  EXPECT_EQ(BeatRushPeer(made).spawningMonster(), nullptr);
 }
 
 TEST_F(BeatRushTest, ThirtyBeatsEachStruckOnDecide) {
-  BeatRush& made = Make(&Member(0));
+  BeatRush& made = Make(Member(0));
+  const BeatRushPeer in(made);
   made.Start();
   const std::string drum = SJIS("ドラム停止音");
   for (int beat = 1; beat <= 30; ++beat) {
     SCOPED_TRACE(beat);
-    scenes::Enemy* entering = made.monster.get();
+    scenes::Enemy* entering = in.monster();
     ASSERT_NE(entering, nullptr);
     // The monster walks in; the member waits for it, then for the press.
-    const int entrance = FramesUntil([&] { return made.currentMonster != nullptr; });
+    const int entrance = FramesUntil([&] { return in.currentMonster() != nullptr; });
     ASSERT_GT(entrance, 0);
-    EXPECT_EQ(made.currentMonster, entering);
-    EXPECT_EQ(made.spawningMonster, nullptr);
-    EXPECT_EQ(made.state, BeatRushState::AwaitingMonster);
+    EXPECT_EQ(in.currentMonster(), entering);
+    EXPECT_EQ(in.spawningMonster(), nullptr);
+    EXPECT_EQ(made.state(), BeatRushState::AwaitingMonster);
     ASSERT_EQ(Frame(), 0);
-    EXPECT_EQ(made.state, BeatRushState::AwaitingAttack);
-    EXPECT_EQ(made.attacker, &Member(0));
+    EXPECT_EQ(made.state(), BeatRushState::AwaitingAttack);
+    EXPECT_EQ(in.attacker(), &Member(0));
     for (int n = 0; n < 5; ++n) ASSERT_EQ(Frame(), 0);
-    EXPECT_EQ(made.state, BeatRushState::AwaitingAttack);
+    EXPECT_EQ(made.state(), BeatRushState::AwaitingAttack);
     // Any other key does not strike.
     ASSERT_EQ(Frame({kC}), 0);
-    EXPECT_EQ(made.state, BeatRushState::AwaitingAttack);
+    EXPECT_EQ(made.state(), BeatRushState::AwaitingAttack);
     ASSERT_EQ(Frame({kZ}), 0);
-    EXPECT_EQ(made.state, BeatRushState::Attacking);
-    EXPECT_EQ(made.attackFlag, 1);
-    EXPECT_GE(made.actor->actionKind, ActionKind::Sword);
-    EXPECT_LE(made.actor->actionKind, ActionKind::Thunder);
+    EXPECT_EQ(made.state(), BeatRushState::Attacking);
+    EXPECT_TRUE(in.decided());
+    EXPECT_FALSE(in.autoStrike());
+    EXPECT_GE(made.actor().actionKind, ActionKind::Sword);
+    EXPECT_LE(made.actor().actionKind, ActionKind::Thunder);
     const int drumsBefore = Count(drum);
-    ASSERT_GT(FramesUntil([&] { return made.attacker == nullptr; }), 1);
-    EXPECT_EQ(made.beatCount, beat - 1);
+    ASSERT_GT(FramesUntil([&] { return in.attacker() == nullptr; }), 1);
+    EXPECT_EQ(in.beatCount(), beat - 1);
     ASSERT_EQ(Frame(), 0);
     // The beat: the monster is gone, the count up and the drum heard.
-    EXPECT_EQ(made.beatCount, beat);
+    EXPECT_EQ(in.beatCount(), beat);
     EXPECT_EQ(Count(drum), drumsBefore + 1);
-    EXPECT_EQ(made.currentMonster, nullptr);
+    EXPECT_EQ(in.currentMonster(), nullptr);
     if (beat < 30) {
-      EXPECT_EQ(made.state, BeatRushState::AwaitingMonster);
-      EXPECT_EQ(made.attackFlag, 0);
-      ASSERT_NE(made.monster, nullptr);
-      EXPECT_EQ(made.spawningMonster, made.monster.get());
+      EXPECT_EQ(made.state(), BeatRushState::AwaitingMonster);
+      EXPECT_FALSE(in.decided());
+      ASSERT_NE(in.monster(), nullptr);
+      EXPECT_EQ(in.spawningMonster(), in.monster());
     } else {
-      EXPECT_EQ(made.state, BeatRushState::ResultDelay);
-      EXPECT_EQ(made.lastBeatTime, clock.Milliseconds());
+      EXPECT_EQ(made.state(), BeatRushState::ResultDelay);
+      EXPECT_EQ(in.lastBeatTime(), clock.Milliseconds());
     }
   }
   EXPECT_EQ(Count(drum), 30);
   // Every monster shattered after its one hit.
   for (int n = 0; n < 40; ++n) ASSERT_EQ(Frame(), 0);
   EXPECT_EQ(Count(SJIS("ザコが消える音")), 30);
-  EXPECT_EQ(made.state, BeatRushState::ResultDelay);
+  EXPECT_EQ(made.state(), BeatRushState::ResultDelay);
 }
 
 TEST_F(BeatRushTest, TheBeatBoxCountsTheBeats) {
-  BeatRush& made = Make(&Member(0));
+  BeatRush& made = Make(Member(0));
   made.Start();
+  const interface::TextBox* box = BeatRushPeer(made).beatBox();
+  ASSERT_NE(box, nullptr);
   interface::TextBox reference;
   reference.Open(std::string("BEAT    0"));
-  EXPECT_TRUE(SameImage(*made.beatBox->content, *reference.content));
-  EXPECT_EQ(made.beatBox->rect, reference.rect);
-  const float x = made.beatBox->x;
-  made.currentMonster = nullptr;
+  EXPECT_TRUE(SameImage(*box->content, *reference.content));
+  EXPECT_EQ(box->rect, reference.rect);
+  const float x = box->x;
+  // No monster has come in yet: each beat passes without one.
   for (int beat = 1; beat <= 12; ++beat) ASSERT_EQ(made.NextBeat(), 1);
   reference.Open(std::string("BEAT   12"));
-  EXPECT_TRUE(SameImage(*made.beatBox->content, *reference.content));
+  EXPECT_TRUE(SameImage(*box->content, *reference.content));
   // Placed once, at the start.
-  EXPECT_EQ(made.beatBox->x, x);
-  EXPECT_EQ(made.beatBox->y, 40.0f);
+  EXPECT_EQ(box->x, x);
+  EXPECT_EQ(box->y, 40.0f);
 }
 
 TEST_F(BeatRushTest, CancelStrikesEveryBeatByItselfUntilPressedAgain) {
-  BeatRush& made = Make(&Member(0));
+  BeatRush& made = Make(Member(0));
+  const BeatRushPeer in(made);
   made.Start();
   ASSERT_GT(FramesUntilState(BeatRushState::AwaitingAttack), 0);
   ASSERT_EQ(Frame({kX}), 0);
-  EXPECT_EQ(made.autoFlag, 1);
-  EXPECT_EQ(made.attackFlag, 0);
-  EXPECT_EQ(made.state, BeatRushState::Attacking);
+  EXPECT_TRUE(in.autoStrike());
+  EXPECT_FALSE(in.decided());
+  EXPECT_EQ(made.state(), BeatRushState::Attacking);
   // Three more beats without a key: each strike follows as soon as the monster has come.
   for (int beat = 1; beat <= 3; ++beat) {
-    ASSERT_GT(FramesUntil([&] { return made.beatCount == beat; }), 0);
+    ASSERT_GT(FramesUntil([&] { return in.beatCount() == beat; }), 0);
     ASSERT_GT(FramesUntilState(BeatRushState::AwaitingAttack), 0);
     ASSERT_EQ(Frame(), 0);
-    EXPECT_EQ(made.state, BeatRushState::Attacking) << beat;
+    EXPECT_EQ(made.state(), BeatRushState::Attacking) << beat;
   }
   // Cancel again while the strike runs: the next beat waits for decide.
   ASSERT_EQ(Frame({kX}), 0);
-  EXPECT_EQ(made.autoFlag, 0);
+  EXPECT_FALSE(in.autoStrike());
   ASSERT_GT(FramesUntilState(BeatRushState::AwaitingAttack), 0);
   for (int n = 0; n < 30; ++n) ASSERT_EQ(Frame(), 0);
-  EXPECT_EQ(made.state, BeatRushState::AwaitingAttack);
-  EXPECT_EQ(made.beatCount, 4);
+  EXPECT_EQ(made.state(), BeatRushState::AwaitingAttack);
+  EXPECT_EQ(in.beatCount(), 4);
   // And cancel in the wait starts the strikes again.
   ASSERT_EQ(Frame({kX}), 0);
-  EXPECT_EQ(made.state, BeatRushState::Attacking);
-  EXPECT_EQ(made.autoFlag, 1);
+  EXPECT_EQ(made.state(), BeatRushState::Attacking);
+  EXPECT_TRUE(in.autoStrike());
 }
 
 // The attack is one draw, 1 + NextBelow(5): sword, gun, fire, ice or thunder, the member facing
@@ -384,34 +414,33 @@ TEST_F(BeatRushTest, TheAttackIsOneDrawOfFiveKinds) {
                         {10, ActionKind::Thunder}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seed);
-    BeatRush& made = Make(&Member(0));
+    BeatRush& made = Make(Member(0));
     made.Start();
     ASSERT_GT(FramesUntilState(BeatRushState::AwaitingAttack), 0);
     EXPECT_EQ(RawDraws(c.seed, 1).at(0) % 5, static_cast<uint32_t>(c.kind) - 1);
     Random().SetSeed(c.seed);
-    made.actor->facing = 1;
+    made.actor().facing = 1;
     ASSERT_EQ(Frame({kZ}), 0);
-    EXPECT_EQ(made.actor->actionKind, c.kind);
-    EXPECT_EQ(made.actor->facing, 0);
+    EXPECT_EQ(made.actor().actionKind, c.kind);
+    EXPECT_EQ(made.actor().facing, 0);
     EXPECT_EQ(Random().seed(), SeedAfter(c.seed, 1));
-    EXPECT_FALSE(made.actor->actions.empty());
+    EXPECT_FALSE(made.actor().actions.empty());
   }
 }
 
 TEST_F(BeatRushTest, TheResultWaitsTwoSecondsOfTheClockNotFrames) {
-  BeatRush& made = Make(&Member(0));
+  BeatRush& made = Make(Member(0));
   made.Start();
-  made.autoFlag = 1;
   StrikeEveryBeat();
-  const uint32_t last = made.lastBeatTime;
+  const uint32_t last = BeatRushPeer(made).lastBeatTime();
   // Frames without time pass nothing.
   for (int n = 0; n < 500; ++n) ASSERT_EQ(Frame({}, 0), 0);
-  EXPECT_EQ(made.state, BeatRushState::ResultDelay);
+  EXPECT_EQ(made.state(), BeatRushState::ResultDelay);
   clock.Set(last + 2000);
   ASSERT_EQ(Frame({}, 0), 0);
-  EXPECT_EQ(made.state, BeatRushState::ResultDelay);
+  EXPECT_EQ(made.state(), BeatRushState::ResultDelay);
   ASSERT_EQ(Frame({}, 1), 0);
-  EXPECT_EQ(made.state, BeatRushState::ShowingResult);
+  EXPECT_EQ(made.state(), BeatRushState::ShowingResult);
 }
 
 // The wait is the clock's unsigned difference, so its wrap after 49.7 days changes nothing; the
@@ -424,15 +453,13 @@ TEST_F(BeatRushTest, TheDelayRunsAcrossTheClocksWrap) {
   for (const Case& c : {Case{0xFFFFFF00u, 2000}, Case{0xFFFFFFFFu, 2000}, Case{0xFFFFFF9Cu, 300},
                         Case{0x7FFFFF00u, 2000}, Case{0xFFFFFF00u, 0}}) {
     SCOPED_TRACE(c.lastBeat);
-    BeatRush& made = Make(&Member(0));
-    made.state = BeatRushState::ResultDelay;
-    made.lastBeatTime = c.lastBeat;
-    made.resultDelay = c.delay;
+    BeatRush& made = Make(Member(0));
+    BeatRushPeer(made).WaitForResult(c.lastBeat, c.delay);
     clock.Set(c.lastBeat + c.delay);
     ASSERT_EQ(Frame({}, 0), 0);
-    EXPECT_EQ(made.state, BeatRushState::ResultDelay);
+    EXPECT_EQ(made.state(), BeatRushState::ResultDelay);
     ASSERT_EQ(Frame({}, 1), 0);
-    EXPECT_EQ(made.state, BeatRushState::ShowingResult);
+    EXPECT_EQ(made.state(), BeatRushState::ShowingResult);
   }
 }
 
@@ -441,33 +468,33 @@ TEST_F(BeatRushTest, TheResultNamesAndAwakensTheMember) {
   member.record.flags = 2u << data::MemberRecord::kTitleShift;
   scenes::PartyMember expected(member.record);
   expected.Awaken(Game().titles());
-  BeatRush& made = Make(&member);
+  BeatRush& made = Make(member);
   made.Start();
-  made.state = BeatRushState::ResultDelay;
-  made.lastBeatTime = clock.Milliseconds();
+  BeatRushPeer(made).WaitForResult(clock.Milliseconds(), 2000);
   clock.Advance(2001);
   ASSERT_EQ(Frame({}, 0), 0);
-  ASSERT_EQ(made.state, BeatRushState::ShowingResult);
+  ASSERT_EQ(made.state(), BeatRushState::ShowingResult);
   EXPECT_TRUE(member.record.IsAwakened());
   EXPECT_EQ(member.record, expected.record);
-  ASSERT_NE(made.resultBox, nullptr);
+  const interface::TextBox* box = BeatRushPeer(made).resultBox();
+  ASSERT_NE(box, nullptr);
   // Surname and given name together.
   interface::TextBox reference;
   reference.Open(SJIS("佐藤花子の能力が開花した！！！"));
-  EXPECT_TRUE(SameImage(*made.resultBox->content, *reference.content));
-  const engine::IntRect& rect = made.resultBox->rect;
+  EXPECT_TRUE(SameImage(*box->content, *reference.content));
+  const engine::IntRect& rect = box->rect;
   EXPECT_EQ(rect, reference.rect);
-  EXPECT_EQ(made.resultBox->x, static_cast<float>(320 - (rect.right - rect.left) / 2));
-  EXPECT_EQ(made.resultBox->y, 320.0f);
+  EXPECT_EQ(box->x, static_cast<float>(320 - (rect.right - rect.left) / 2));
+  EXPECT_EQ(box->y, 320.0f);
 
   // The notice stays until a key.
   for (int n = 0; n < 300; ++n) ASSERT_EQ(Frame(), 0);
-  EXPECT_EQ(made.state, BeatRushState::ShowingResult);
+  EXPECT_EQ(made.state(), BeatRushState::ShowingResult);
   const size_t shards = Effects().ActiveCount();
   EXPECT_GE(shards, 1u);
   ASSERT_EQ(Frame({kC}), 0);
   // Star rush: only its banner is left.
-  EXPECT_EQ(made.state, BeatRushState::ShowingBanner);
+  EXPECT_EQ(made.state(), BeatRushState::ShowingBanner);
   EXPECT_EQ(Effects().ActiveCount(), 1u);
   EXPECT_EQ(Game().starRecord, (data::StarRecord{0, 20, 1}));
   ASSERT_FALSE(sounds.empty());
@@ -479,16 +506,16 @@ TEST_F(BeatRushTest, AnAwakeningBeyondTheTitleTableChangesNothing) {
   scenes::PartyMember& member = Member(0);
   member.record.flags = static_cast<uint32_t>(Game().titles().size()) << 8;
   const data::MemberRecord before = member.record;
-  BeatRush& made = Make(&member);
+  BeatRush& made = Make(member);
   made.Start();
   made.ShowResult();
-  EXPECT_EQ(made.state, BeatRushState::ShowingResult);
+  EXPECT_EQ(made.state(), BeatRushState::ShowingResult);
   EXPECT_EQ(member.record, before);
   ASSERT_EQ(Frame({kZ}), 0);
-  EXPECT_EQ(made.state, BeatRushState::ShowingBanner);
+  EXPECT_EQ(made.state(), BeatRushState::ShowingBanner);
   ASSERT_EQ(Frame(), 0);
   EXPECT_EQ(Frame({kZ}), 1);
-  EXPECT_EQ(made.state, BeatRushState::Finished);
+  EXPECT_EQ(made.state(), BeatRushState::Finished);
   EXPECT_EQ(Game().starRecord, (data::StarRecord{0, 20, 1}));
 }
 
@@ -497,11 +524,11 @@ TEST_F(BeatRushTest, AnAwakeningBeyondTheTitleTableChangesNothing) {
 TEST_F(BeatRushTest, TheBannerEndsTheRush) {
   for (bool sceneAlsoUpdates : {false, true}) {
     SCOPED_TRACE(sceneAlsoUpdates);
-    BeatRush& made = Make(&Member(0));
+    BeatRush& made = Make(Member(0));
     made.Start();
     made.ShowResult();
     ASSERT_EQ(Frame({kZ}), 0);
-    ASSERT_EQ(made.state, BeatRushState::ShowingBanner);
+    ASSERT_EQ(made.state(), BeatRushState::ShowingBanner);
     int frames = 0;
     int done = 0;
     while (done == 0 && frames < 1000) {
@@ -511,11 +538,11 @@ TEST_F(BeatRushTest, TheBannerEndsTheRush) {
     }
     EXPECT_EQ(done, 1);
     EXPECT_EQ(frames, sceneAlsoUpdates ? 76 : 151);
-    EXPECT_EQ(made.state, BeatRushState::Finished);
+    EXPECT_EQ(made.state(), BeatRushState::Finished);
     EXPECT_EQ(Effects().ActiveCount(), 0u);
     EXPECT_EQ(Frame(), 1);
   }
-  BeatRush& made = Make(&Member(0));
+  BeatRush& made = Make(Member(0));
   made.Start();
   made.Continue();
   ASSERT_EQ(Frame(), 0);
@@ -526,16 +553,16 @@ TEST_F(BeatRushTest, TheBannerEndsTheRush) {
 
 TEST_F(BeatRushTest, AWholeAwakeningRushEndsInStarRush) {
   Game().starRecord = {3, 7, 2};
-  BeatRush& made = Make(&Member(3));
+  BeatRush& made = Make(Member(3));
   made.Start();
   StrikeEveryBeat();
   clock.Advance(2001);
   ASSERT_EQ(Frame(), 0);
-  ASSERT_EQ(made.state, BeatRushState::ShowingResult);
+  ASSERT_EQ(made.state(), BeatRushState::ShowingResult);
   EXPECT_TRUE(Member(3).record.IsAwakened());
   for (int n = 0; n < 10; ++n) ASSERT_EQ(Frame(), 0);
   ASSERT_EQ(Frame({kZ}), 0);
-  EXPECT_EQ(FramesUntil([&] { return made.state == BeatRushState::Finished; }), 151);
+  EXPECT_EQ(FramesUntilState(BeatRushState::Finished), 151);
   EXPECT_EQ(Game().starRecord, (data::StarRecord{0, 20, 1}));
   EXPECT_EQ(Count(SJIS("ドラム停止音")), 30);
   for (size_t n = 0; n < 3; ++n) EXPECT_FALSE(Member(n).record.IsAwakened()) << n;
@@ -562,9 +589,10 @@ TEST_F(BeatRushTest, TheBonusRewardDependsOnTheBeatsAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.beats);
     Game().starRecord = none;
-    sounds.clear();
+    SeedForBeats(c.beats);
     BonusBeatRush& made = Make<BonusBeatRush>();
-    made.beatTarget = c.beats;
+    ASSERT_EQ(made.beats(), c.beats);
+    sounds.clear();
     Effects().Clear();
     // Something else on the screen: only star rush clears it.
     auto other = std::make_unique<interface::TimedSpriteEffect>();
@@ -572,7 +600,7 @@ TEST_F(BeatRushTest, TheBonusRewardDependsOnTheBeatsAlone) {
     other->Setup("effects.qvt", "star.png", &at, 1000, 0xFFFFFFFF);
     Effects().Add(std::move(other));
     made.ShowResult();
-    EXPECT_EQ(made.state, BeatRushState::ShowingBanner);
+    EXPECT_EQ(made.state(), BeatRushState::ShowingBanner);
     EXPECT_EQ(Game().starRecord, c.stars);
     if (c.sound) {
       EXPECT_EQ(sounds, std::vector<std::string>{platform::Utf8ToCp932(c.sound)});
@@ -580,53 +608,41 @@ TEST_F(BeatRushTest, TheBonusRewardDependsOnTheBeatsAlone) {
       EXPECT_TRUE(sounds.empty());
     }
     EXPECT_EQ(Effects().ActiveCount(), c.effectsLeft);
-    EXPECT_EQ(made.resultBox, nullptr);
+    EXPECT_EQ(BeatRushPeer(made).resultBox(), nullptr);
     made.Continue();
-    EXPECT_EQ(made.state, BeatRushState::ShowingBanner);
-  }
-}
-
-// Seeds whose first draw gives a bonus rush of that many beats.
-int32_t SeedForBeats(int32_t beats) {
-  auto& random = *engine::RandomGenerator::Instance();
-  for (int32_t seed = 1;; ++seed) {
-    random.SetSeed(seed);
-    if (1 + random.NextBelow(29) == beats) {
-      random.SetSeed(seed);
-      return seed;
-    }
+    EXPECT_EQ(made.state(), BeatRushState::ShowingBanner);
   }
 }
 
 TEST_F(BeatRushTest, AWholeBonusRushOfTwelveBeatsGrantsTwelveStarChanceBattles) {
-  Random().SetSeed(SeedForBeats(12));
+  SeedForBeats(12);
   BonusBeatRush& made = Make<BonusBeatRush>();
-  ASSERT_EQ(made.beatTarget, 12);
-  scenes::PartyMember* member = made.actor;
+  ASSERT_EQ(made.beats(), 12);
   made.Start();
   StrikeEveryBeat();
-  EXPECT_EQ(made.beatCount, 12);
+  EXPECT_EQ(BeatRushPeer(made).beatCount(), 12);
   EXPECT_EQ(Count(SJIS("ドラム停止音")), 12);
   clock.Advance(300);
   ASSERT_EQ(Frame({}, 0), 0);
-  EXPECT_EQ(made.state, BeatRushState::ResultDelay);
+  EXPECT_EQ(made.state(), BeatRushState::ResultDelay);
   // No result to wait on: straight to the banner, with no awakening.
   ASSERT_EQ(Frame({}, 1), 0);
-  EXPECT_EQ(made.state, BeatRushState::ShowingBanner);
-  EXPECT_FALSE(member->record.IsAwakened());
+  EXPECT_EQ(made.state(), BeatRushState::ShowingBanner);
+  EXPECT_FALSE(made.actor().record.IsAwakened());
   EXPECT_EQ(Game().starRecord, (data::StarRecord{0, 12, 2}));
-  EXPECT_GT(FramesUntil([&] { return made.state == BeatRushState::Finished; }), 100);
+  EXPECT_GT(FramesUntilState(BeatRushState::Finished), 100);
 }
 
 // Nine beats or fewer: the notice lasts for ever, so only a key ends the rush.
 TEST_F(BeatRushTest, ABonusRushWithoutARewardWaitsForAKey) {
-  Random().SetSeed(SeedForBeats(3));
+  SeedForBeats(3);
   BonusBeatRush& made = Make<BonusBeatRush>();
+  ASSERT_EQ(made.beats(), 3);
   made.Start();
   StrikeEveryBeat();
   clock.Advance(301);
   ASSERT_EQ(Frame(), 0);
-  ASSERT_EQ(made.state, BeatRushState::ShowingBanner);
+  ASSERT_EQ(made.state(), BeatRushState::ShowingBanner);
   for (int n = 0; n < 2000; ++n) ASSERT_EQ(Frame(), 0);
   EXPECT_EQ(Frame({kX}), 1);
   EXPECT_EQ(Game().starRecord, (data::StarRecord{0, 20, 0}));
@@ -637,23 +653,24 @@ TEST_F(BeatRushTest, ABonusRushWithoutARewardWaitsForAKey) {
 TEST_F(BeatRushTest, WithoutACandidateTheBeatsPassWithoutMonsters) {
   UseDungeons("＜1 第1迷宮\n迷宮1-1,上層,0,2,9,-2,5,1\n//\n");
   EXPECT_EQ(RushCandidates(1).count(), 0u);
-  BeatRush& made = Make(&Member(0));
+  BeatRush& made = Make(Member(0));
+  const BeatRushPeer in(made);
   const int32_t seed = Random().seed();
   platform::ReportCapture reports;
   made.Start();
-  EXPECT_EQ(made.monster, nullptr);
+  EXPECT_EQ(in.monster(), nullptr);
   EXPECT_EQ(Random().seed(), seed);
   ASSERT_EQ(Frame(), 0);
-  EXPECT_EQ(made.state, BeatRushState::AwaitingAttack);
+  EXPECT_EQ(made.state(), BeatRushState::AwaitingAttack);
   for (int beat = 1; beat <= 30; ++beat) {
     ASSERT_EQ(Frame({kZ}), 0);
     // The member still chooses an attack, and with nothing to strike is done at once.
-    EXPECT_EQ(made.state, BeatRushState::Attacking);
-    EXPECT_TRUE(made.actor->actions.empty());
+    EXPECT_EQ(made.state(), BeatRushState::Attacking);
+    EXPECT_TRUE(made.actor().actions.empty());
     ASSERT_EQ(Frame(), 0);
     ASSERT_EQ(Frame(), 0);
-    EXPECT_EQ(made.beatCount, beat);
-    EXPECT_EQ(made.monster, nullptr);
+    EXPECT_EQ(in.beatCount(), beat);
+    EXPECT_EQ(in.monster(), nullptr);
     if (beat < 30) {
       ASSERT_EQ(Frame(), 0);
     }
@@ -661,31 +678,37 @@ TEST_F(BeatRushTest, WithoutACandidateTheBeatsPassWithoutMonsters) {
   const std::string said = reports.Take();
   EXPECT_EQ(said, "tolvarine: beat rush: dungeon 1 has no monsters; the beats pass without any\n");
   EXPECT_EQ(Random().seed(), SeedAfter(seed, 30));
-  ASSERT_EQ(made.state, BeatRushState::ResultDelay);
+  ASSERT_EQ(made.state(), BeatRushState::ResultDelay);
   clock.Advance(2001);
   ASSERT_EQ(Frame(), 0);
   ASSERT_EQ(Frame({kZ}), 0);
   EXPECT_EQ(Frame({kX}), 1);
   EXPECT_EQ(Game().starRecord, (data::StarRecord{0, 20, 1}));
-  EXPECT_TRUE(made.actor->record.IsAwakened());
+  EXPECT_TRUE(made.actor().record.IsAwakened());
 }
 
 // A floor block naming a monster the book lacks: the spawn reports it, and the rush goes on with
 // no monster for that beat.
 TEST_F(BeatRushTest, AMonsterTheBookLacksLeavesARushThatGoesOn) {
   UseDungeons("＜1 第1迷宮\n迷宮1-1,上層,0,2,9,-2,900,900\n//\n");
-  BeatRush& made = Make(&Member(0));
+  BeatRush& made = Make(Member(0));
+  const BeatRushPeer in(made);
   EXPECT_THROW(made.Start(), std::out_of_range);
-  EXPECT_EQ(made.monster, nullptr);
-  made.autoFlag = 1;
+  EXPECT_EQ(in.monster(), nullptr);
   for (int beat = 1; beat <= 3; ++beat) {
     ASSERT_EQ(Frame(), 0);
-    EXPECT_EQ(made.state, BeatRushState::AwaitingAttack);
-    ASSERT_EQ(Frame(), 0);
+    EXPECT_EQ(made.state(), BeatRushState::AwaitingAttack);
+    // Cancel once: every strike after it follows by itself.
+    if (beat == 1) {
+      ASSERT_EQ(Frame({kX}), 0);
+    } else {
+      ASSERT_EQ(Frame(), 0);
+    }
+    EXPECT_TRUE(in.autoStrike());
     ASSERT_EQ(Frame(), 0);
     EXPECT_THROW((void)Frame(), std::out_of_range);
-    EXPECT_EQ(made.beatCount, beat);
-    EXPECT_EQ(made.state, BeatRushState::AwaitingMonster);
+    EXPECT_EQ(in.beatCount(), beat);
+    EXPECT_EQ(made.state(), BeatRushState::AwaitingMonster);
   }
 }
 
@@ -693,10 +716,10 @@ TEST_F(BeatRushTest, AMonsterTheBookLacksLeavesARushThatGoesOn) {
 TEST_F(BeatRushTest, EitherRushIsDeletedThroughTheBase) {
   rush = std::make_unique<BonusBeatRush>();
   rush->Start();
-  ASSERT_GT(FramesUntil([&] { return rush->currentMonster != nullptr; }), 0);
+  ASSERT_GT(FramesUntil([&] { return Peer().currentMonster() != nullptr; }), 0);
   rush->ShowResult();
   rush.reset();
-  rush = std::make_unique<BeatRush>(&Member(0));
+  rush = std::make_unique<BeatRush>(Member(0));
   rush->Start();
   rush->ShowResult();
   rush.reset();
@@ -717,8 +740,9 @@ TEST_F(BeatRushTest, TheOverlayFromAboveWaitsLonger) {
     SCOPED_TRACE(c.sound);
     interface::EffectManager::Instance()->Clear();
     sounds.clear();
-    BeatRush& made = Make(&Member(0));
-    made.entranceStyle = c.style;
+    SeedForEntrance(c.style);
+    BeatRush& made = Make(Member(0));
+    ASSERT_EQ(BeatRushPeer(made).entranceStyle(), c.style);
     made.Start();
     const std::string sound = platform::Utf8ToCp932(c.sound);
     EXPECT_EQ(FramesUntil([&] { return Count(sound) > 0; }), c.frame);

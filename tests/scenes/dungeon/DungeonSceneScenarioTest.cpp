@@ -348,7 +348,7 @@ TEST_F(DungeonVisitTest, AVisitFromTheSchoolToTheStageBossAndBack) {
   EXPECT_EQ(dungeon.specialEvent, SpecialEventKind::BonusBeatRush);
   ASSERT_TRUE(PlayUntil([&] { return dungeon.State() == DungeonSceneState::BonusBeatRush; }, 800));
   ASSERT_NE(dungeon.bonusBeatRush, nullptr);
-  EXPECT_LT(dungeon.bonusBeatRush->beatTarget, 10);
+  EXPECT_LT(dungeon.bonusBeatRush->beats(), 10);
   ASSERT_TRUE(
       PlayUntil([&] { return dungeon.State() == DungeonSceneState::ExploringFloor; }, 3000));
   EXPECT_EQ(data::GameData::Instance()->starRecord.mode, 0);

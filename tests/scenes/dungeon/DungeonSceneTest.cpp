@@ -18,6 +18,7 @@
 #include "interface/effects/SpriteEffects.h"
 #include "platform/Sjis.h"
 #include "scenes/battle/BattlePeer.h"
+#include "scenes/dungeon/BeatRushPeer.h"
 #include "scenes/floor/DungeonFloor.h"
 #include "scenes/people/SchoolCharacter.h"
 
@@ -114,6 +115,7 @@ TEST_F(DungeonSceneTest, EnterStartsTheVisitAfresh) {
   scene->backToSchool = 1;
   scene->pendingPapers = {1, 1};
   scene->ArmSpecialEvent(SpecialEventKind::StageBoss);
+  scene->awakeningMember = &Club::Instance()->PartyMemberAt(0);
   Club::Instance()->visible = 0;
   interface::TextBox* label = scene->starLabel.get();
   ASSERT_NE(label, nullptr);
@@ -131,6 +133,8 @@ TEST_F(DungeonSceneTest, EnterStartsTheVisitAfresh) {
   EXPECT_EQ(scene->backToSchool, 0);
   EXPECT_TRUE(scene->pendingPapers.empty());
   EXPECT_FALSE(scene->SpecialEventArmed());
+  // The last visit's pick: its member may have left the party in the school since.
+  EXPECT_EQ(scene->awakeningMember, nullptr);
   EXPECT_EQ(scene->deadline, 0u);
   EXPECT_EQ(scene->State(), State::ExploringFloor);
   EXPECT_EQ(Club::Instance()->visible, 1);
@@ -317,7 +321,7 @@ TEST_F(DungeonSceneTest, TheRollKeepsTheAwakeningMemberAndArmsItsRush) {
   ASSERT_EQ(scene->State(), State::Shattering);
   EXPECT_EQ(scene->nextState, State::BeatRush);
   ASSERT_NE(scene->beatRush, nullptr);
-  EXPECT_EQ(scene->beatRush->actor, &Club::Instance()->PartyMemberAt(1));
+  EXPECT_EQ(&scene->beatRush->actor(), &Club::Instance()->PartyMemberAt(1));
 }
 
 TEST_F(DungeonSceneTest, AnArmedEventHoldsTheEncountersForTwentyTwoSeconds) {
@@ -510,7 +514,7 @@ TEST_F(DungeonSceneTest, ARushEndsLikeABattle) {
   scene->StartBeatRush();
   ASSERT_NE(scene->beatRush, nullptr);
   scene->SetState(State::BeatRush);
-  scene->beatRush->state = scenes::BeatRushState::Finished;
+  test::BeatRushPeer(*scene->beatRush).Finish();
   EXPECT_EQ(Frame(), 0);
   EXPECT_EQ(scene->beatRush, nullptr);
   EXPECT_EQ(scene->State(), State::ExploringFloor);
@@ -519,12 +523,12 @@ TEST_F(DungeonSceneTest, ARushEndsLikeABattle) {
   scene->StartBonusBeatRush();
   ASSERT_NE(scene->bonusBeatRush, nullptr);
   scene->SetState(State::BonusBeatRush);
-  scene->bonusBeatRush->state = scenes::BeatRushState::Finished;
+  test::BeatRushPeer(*scene->bonusBeatRush).Finish();
   EXPECT_EQ(Frame(), 0);
   EXPECT_EQ(scene->bonusBeatRush, nullptr);
   EXPECT_EQ(Game().starRecord, Stars(6, 10, data::StarMode::StarChance));
 
-  // A member who has left the party since the roll gets no rush.
+  // Without an awakening member there is no rush.
   scene->awakeningMember = nullptr;
   scene->StartBeatRush();
   EXPECT_EQ(scene->beatRush, nullptr);
