@@ -82,7 +82,8 @@ class Battle final : private OutcomeHost {
   int Update();
   void Draw();
 
-  [[nodiscard]] BattleState state() const override { return state_; }
+  // The fight's own state, or the outcome's once the outcome has begun.
+  [[nodiscard]] BattleState state() const { return outcome_.phase().value_or(state_); }
   [[nodiscard]] BattleKind kind() const override { return kind_; }
   // The monsters in the fight, for a benchmark that makes them too tough to fall.
   [[nodiscard]] const std::deque<Enemy*>& activeEnemies() const { return activeEnemies_; }
@@ -119,6 +120,8 @@ class Battle final : private OutcomeHost {
   void SpawnOrReport(Spawn spawn);
   void AppendBackdrop(const std::string& image);
 
+  // One frame of the fight's own states, before the outcome has begun.
+  int UpdateFight();
   void UpdateIntro();
   int UpdateTurns();
   void UpdatePlayerInput();
@@ -133,15 +136,15 @@ class Battle final : private OutcomeHost {
   // What the outcome reads and changes of the fight.
   // The star battle of a lucky draw after a normal one: the big star, whatever the formation.
   void StartLuckyStarBattle() override;
-  void SetState(BattleState state) override { state_ = state; }
   [[nodiscard]] int32_t formation() const override { return formation_; }
   [[nodiscard]] StarSize star() const override { return star_; }
   [[nodiscard]] bool luckyStar() const override { return luckyStar_; }
   [[nodiscard]] bool monstersLeave() const override { return monstersLeave_; }
-  [[nodiscard]] EnemyList& enemies() override { return allEnemies_; }
+  [[nodiscard]] const EnemyList& enemies() const override { return allEnemies_; }
   [[nodiscard]] BattleActor* actor() const override { return currentActor_; }
   void SetActor(BattleActor* actor) override { currentActor_ = actor; }
 
+  // Intro to StoryScript; the outcome keeps the states that follow.
   BattleState state_ = BattleState::Intro;
   std::deque<std::unique_ptr<interface::FadeInEffect>> backdrops_;
   std::unique_ptr<interface::CharacterScriptPlayer> storyScript_;

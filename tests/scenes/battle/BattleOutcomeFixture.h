@@ -34,7 +34,7 @@ class BattleOutcomeFixture : public BattleTest {
   }
   void MarkWon() {
     In().ambush() = false;
-    In().state() = scenes::BattleState::Turns;
+    In().SetState(scenes::BattleState::Turns);
     In().currentActor() = nullptr;
     In().activeEnemies().clear();
     interface::EffectManager::Instance()->Clear();

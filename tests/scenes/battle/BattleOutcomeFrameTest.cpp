@@ -44,7 +44,7 @@ class OutcomeStage : public engine::Scene {
       for (scenes::Enemy* enemy : In().activeEnemies()) enemy->record.currentHp = 0;
       In().ambush() = false;
       In().currentActor() = nullptr;
-      In().state() = BattleState::Turns;
+      In().SetState(BattleState::Turns);
     }
     result = battle->Update();
     return 0;

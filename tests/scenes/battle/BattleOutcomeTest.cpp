@@ -711,7 +711,7 @@ TEST_F(BattleOutcomeTest, TheStarBattlesEndSetsTheStarMode) {
     In().formation() = c.formation;
     In().star() = c.star;
     In().luckyStar() = c.lucky;
-    In().state() = BattleState::End;
+    Out().SetState(BattleState::End);
     Game().starRecord = c.before;
     sounds.clear();
     const int result = Step();
@@ -732,7 +732,7 @@ TEST_F(BattleOutcomeTest, TheStarBattlesEndSetsTheStarMode) {
   battle = std::make_unique<scenes::Battle>();
   In().kind() = BattleKind::Normal;
   In().formation() = 50;
-  In().state() = BattleState::End;
+  Out().SetState(BattleState::End);
   Game().starRecord = kChance;
   EXPECT_EQ(Step(), scenes::kBattleOver);
   EXPECT_EQ(Game().starRecord, kChance);
@@ -768,7 +768,7 @@ TEST_F(BattleOutcomeTest, TheResultCodesOfTheWindows) {
   for (int code : {0, 6, 7, 12, 15, 19, 24, 30, -2, 100}) {
     SCOPED_TRACE(code);
     Out().resultWindows() = {Out().negotiationMenu().get(), &window};
-    In().state() = BattleState::Negotiation;
+    Out().SetState(BattleState::Negotiation);
     window.code = code;
     EXPECT_EQ(Step(), 0);
     EXPECT_EQ(In().state(), BattleState::Negotiation);
@@ -780,7 +780,7 @@ TEST_F(BattleOutcomeTest, TheResultCodesOfTheWindows) {
       SCOPED_TRACE(testing::Message() << members << " members, code " << code);
       for (const auto& m : TheClub().party()) m->record.swordItem = 1;
       Out().resultWindows() = {&window};
-      In().state() = BattleState::Negotiation;
+      Out().SetState(BattleState::Negotiation);
       window.code = code;
       EXPECT_EQ(Step(), 0);
       EXPECT_EQ(In().state(), BattleState::End);
@@ -791,12 +791,12 @@ TEST_F(BattleOutcomeTest, TheResultCodesOfTheWindows) {
   }
   window.code = -1;
   Out().resultWindows() = {&window};
-  In().state() = BattleState::Negotiation;
+  Out().SetState(BattleState::Negotiation);
   EXPECT_EQ(Step(), 0);
   EXPECT_EQ(In().state(), BattleState::End);
   // An empty stack ends the negotiation too.
   Out().resultWindows().clear();
-  In().state() = BattleState::Negotiation;
+  Out().SetState(BattleState::Negotiation);
   EXPECT_EQ(Step(), 0);
   EXPECT_EQ(In().state(), BattleState::End);
 }

@@ -13,6 +13,8 @@ class BattleOutcomePeer {
  public:
   explicit BattleOutcomePeer(scenes::BattleOutcome& outcome) : outcome_(outcome) {}
 
+  // A state of the outcome, as if the won path had led there.
+  void SetState(scenes::BattleState state) const { outcome_.phase_ = state; }
   [[nodiscard]] int32_t& rewardItemId() const { return outcome_.rewardItemId_; }
   [[nodiscard]] scenes::Enemy*& negotiationMonster() const { return outcome_.negotiationMonster_; }
   [[nodiscard]] std::unique_ptr<interface::NegotiationMenu>& negotiationMenu() const {
@@ -53,7 +55,9 @@ class BattlePeer {
  public:
   explicit BattlePeer(scenes::Battle& battle) : battle_(battle) {}
 
-  [[nodiscard]] scenes::BattleState& state() const { return battle_.state_; }
+  [[nodiscard]] scenes::BattleState state() const { return battle_.state(); }
+  // A state of the fight itself, Intro to StoryScript.
+  void SetState(scenes::BattleState state) const { battle_.state_ = state; }
   [[nodiscard]] scenes::BattleKind& kind() const { return battle_.kind_; }
   [[nodiscard]] int32_t& formation() const { return battle_.formation_; }
   [[nodiscard]] scenes::StarSize& star() const { return battle_.star_; }

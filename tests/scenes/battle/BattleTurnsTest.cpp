@@ -381,7 +381,7 @@ TEST_F(BattleTurnsTest, TheAmbushLeaderIsOneDrawOverTheParty) {
   std::set<int> seen;
   for (int32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
-    In().state() = BattleState::Intro;
+    In().SetState(BattleState::Intro);
     In().currentActor() = nullptr;
     const auto drawn = static_cast<int>(RawDraws(seed, 1)[0] % 4);
     Frame();

@@ -421,7 +421,7 @@ TEST_F(DungeonSceneTest, TheShatterCapturesTheFloorIntoItsTexture) {
 TEST_F(DungeonSceneTest, ALostBattleGoesToTheTitle) {
   scene->StartNormalBattle(50);
   scene->SetState(State::Battle);
-  test::BattlePeer(*scene->battle).state() = BattleState::GameOver;
+  test::BattlePeer(*scene->battle).SetState(BattleState::GameOver);
   test::BattlePeer(*scene->battle).gameOverAlpha() = 1.0f;
   EXPECT_EQ(Frame({kZ}), 1);
   EXPECT_EQ(scene->nextSceneName, "TITLE");
@@ -432,7 +432,7 @@ TEST_F(DungeonSceneTest, AWonBattleCountsForStarChanceAndExploringGoesOn) {
   Game().starRecord = Stars(0, 10, data::StarMode::StarChance);
   scene->StartNormalBattle(50);
   scene->SetState(State::Battle);
-  test::BattlePeer(*scene->battle).state() = BattleState::End;
+  test::BattlePeer(*scene->battle).Outcome().SetState(BattleState::End);
   const int32_t seed = Random().seed();
   EXPECT_EQ(Frame(), 0);
   EXPECT_EQ(scene->battle, nullptr);
@@ -453,7 +453,7 @@ TEST_F(DungeonSceneTest, AStageBossThatSendsThePartyHomeKeepsItsBattleTillTheNex
   scene->StartStageBossBattle();
   scene->SetState(State::Battle);
   Battle* boss = scene->battle.get();
-  test::BattlePeer(*boss).state() = BattleState::StageBossBeaten;
+  test::BattlePeer(*boss).Outcome().SetState(BattleState::StageBossBeaten);
   EXPECT_EQ(Frame(), 0);
   EXPECT_EQ(engine::g_sceneChangeRequest.pending, 1);
   EXPECT_EQ(scene->battle.get(), boss) << "not deleted here";
@@ -486,7 +486,7 @@ TEST_F(DungeonSceneTest, TheFinalBossLeadsToTheEndingByTheDiaries) {
     Game().finalBossFlag = 1;
     scene->StartNormalBattle(50);
     scene->SetState(State::Battle);
-    test::BattlePeer(*scene->battle).state() = BattleState::End;
+    test::BattlePeer(*scene->battle).Outcome().SetState(BattleState::End);
     EXPECT_EQ(Frame(), 0);
     EXPECT_EQ(scene->battle, nullptr);
     EXPECT_EQ(scene->State(), State::ExploringFloor);
