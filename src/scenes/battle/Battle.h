@@ -125,7 +125,8 @@ class Battle final : private OutcomeHost {
   void UpdateIntro();
   int UpdateTurns();
   void UpdatePlayerInput();
-  // An actor whose turn it is acts at once: enemies on a member, members on an enemy.
+  // The one way an actor's turn is acted out, once drawn (or let go by the player): enemies on a
+  // member, members on an enemy.
   void ActNow(BattleActor& actor);
   // The active enemy a member's turn hits, or null with none left.
   Enemy* RandomActiveEnemy();

@@ -305,10 +305,7 @@ void Battle::UpdatePlayerInput() {
     state_ = BattleState::Ambush;
     return;
   }
-  if (currentActor_) {
-    currentActor_->DecideAction();
-    if (Enemy* target = RandomActiveEnemy()) currentActor_->PerformAction(target);
-  }
+  if (currentActor_) ActNow(*currentActor_);
   state_ = BattleState::Turns;
 }
 
