@@ -75,6 +75,14 @@ class BattleOutcome {
   static void FormatWithLeaderName(std::string& out, const std::string& text);
   // The monsters are deleted: the one negotiated with would point at nothing.
   void ForgetMonster() { negotiationMonster_ = nullptr; }
+  // The beaten monster that negotiates, drawn again while its HP is above 0; or null.
+  [[nodiscard]] const Enemy* negotiationMonster() const { return negotiationMonster_; }
+  // The item the spoils offer, -1 for none.
+  [[nodiscard]] int32_t rewardItemId() const { return rewardItemId_; }
+  // The result windows, the top one (the one updated and drawn) at the back.
+  [[nodiscard]] const std::deque<interface::Window*>& resultWindows() const {
+    return resultWindows_;
+  }
 
   // A result window replaced while it still stands on the result stack leaves the stack first.
   template <class W>

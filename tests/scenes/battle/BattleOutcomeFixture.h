@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,7 @@ class BattleOutcomeFixture : public BattleTest {
     MarkWon();
   }
   void MarkWon() {
-    In().ambush() = false;
-    In().SetState(scenes::BattleState::Turns);
-    In().currentActor() = nullptr;
-    In().activeEnemies().clear();
+    In().ClearTheField();
     interface::EffectManager::Instance()->Clear();
   }
 
@@ -73,8 +71,23 @@ class BattleOutcomeFixture : public BattleTest {
     return 0;
   }
 
+  // The result window on top, the one the player sees, or null.
   interface::Window* Top() const {
-    return Out().Top();
+    const std::deque<interface::Window*>& windows = battle->outcome().resultWindows();
+    return windows.empty() ? nullptr : windows.back();
+  }
+  // The window on top when it is one of that class, or null.
+  template <class W>
+  const W* TopAs() const {
+    return dynamic_cast<const W*>(Top());
+  }
+  // Whether a window of that class stands anywhere on the result stack.
+  template <class W>
+  bool Stacked() const {
+    for (const interface::Window* window : battle->outcome().resultWindows()) {
+      if (dynamic_cast<const W*>(window)) return true;
+    }
+    return false;
   }
   // The generator steps taken since seed: every draw of any form is one.
   static int DrawsSince(int32_t seed) {

@@ -23,7 +23,6 @@
 #include "platform/Keyboard.h"
 #include "scenes/GameSetup.h"
 #include "scenes/battle/Battle.h"
-#include "scenes/battle/BattlePeer.h"
 #include "scenes/club/Club.h"
 #include "scenes/floor/DungeonFloor.h"
 #include "scenes/school/SchoolFixture.h"
@@ -103,7 +102,6 @@ class BattleScenarioTest : public testing::Test, public test::SdlInputDriver {
     return done();
   }
   Battle& TheBattle() { return *stage_->battle; }
-  test::BattlePeer Inside() const { return test::BattlePeer(*stage_->battle); }
 
   // Queues what draw queues and reads the frame back, without presenting it.
   std::vector<uint32_t> Snapshot(const std::function<void()>& draw) {
@@ -177,7 +175,8 @@ TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
   for (int i = 0; i < 14; ++i) RunFrame();
 
   const std::vector<uint32_t> shown = Snapshot([this] { stage_->Draw(); });
-  const std::vector<uint32_t> bare = Snapshot([this] { Inside().backdrops().front()->Draw(); });
+  ASSERT_FALSE(TheBattle().backdrops().empty());
+  const std::vector<uint32_t> bare = Snapshot([this] { TheBattle().backdrops().front()->Draw(); });
   ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
   ASSERT_TRUE(platform::WritePng(shots_ / "battle-frame.png", shown.data(), kWidth, kHeight));
   std::cout << "battle frame: " << shots_ / "battle-frame.png"
@@ -199,7 +198,8 @@ TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
               300)
         << "a monster at " << p.x << "," << p.y;
   }
-  const scenes::PartyStatusPanel& panel = *Inside().statusPanel();
+  ASSERT_NE(TheBattle().statusPanel(), nullptr);
+  const scenes::PartyStatusPanel& panel = *TheBattle().statusPanel();
   const engine::Vec2 corner = panel.TopLeft();
   const int panelWidth = panel.rect.right - panel.rect.left;
   const int panelHeight = panel.rect.bottom - panel.rect.top;

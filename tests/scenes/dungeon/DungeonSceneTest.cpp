@@ -250,7 +250,7 @@ TEST_F(DungeonSceneTest, TheCountdownCountsCompletedStepsAndRollsBelowOne) {
   EXPECT_EQ(scene->encounterCountdown, 0);
   ASSERT_NE(scene->battle, nullptr);
   EXPECT_EQ(scene->battle->kind(), BattleKind::Normal);
-  EXPECT_EQ(test::BattlePeer(*scene->battle).formation(), 50);
+  EXPECT_EQ(scene->battle->formation(), 50);
   EXPECT_EQ(scene->State(), State::Shattering);
   EXPECT_EQ(scene->nextState, State::Battle);
 }
@@ -291,7 +291,7 @@ TEST_F(DungeonSceneTest, TheEncounterRollDrawsInItsOrder) {
       got.event = scene->specialEvent;
       if (scene->battle) {
         got.boss = scene->battle->kind() == BattleKind::Boss;
-        if (!got.boss) got.formation = test::BattlePeer(*scene->battle).formation();
+        if (!got.boss) got.formation = scene->battle->formation();
       }
       ASSERT_EQ(got, expected) << "seed " << seed * 7919 << ", case " << (&c - cases);
       ++seen[{got.event, got.boss}];
@@ -421,8 +421,7 @@ TEST_F(DungeonSceneTest, TheShatterCapturesTheFloorIntoItsTexture) {
 TEST_F(DungeonSceneTest, ALostBattleGoesToTheTitle) {
   scene->StartNormalBattle(50);
   scene->SetState(State::Battle);
-  test::BattlePeer(*scene->battle).SetState(BattleState::GameOver);
-  test::BattlePeer(*scene->battle).gameOverAlpha() = 1.0f;
+  test::BattlePeer(*scene->battle).ShowVerdict();
   EXPECT_EQ(Frame({kZ}), 1);
   EXPECT_EQ(scene->nextSceneName, "TITLE");
   EXPECT_EQ(scene->battle, nullptr);
