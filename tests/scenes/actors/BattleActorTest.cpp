@@ -101,6 +101,7 @@ TEST(BattleActor, ShakeOffsetsStepDownByATenthInSinglePrecision) {
   }
   PlainActor actor;
   actor.StartShake(4.0f);
+  ASSERT_FALSE(actor.shakeOffsets.empty());
   EXPECT_EQ(actor.shakeOffsets.front(), 4.0f);
   EXPECT_GT(actor.shakeOffsets.back(), 0.0f);
   EXPECT_LT(actor.shakeOffsets.back(), 1e-5f);

@@ -26,8 +26,7 @@ class EnemyRulesTest : public test::EnemyTest {
   Enemy& Slime() {
     Enemy& enemy = Make();
     enemy.Spawn(0, 240, 300, EntranceStyle::WithFire, 0, 0, 0);
-    while (enemy.UpdateEntrance() == 0) {
-    }
+    EXPECT_GT(RunEntrance(enemy), 0);
     Effects().Clear();
     return enemy;
   }
@@ -48,7 +47,7 @@ TEST_F(EnemyRulesTest, TheAttackFollowsThePatternWeightsWithOneDraw) {
   };
   auto* random = engine::RandomGenerator::Instance();
   for (const Case& c : cases) {
-    const int32_t seed = SeedFor(100, c.draw);
+    const int32_t seed = test::SeedFor(100, c.draw);
     random->SetSeed(seed);
     random->NextBelow(100);
     const int32_t afterOneDraw = Seed();
@@ -250,6 +249,8 @@ TEST_F(EnemyRulesTest, TheBlowLungesHalfTheImageShortAndComesBack) {
   auto* hit = dynamic_cast<scenes::SwordHitAction*>(enemy.actions[1].get());
   auto* back = dynamic_cast<scenes::MoveAction*>(enemy.actions[2].get());
   ASSERT_TRUE(there && hit && back);
+  ASSERT_FALSE(there->path.empty());
+  ASSERT_FALSE(back->path.empty());
   EXPECT_EQ(there->path.front().x, 544 - 50);
   EXPECT_EQ(there->path.front().y, 176);
   EXPECT_EQ(there->speed, 24.0f);
@@ -263,10 +264,9 @@ TEST_F(EnemyRulesTest, TheBlowLungesHalfTheImageShortAndComesBack) {
   // The whole turn, frame by frame: out and back at 24, the hit in between.
   const int out = there->CountFrames();
   const int home = back->CountFrames();
-  int frames = 1;
-  while (enemy.UpdateActions() == 0) ++frames;
-  EXPECT_EQ(frames, out + 1 + home);
+  EXPECT_EQ(test::RunActions(enemy), out + 1 + home);
   EXPECT_EQ(enemy.position.x, 240);
+  ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "actor: ApplyPendingDamage");
 }
 
@@ -281,6 +281,7 @@ TEST_F(EnemyRulesTest, ABlowAtARescuedMemberStops32PixelsFurther) {
   enemy.PerformAction(&target);
   auto* there = dynamic_cast<scenes::MoveAction*>(enemy.actions.at(0).get());
   ASSERT_NE(there, nullptr);
+  ASSERT_FALSE(there->path.empty());
   EXPECT_EQ(there->path.front().x, 544 - 32 - 50);
 }
 
@@ -300,6 +301,7 @@ TEST_F(EnemyRulesTest, SpellsBeamFromAThirdOfTheWidthThenHit) {
     enemy.actionKind = c.kind;
     enemy.PerformAction(&target);
     const std::string what = std::to_string(static_cast<int>(c.kind));
+    ASSERT_FALSE(log.empty()) << what;
     EXPECT_EQ(log.front(), "actor: ReceiveHit " + what + " 30");
     ASSERT_EQ(enemy.actions.size(), 2u) << what;
     auto* beam = dynamic_cast<scenes::MagicBeamAction*>(enemy.actions[0].get());
@@ -313,9 +315,7 @@ TEST_F(EnemyRulesTest, SpellsBeamFromAThirdOfTheWidthThenHit) {
     EXPECT_EQ(hit->kind, c.kind);
     EXPECT_EQ(hit->amount, 30);
     EXPECT_EQ(enemy.actionKind, c.kind);
-    int frames = 1;
-    while (enemy.UpdateActions() == 0) ++frames;
-    EXPECT_EQ(frames, 20 + 1) << what;
+    EXPECT_EQ(test::RunActions(enemy), 20 + 1) << what;
   }
 }
 

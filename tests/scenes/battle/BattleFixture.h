@@ -17,6 +17,7 @@
 #include "interface/effects/EffectManager.h"
 #include "interface/menus/MenuSystem.h"
 #include "platform/Clock.h"
+#include "scenes/actors/ActionFixture.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/battle/BattlePeer.h"
 #include "scenes/club/ClubFixture.h"
@@ -80,15 +81,9 @@ class BattleTest : public DungeonFloorTestOn<QueuedQuadTest> {
   // The first seed from 1 on whose draws satisfy draws(): the draws a case needs, in the game's
   // order. The generator is left at that seed.
   static int32_t SeedWhere(const std::function<bool()>& draws) {
-    for (int32_t seed = 1; seed < 50000000; ++seed) {
-      Random().SetSeed(seed);
-      if (draws()) {
-        Random().SetSeed(seed);
-        return seed;
-      }
-    }
-    ADD_FAILURE() << "no seed gives those draws";
-    return 0;
+    const int32_t seed = FirstSeedWhere([&draws](engine::RandomGenerator&) { return draws(); });
+    Random().SetSeed(seed);
+    return seed;
   }
   static int32_t Below(int32_t n) { return Random().NextBelow(n); }
 

@@ -119,9 +119,12 @@ class BattleOutcomeFixture : public BattleTest {
     }
     return found;
   }
-  // Members leave from the end until count are left.
+  // Members leave from the end until count are left (a leave that keeps everyone fails).
   static void KeepMembers(size_t count) {
-    while (TheRoster().PartySize() > count) (void)TheClub().LeaveLast();
+    for (size_t n = 0; n < data::Roster::kMaxPartySize && TheRoster().PartySize() > count; ++n) {
+      (void)TheClub().LeaveLast();
+    }
+    ASSERT_EQ(TheRoster().PartySize(), count);
   }
   static std::string Utf8(const std::string& cp932) { return platform::Cp932ToUtf8(cp932); }
 };

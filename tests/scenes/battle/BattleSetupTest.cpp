@@ -62,7 +62,7 @@ TEST_F(BattleSetupTest, AFormationBattleOfThreeStylesOnAFixedSeed) {
   EXPECT_TRUE(battle->activeEnemies().empty());
   EXPECT_EQ(Intro(), (std::vector<Item>{Item::FightBanner}));
   EXPECT_EQ(MusicKey(), "戦闘");
-  EXPECT_EQ(Backdrops(), (std::vector<std::string>{"1.png"}));
+  ASSERT_EQ(Backdrops(), (std::vector<std::string>{"1.png"}));
   EXPECT_EQ(battle->backdrops().front()->pack, "bg.qvt");
   EXPECT_EQ(battle->backdrops().front()->position.x, 320.0f);
   EXPECT_EQ(battle->backdrops().front()->position.y, 240.0f);
@@ -646,6 +646,7 @@ TEST_F(BattleSetupTest, EveryBandOfTheOneStyleTables) {
       battle = std::make_unique<scenes::Battle>();
       SeedWhere([&] { return B(100) >= 30 && B(100) == band.r; });
       battle->StartNormalBattle(formation);
+      ASSERT_FALSE(Styles().empty()) << formation;
       EXPECT_EQ(Styles().front(), formation == 24 ? band.first : band.second) << formation;
     }
   }

@@ -174,6 +174,7 @@ TEST_F(BattleTurnsTest, TheReadyMembersAreDrawnBySpeedUntilEveryoneHasActed) {
     EXPECT_EQ(battle->state(), BattleState::AwaitingInput);
     EXPECT_FALSE(battle->decided());
     order.push_back(CurrentMember());
+    ASSERT_NE(battle->actor(), nullptr);
     battle->actor()->actionKind = ActionKind::Guard;
   }
   EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 0}));
@@ -195,6 +196,7 @@ TEST_F(BattleTurnsTest, TheReadyMembersAreDrawnBySpeedUntilEveryoneHasActed) {
 
 TEST_F(BattleTurnsTest, DeadMembersAndActedActorsAreNotReady) {
   StartFight();
+  ASSERT_EQ(battle->activeEnemies().size(), 3u);
   Member(1).record.hp = 0;
   Member(2).actionKind = ActionKind::Sword;
   battle->activeEnemies()[1]->actionKind = ActionKind::Fire;
@@ -374,6 +376,7 @@ TEST_F(BattleTurnsTest, ThePartyPanelIsRebuiltWhenATurnsMovesAreOver) {
   battle->NextTurn();
   ASSERT_EQ(CurrentMember(), 0);
   ASSERT_NE(battle->statusPanel(), nullptr);
+  ASSERT_NE(battle->statusPanel()->content, nullptr);
   const std::vector<uint32_t> before = battle->statusPanel()->content->pixels();
   Frame(kDecide);
   ASSERT_EQ(battle->state(), BattleState::Turns);
