@@ -13,7 +13,6 @@
 #include "platform/Folders.h"
 #include "platform/Sjis.h"
 #include "scenes/battle/Battle.h"
-#include "scenes/battle/BattlePeer.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubroomWindows.h"
 #include "scenes/dungeon/DungeonMenus.h"
@@ -175,12 +174,11 @@ void Observe(scenes::DungeonScene& dungeon, Seen& last, VisitLog& log) {
     if (last.state == DungeonSceneState::Battle && now == DungeonSceneState::ExploringFloor)
       ++log.battlesWon;
   }
-  if (dungeon.battle && test::BattlePeer(*dungeon.battle).Outcome().Top()) {
-    const test::BattleOutcomePeer outcome = test::BattlePeer(*dungeon.battle).Outcome();
-    const interface::Window* top = outcome.Top();
+  if (dungeon.battle && !dungeon.battle->outcome().resultWindows().empty()) {
+    const interface::Window* top = dungeon.battle->outcome().resultWindows().back();
     if (top != last.resultOnTop) {
-      if (top == outcome.itemReceiverPicker().get()) ++log.spoils;
-      if (top == outcome.levelUpWindow().get()) ++log.levelUps;
+      if (dynamic_cast<const scenes::ItemReceiverPicker*>(top)) ++log.spoils;
+      if (dynamic_cast<const scenes::LevelUpWindow*>(top)) ++log.levelUps;
     }
     last.resultOnTop = top;
   }

@@ -82,12 +82,41 @@ class Battle final : private OutcomeHost {
   int Update();
   void Draw();
 
-  [[nodiscard]] BattleState state() const override { return state_; }
+  // What the fight shows and how it stands.
+  // The fight's own state, or the outcome's once the outcome has begun.
+  [[nodiscard]] BattleState state() const { return outcome_.phase().value_or(state_); }
   [[nodiscard]] BattleKind kind() const override { return kind_; }
-  // The monsters in the fight, for a benchmark that makes them too tough to fall.
+  [[nodiscard]] int32_t formation() const override { return formation_; }
+  [[nodiscard]] StarSize star() const override { return star_; }
+  [[nodiscard]] bool luckyStar() const override { return luckyStar_; }
+  [[nodiscard]] bool monstersLeave() const override { return monstersLeave_; }
+  // The party strikes first.
+  [[nodiscard]] bool ambush() const { return ambush_; }
+  // The intro items still to play, the next at the front.
+  [[nodiscard]] const std::deque<BattleIntroItem>& introItems() const { return introQueue_; }
+  // Every monster made for the fight, beaten or not.
+  [[nodiscard]] const EnemyList& enemies() const override { return allEnemies_; }
+  // The monsters still entering, drawn cut at the ground.
+  [[nodiscard]] const std::deque<Enemy*>& spawningEnemies() const { return spawningEnemies_; }
+  // The monsters in the fight, drawn and targeted.
   [[nodiscard]] const std::deque<Enemy*>& activeEnemies() const { return activeEnemies_; }
+  // The actor whose turn runs, or null.
+  [[nodiscard]] BattleActor* actor() const override { return currentActor_; }
+  // The member on the move has its command: no cursor over it.
+  [[nodiscard]] bool decided() const { return decided_; }
   // Members act without waiting for the player, as the cancel button toggles it.
+  [[nodiscard]] bool autoBattle() const { return autoBattle_; }
   void SetAutoBattle(bool on) { autoBattle_ = on; }
+  [[nodiscard]] const std::deque<std::unique_ptr<interface::FadeInEffect>>& backdrops() const {
+    return backdrops_;
+  }
+  [[nodiscard]] const PartyStatusPanel* statusPanel() const { return statusPanel_.get(); }
+  // The story script while it runs, or null.
+  [[nodiscard]] const interface::CharacterScriptPlayer* storyScript() const {
+    return storyScript_.get();
+  }
+  // What follows the won fight: its result windows, spoils and negotiating monster.
+  [[nodiscard]] const BattleOutcome& outcome() const { return outcome_; }
 
   // Turns.
   // 2 won, 1 lost, 0 when the next turn has been started (or the story script).
@@ -119,10 +148,13 @@ class Battle final : private OutcomeHost {
   void SpawnOrReport(Spawn spawn);
   void AppendBackdrop(const std::string& image);
 
+  // One frame of the fight's own states, before the outcome has begun.
+  int UpdateFight();
   void UpdateIntro();
   int UpdateTurns();
   void UpdatePlayerInput();
-  // An actor whose turn it is acts at once: enemies on a member, members on an enemy.
+  // The one way an actor's turn is acted out, once drawn (or let go by the player): enemies on a
+  // member, members on an enemy.
   void ActNow(BattleActor& actor);
   // The active enemy a member's turn hits, or null with none left.
   Enemy* RandomActiveEnemy();
@@ -130,18 +162,13 @@ class Battle final : private OutcomeHost {
   // Refills the party and counts the battle, once.
   void FinishBattle();
 
-  // What the outcome reads and changes of the fight.
+  // What the outcome changes of the fight.
   // The star battle of a lucky draw after a normal one: the big star, whatever the formation.
   void StartLuckyStarBattle() override;
-  void SetState(BattleState state) override { state_ = state; }
-  [[nodiscard]] int32_t formation() const override { return formation_; }
-  [[nodiscard]] StarSize star() const override { return star_; }
-  [[nodiscard]] bool luckyStar() const override { return luckyStar_; }
-  [[nodiscard]] bool monstersLeave() const override { return monstersLeave_; }
-  [[nodiscard]] EnemyList& enemies() override { return allEnemies_; }
-  [[nodiscard]] BattleActor* actor() const override { return currentActor_; }
+  // The finishing blow is the member's move.
   void SetActor(BattleActor* actor) override { currentActor_ = actor; }
 
+  // Intro to StoryScript; the outcome keeps the states that follow.
   BattleState state_ = BattleState::Intro;
   std::deque<std::unique_ptr<interface::FadeInEffect>> backdrops_;
   std::unique_ptr<interface::CharacterScriptPlayer> storyScript_;

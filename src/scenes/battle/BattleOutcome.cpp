@@ -139,7 +139,7 @@ int BattleOutcome::TakeWonPath() {
     }
     ReplaceResultWindow(experienceBox_, OpenedMessageBox(PartyExperienceText(points)));
     PushResult(*experienceBox_);
-    fight_.SetState(BattleState::StarExperience);
+    phase_ = BattleState::StarExperience;
     return kBattleGoesOn;
   }
   if (fight_.kind() == BattleKind::Normal) {
@@ -157,15 +157,15 @@ int BattleOutcome::TakeWonPath() {
   }
   switch (StartNegotiation()) {
     case 1:
-      fight_.SetState(BattleState::Negotiation);
+      phase_ = BattleState::Negotiation;
       return kBattleGoesOn;
     case 2:
       AddWhiteFade(kFinalFadeSpeed);
-      fight_.SetState(BattleState::FinalBossBeaten);
+      phase_ = BattleState::FinalBossBeaten;
       return kBattleGoesOn;
     default:
       if (!ShowNextLevelUp(true)) return kBattleOver;
-      fight_.SetState(BattleState::LevelUp);
+      phase_ = BattleState::LevelUp;
       return kBattleGoesOn;
   }
 }
@@ -237,7 +237,8 @@ void BattleOutcome::FormatWithLeaderName(std::string& out, const std::string& te
 }
 
 int BattleOutcome::Update() {
-  switch (fight_.state()) {
+  if (!phase_) return kBattleGoesOn;
+  switch (*phase_) {
     case BattleState::Negotiation:
       UpdateResultWindows();
       return kBattleGoesOn;
@@ -247,7 +248,7 @@ int BattleOutcome::Update() {
     case BattleState::StarExperience:
       if (engine::InputDevice::Instance()->AnyNewPress() == 0) return kBattleGoesOn;
       resultWindows_.clear();
-      fight_.SetState(ShowNextLevelUp(true) ? BattleState::LevelUp : BattleState::End);
+      phase_ = ShowNextLevelUp(true) ? BattleState::LevelUp : BattleState::End;
       return kBattleGoesOn;
     case BattleState::LevelUp:
       UpdateLevelUps();
@@ -256,7 +257,7 @@ int BattleOutcome::Update() {
       return EndBattle();
     case BattleState::StarModeBanner:
       ShowStarModeBanner();
-      fight_.SetState(BattleState::BannerWait);
+      phase_ = BattleState::BannerWait;
       return kBattleGoesOn;
     case BattleState::FinalBossBeaten:
     case BattleState::BannerWait:
@@ -277,13 +278,13 @@ void BattleOutcome::UpdateLevelUps() {
   if (member) {
     levelUpWindow_->Open(*member);
   } else {
-    fight_.SetState(BattleState::End);
+    phase_ = BattleState::End;
   }
 }
 
 void BattleOutcome::UpdateResultWindows() {
   if (resultWindows_.empty()) {
-    fight_.SetState(BattleState::End);
+    phase_ = BattleState::End;
     return;
   }
   TakeResult(resultWindows_.back()->Update());
@@ -292,14 +293,14 @@ void BattleOutcome::UpdateResultWindows() {
 void BattleOutcome::TakeResult(int result) {
   Club& club = *Club::Instance();
   if (result == kWindowClosed) {
-    fight_.SetState(BattleState::End);
+    phase_ = BattleState::End;
   } else if (result >= 1 && result <= kLastReceiverCode) {
     // A code past the party is "いらない", whatever the party's size.
     const int32_t receiver =
         ItemReceiverPicker::ReceiverOf(result, data::Roster::Instance()->PartySize());
     if (receiver >= 0)
       club.PartyMemberAt(static_cast<size_t>(receiver)).SetEquipment(rewardItemId_);
-    fight_.SetState(BattleState::End);
+    phase_ = BattleState::End;
   } else if (result == kSpoilsCode) {
     OfferSpoils();
   } else if (result == kFactCode) {
@@ -309,7 +310,7 @@ void BattleOutcome::TakeResult(int result) {
     if (negotiationPicker_->ids.empty()) {
       // Nobody could ever decide in it, and the menu cannot be cancelled.
       platform::Report("battle", "nobody is alive to deal the finishing blow; the battle ends");
-      fight_.SetState(BattleState::End);
+      phase_ = BattleState::End;
       return;
     }
     PushResult(*negotiationPicker_);
@@ -319,7 +320,7 @@ void BattleOutcome::TakeResult(int result) {
     } else {
       Game().winCounter = data::WrapAdd<int32_t>(Game().winCounter, 1);
     }
-    fight_.SetState(BattleState::End);
+    phase_ = BattleState::End;
   } else if (result >= kFirstFinisherCode && result <= kLastFinisherCode) {
     StartFinishingBlow(static_cast<size_t>(result - kFirstFinisherCode));
   }
@@ -384,7 +385,7 @@ void BattleOutcome::ShowMessage(const std::string& text) {
 
 void BattleOutcome::StartFinishingBlow(size_t memberIndex) {
   PartyMember& member = Club::Instance()->PartyMemberAt(memberIndex);
-  fight_.SetState(BattleState::FinishingBlow);
+  phase_ = BattleState::FinishingBlow;
   const int32_t points = Floor().RollExperience(static_cast<int32_t>(fight_.kind()));
   ReplaceResultWindow(experienceBox_,
                       OpenedMessageBox(MemberExperienceText(member.record, points)));
@@ -405,14 +406,14 @@ void BattleOutcome::UpdateFinishingBlow() {
     if (!experienceBox_ || experienceBox_->Update() != 0) resultWindows_.clear();
     return;
   }
-  fight_.SetState(ShowNextLevelUp(false) ? BattleState::LevelUp : BattleState::End);
+  phase_ = ShowNextLevelUp(false) ? BattleState::LevelUp : BattleState::End;
 }
 
 int BattleOutcome::EndBattle() {
   const int32_t dungeon = Floor().dungeon;
   if (fight_.kind() == BattleKind::Boss && dungeon >= 1 && dungeon <= kLastSchoolDungeon) {
     AddWhiteFade(kSchoolFadeSpeed);
-    fight_.SetState(BattleState::StageBossBeaten);
+    phase_ = BattleState::StageBossBeaten;
     return kBattleGoesOn;
   }
   if (fight_.kind() != BattleKind::Star || !AfterStarFormation()) return kBattleOver;
@@ -426,7 +427,7 @@ int BattleOutcome::EndBattle() {
     star = kStarChance;
     if (chanceOn) return kBattleOver;
   }
-  fight_.SetState(BattleState::StarModeBanner);
+  phase_ = BattleState::StarModeBanner;
   return kBattleGoesOn;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "interface/windows/MonsterBookWindows.h"
@@ -25,15 +26,13 @@ namespace scenes {
 // lead to.
 class OutcomeHost {
  public:
-  [[nodiscard]] virtual BattleState state() const = 0;
-  virtual void SetState(BattleState state) = 0;
   [[nodiscard]] virtual BattleKind kind() const = 0;
   [[nodiscard]] virtual int32_t formation() const = 0;
   [[nodiscard]] virtual StarSize star() const = 0;
   [[nodiscard]] virtual bool luckyStar() const = 0;
   [[nodiscard]] virtual bool monstersLeave() const = 0;
   // The monsters of the fight, beaten or not: the negotiation picks one.
-  [[nodiscard]] virtual EnemyList& enemies() = 0;
+  [[nodiscard]] virtual const EnemyList& enemies() const = 0;
   // The finishing blow is the member's move: the battle shows the actor on the move.
   [[nodiscard]] virtual BattleActor* actor() const = 0;
   virtual void SetActor(BattleActor* actor) = 0;
@@ -50,15 +49,21 @@ class OutcomeHost {
 
 // What follows a won fight: the star or boss battle it leads to, the negotiation with its spoils,
 // facts and finishing blow, the experience and level-ups, the star mode's banner, and the result
-// windows on their stack. The battle owns one and hands it the states of the outcome.
+// windows on their stack. The battle owns one; once the won path (or the story script's end) has
+// begun it, the outcome alone moves through its states until it reports the battle over.
 class BattleOutcome {
  public:
   explicit BattleOutcome(OutcomeHost& fight) : fight_(fight) {}
   BattleOutcome(const BattleOutcome&) = delete;
   BattleOutcome& operator=(const BattleOutcome&) = delete;
 
+  // The fight is won: the battle that follows is set up, the outcome begins, or kBattleOver.
   int TakeWonPath();
-  // The states that carry the outcome out.
+  // The story script has ended the fight without a winner.
+  void EndWithoutWinner() { phase_ = BattleState::End; }
+  // The outcome's state once it has begun; none while the fight goes on.
+  [[nodiscard]] std::optional<BattleState> phase() const { return phase_; }
+  // One frame of the outcome's state: kBattleOver once the battle is over.
   int Update();
   // The top result window and the monster negotiated with.
   void Draw() const;
@@ -70,6 +75,14 @@ class BattleOutcome {
   static void FormatWithLeaderName(std::string& out, const std::string& text);
   // The monsters are deleted: the one negotiated with would point at nothing.
   void ForgetMonster() { negotiationMonster_ = nullptr; }
+  // The beaten monster that negotiates, drawn again while its HP is above 0; or null.
+  [[nodiscard]] const Enemy* negotiationMonster() const { return negotiationMonster_; }
+  // The item the spoils offer, -1 for none.
+  [[nodiscard]] int32_t rewardItemId() const { return rewardItemId_; }
+  // The result windows, the top one (the one updated and drawn) at the back.
+  [[nodiscard]] const std::deque<interface::Window*>& resultWindows() const {
+    return resultWindows_;
+  }
 
   // A result window replaced while it still stands on the result stack leaves the stack first.
   template <class W>
@@ -101,6 +114,7 @@ class BattleOutcome {
   void ShowStarModeBanner() const;
 
   OutcomeHost& fight_;
+  std::optional<BattleState> phase_;
   int32_t rewardItemId_ = 0;
   Enemy* negotiationMonster_ = nullptr;
   std::unique_ptr<interface::NegotiationMenu> negotiationMenu_;

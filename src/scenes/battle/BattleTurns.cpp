@@ -74,17 +74,20 @@ void AddStarFlash() {
 int Battle::Update() {
   interface::EffectManager::Instance()->UpdateAll();
   for (const auto& backdrop : backdrops_) (void)backdrop->Update();
-  int result = kBattleGoesOn;
+  const int result = outcome_.phase() ? outcome_.Update() : UpdateFight();
+  if (result != kBattleGoesOn) FinishBattle();
+  return result;
+}
+
+int Battle::UpdateFight() {
   switch (state_) {
     case BattleState::Intro:
       UpdateIntro();
       break;
     case BattleState::Turns:
-      result = UpdateTurns();
-      break;
+      return UpdateTurns();
     case BattleState::GameOver:
-      result = UpdateGameOver() != 0 ? kBattleLost : kBattleGoesOn;
-      break;
+      return UpdateGameOver() != 0 ? kBattleLost : kBattleGoesOn;
     case BattleState::AwaitingInput:
       UpdatePlayerInput();
       break;
@@ -94,20 +97,10 @@ int Battle::Update() {
     case BattleState::StoryScript:
       UpdateStoryScript();
       break;
-    case BattleState::Negotiation:
-    case BattleState::FinalBossBeaten:
-    case BattleState::StarExperience:
-    case BattleState::End:
-    case BattleState::StageBossBeaten:
-    case BattleState::LevelUp:
-    case BattleState::StarModeBanner:
-    case BattleState::BannerWait:
-    case BattleState::FinishingBlow:
-      result = outcome_.Update();
+    default:
       break;
   }
-  if (result != kBattleGoesOn) FinishBattle();
-  return result;
+  return kBattleGoesOn;
 }
 
 void Battle::UpdateIntro() {
@@ -312,10 +305,7 @@ void Battle::UpdatePlayerInput() {
     state_ = BattleState::Ambush;
     return;
   }
-  if (currentActor_) {
-    currentActor_->DecideAction();
-    if (Enemy* target = RandomActiveEnemy()) currentActor_->PerformAction(target);
-  }
+  if (currentActor_) ActNow(*currentActor_);
   state_ = BattleState::Turns;
 }
 
@@ -387,7 +377,7 @@ void Battle::UpdateStoryScript() {
   if (storyScript_ && storyScript_->Update() == 0) return;
   storyScript_.reset();
   interface::MenuSystem::Instance()->CloseAll();
-  state_ = BattleState::End;
+  outcome_.EndWithoutWinner();
 }
 
 void Battle::Draw() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,34 @@
 #include "scenes/actors/BattleActor.h"
 
 namespace test {
+
+// The first seed from 1 whose draws satisfy wanted, the generator left after them; 0, with the
+// test failed, when none of the first fifty million does, so a wrong generator cannot keep the
+// search going for ever.
+inline int32_t FirstSeedWhere(const std::function<bool(engine::RandomGenerator&)>& wanted) {
+  engine::RandomGenerator& random = *engine::RandomGenerator::Instance();
+  for (int32_t seed = 1; seed < 50000000; ++seed) {
+    random.SetSeed(seed);
+    if (wanted(random)) return seed;
+  }
+  ADD_FAILURE() << "no seed gives those draws";
+  return 0;
+}
+
+// The first seed whose next NextBelow(n) gives value.
+inline int32_t SeedFor(int32_t n, int32_t value) {
+  return FirstSeedWhere(
+      [n, value](engine::RandomGenerator& random) { return random.NextBelow(n) == value; });
+}
+
+// Updates until the actor's queue is empty; the updates it took, -1 past a bound that only a
+// queue that never empties reaches.
+inline int RunActions(scenes::BattleActor& actor) {
+  for (int n = 1; n <= 100000; ++n) {
+    if (actor.UpdateActions() != 0) return n;
+  }
+  return -1;
+}
 
 // An actor whose answers are set by the test and whose calls are logged in order.
 class RecordingActor : public scenes::BattleActor {

@@ -18,10 +18,7 @@ class EnemyDrawTest : public test::EnemyTest {
   Kind& Standing(int32_t index, float x = 240, float y = 300) {
     Kind& enemy = Make<Kind>();
     enemy.Spawn(index, x, y, EntranceStyle::WithFire, 0, 0, 0);
-    int frames = 0;
-    while (enemy.UpdateEntrance() == 0 && ++frames < 1000) {
-    }
-    EXPECT_LT(frames, 1000) << "the entrance never ended";
+    EXPECT_GT(RunEntrance(enemy), 0);
     Effects().Clear();
     return enemy;
   }
@@ -110,7 +107,7 @@ TEST_F(EnemyDrawTest, TheBigStarShowsItsNumberedPicture) {
   EXPECT_EQ(big.spawnId, 500);
   EXPECT_EQ(big.record.number, 266);
   EXPECT_EQ(big.numberedImageName(), "501.png");
-  for (int frames = 0; big.UpdateEntrance() == 0;) ASSERT_LT(++frames, 1000);
+  ASSERT_GT(RunEntrance(big), 0);
   big.Draw();
   const test::QueuedQuad quad = OnlyQuad();
   EXPECT_EQ(ImageOf(quad), "501.png");
@@ -230,7 +227,8 @@ TEST_F(EnemyDrawTest, TheSmallStarSpinsIntoTheBigOneBeforeItShatters) {
   EXPECT_EQ(ImageOf(OnlyQuad()), "266.png");
   // The spin runs its 241 updates; the waiting shatter of the numbered picture starts after it.
   int updates = 1;
-  while (Effects().PromoteQueuedAndCountActive() > 0 && Effects().QueuedCount() > 0) {
+  while (Effects().PromoteQueuedAndCountActive() > 0 && Effects().QueuedCount() > 0 &&
+         updates < 10000) {
     Effects().UpdateAll();
     ASSERT_LT(++updates, 10000);
   }

@@ -158,9 +158,7 @@ TEST_F(EnemyEntranceTest, ADelayWaitsBeforeTheEntranceAndHidesTheMonster) {
     EXPECT_EQ(enemy.UpdateEntrance(), 0) << i;
     EXPECT_FLOAT_EQ(enemy.position.x, 140.0f) << i;
   }
-  int frames = 0;
-  while (enemy.UpdateEntrance() == 0) ASSERT_LT(++frames, 1000);
-  EXPECT_EQ(frames + 1, 25);
+  EXPECT_EQ(RunEntrance(enemy), 25);
   // The overlay waited as long: three hidden updates, then its 24.
   EXPECT_EQ(RunEffects(), 3 + 24);
 }
@@ -180,9 +178,7 @@ TEST_F(EnemyEntranceTest, StarSpawnsSlideVerticallyAtTwelveAndGetNoExtraDelay) {
   for (const Case& c : cases) {
     scenes::StarEnemy& star = Make<scenes::StarEnemy>();
     star.SpawnStar(0, 240, 300, c.style, 2);
-    int frames = 1;
-    while (star.UpdateEntrance() == 0) ASSERT_LT(++frames, 1000);
-    EXPECT_EQ(frames, c.frames) << static_cast<int>(c.style);
+    EXPECT_EQ(RunEntrance(star), c.frames) << static_cast<int>(c.style);
     Effects().Clear();
   }
   // The light waits the delay and its own 21, then shines for 10.
@@ -244,7 +240,7 @@ TEST_F(EnemyEntranceTest, BossesAndStarsShakeTheScreenWhenTheyArrive) {
                    : c.kind == 3 ? static_cast<Enemy&>(Make<scenes::BossEnemy>())
                                  : static_cast<Enemy&>(Make<scenes::StarEnemy>());
     enemy.Spawn(0, 240, 300, EntranceStyle::Descending, 0, 0, 0);
-    for (int frames = 0; enemy.UpdateEntrance() == 0;) ASSERT_LT(++frames, 1000);
+    ASSERT_GT(RunEntrance(enemy), 0) << c.kind;
     EXPECT_EQ(Effects().ActiveCount(), c.shakes) << c.kind;
     EXPECT_EQ(RunEffects(), c.updates) << c.kind;
   }

@@ -85,12 +85,13 @@ class EnemyTest : public QueuedQuadTest {
     return updates;
   }
 
-  static int32_t SeedFor(int32_t n, int32_t value) {
-    auto* random = engine::RandomGenerator::Instance();
-    for (int32_t seed = 1;; ++seed) {
-      random->SetSeed(seed);
-      if (random->NextBelow(n) == value) return seed;
+  // Updates the entrance until the monster has arrived; the updates it took, -1 past a bound that
+  // only an entrance that never ends reaches.
+  static int RunEntrance(scenes::Enemy& enemy) {
+    for (int n = 1; n <= 100000; ++n) {
+      if (enemy.UpdateEntrance() != 0) return n;
     }
+    return -1;
   }
 
   scenes::EnemyList enemies;

@@ -26,10 +26,7 @@ class EnemyRulesTest : public test::EnemyTest {
   Enemy& Slime() {
     Enemy& enemy = Make();
     enemy.Spawn(0, 240, 300, EntranceStyle::WithFire, 0, 0, 0);
-    int frames = 0;
-    while (enemy.UpdateEntrance() == 0 && ++frames < 1000) {
-    }
-    EXPECT_LT(frames, 1000) << "the entrance never ended";
+    EXPECT_GT(RunEntrance(enemy), 0);
     Effects().Clear();
     return enemy;
   }
@@ -50,7 +47,7 @@ TEST_F(EnemyRulesTest, TheAttackFollowsThePatternWeightsWithOneDraw) {
   };
   auto* random = engine::RandomGenerator::Instance();
   for (const Case& c : cases) {
-    const int32_t seed = SeedFor(100, c.draw);
+    const int32_t seed = test::SeedFor(100, c.draw);
     random->SetSeed(seed);
     random->NextBelow(100);
     const int32_t afterOneDraw = Seed();
@@ -267,9 +264,7 @@ TEST_F(EnemyRulesTest, TheBlowLungesHalfTheImageShortAndComesBack) {
   // The whole turn, frame by frame: out and back at 24, the hit in between.
   const int out = there->CountFrames();
   const int home = back->CountFrames();
-  int frames = 1;
-  while (enemy.UpdateActions() == 0) ASSERT_LT(++frames, 1000);
-  EXPECT_EQ(frames, out + 1 + home);
+  EXPECT_EQ(test::RunActions(enemy), out + 1 + home);
   EXPECT_EQ(enemy.position.x, 240);
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "actor: ApplyPendingDamage");
@@ -320,9 +315,7 @@ TEST_F(EnemyRulesTest, SpellsBeamFromAThirdOfTheWidthThenHit) {
     EXPECT_EQ(hit->kind, c.kind);
     EXPECT_EQ(hit->amount, 30);
     EXPECT_EQ(enemy.actionKind, c.kind);
-    int frames = 1;
-    while (enemy.UpdateActions() == 0) ASSERT_LT(++frames, 1000) << what;
-    EXPECT_EQ(frames, 20 + 1) << what;
+    EXPECT_EQ(test::RunActions(enemy), 20 + 1) << what;
   }
 }
 

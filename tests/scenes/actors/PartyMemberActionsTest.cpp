@@ -502,7 +502,7 @@ TEST_F(PartyMemberActionsTest, ALeftCornerMemberTurnsOnceInTheVolley) {
   EXPECT_LT(away.to.x, 32.0f);
   EXPECT_LT(away.to.y, 32.0f);
   EXPECT_EQ(MoveAt(member, 3), (Move{{672, 100}, {544, 100}, 24}));
-  for (int updates = 0; member.UpdateActions() == 0;) ASSERT_LT(++updates, 1000);
+  EXPECT_GT(test::RunActions(member), 0);
   EXPECT_EQ(member.facing, 0);
 }
 

@@ -31,13 +31,7 @@ class PartyMemberRescueTest : public test::ActionTest {
   scenes::PartyMember member{data::MemberRecord{}};
 
   static void SeedForRescue() {
-    auto* random = engine::RandomGenerator::Instance();
-    int32_t seed = 1;
-    for (;; ++seed) {
-      random->SetSeed(seed);
-      if (random->NextBelow(16) == 0) break;
-    }
-    random->SetSeed(seed);
+    engine::RandomGenerator::Instance()->SetSeed(test::SeedFor(16, 0));
   }
 };
 

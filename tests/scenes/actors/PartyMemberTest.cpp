@@ -55,21 +55,9 @@ class PartyMemberTest : public test::ActionTest {
     ActionTest::TearDown();
   }
 
-  // A seed whose next NextBelow(n) gives value.
-  static int32_t SeedFor(int32_t n, int32_t value) {
-    auto* random = engine::RandomGenerator::Instance();
-    for (int32_t seed = 1;; ++seed) {
-      random->SetSeed(seed);
-      if (random->NextBelow(n) == value) return seed;
-    }
-  }
-  // The first seed from which the generator's draws satisfy wanted.
+  static int32_t SeedFor(int32_t n, int32_t value) { return test::SeedFor(n, value); }
   static int32_t SeedWhere(const std::function<bool(engine::RandomGenerator&)>& wanted) {
-    auto* random = engine::RandomGenerator::Instance();
-    for (int32_t seed = 1;; ++seed) {
-      random->SetSeed(seed);
-      if (wanted(*random)) return seed;
-    }
+    return test::FirstSeedWhere(wanted);
   }
   static void UseSeed(int32_t seed) { engine::RandomGenerator::Instance()->SetSeed(seed); }
   static int32_t Seed() { return engine::RandomGenerator::Instance()->seed(); }

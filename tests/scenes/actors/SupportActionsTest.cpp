@@ -77,7 +77,7 @@ TEST_F(SupportActionTest, WaitFlashesOnTwoFramesOfTwentyOne) {
   };
   int updates = 0;
   int done = 0;
-  while (!done) {
+  while (!done && updates < 1000) {
     done = wait.Update(nullptr);
     ASSERT_LT(++updates, 1000);
     wait.Draw();

@@ -17,6 +17,7 @@
 #include "interface/effects/EffectManager.h"
 #include "interface/menus/MenuSystem.h"
 #include "platform/Clock.h"
+#include "scenes/actors/ActionFixture.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/battle/BattlePeer.h"
 #include "scenes/club/ClubFixture.h"
@@ -74,25 +75,19 @@ class BattleTest : public DungeonFloorTestOn<QueuedQuadTest> {
     return -1;
   }
   void RunIntro() {
-    ASSERT_GT(RunUntil([this] { return In().state() != scenes::BattleState::Intro; }), 0);
+    ASSERT_GT(RunUntil([this] { return battle->state() != scenes::BattleState::Intro; }), 0);
   }
 
   // The first seed from 1 on whose draws satisfy draws(): the draws a case needs, in the game's
   // order. The generator is left at that seed.
   static int32_t SeedWhere(const std::function<bool()>& draws) {
-    for (int32_t seed = 1; seed < 50000000; ++seed) {
-      Random().SetSeed(seed);
-      if (draws()) {
-        Random().SetSeed(seed);
-        return seed;
-      }
-    }
-    ADD_FAILURE() << "no seed gives those draws";
-    return 0;
+    const int32_t seed = FirstSeedWhere([&draws](engine::RandomGenerator&) { return draws(); });
+    Random().SetSeed(seed);
+    return seed;
   }
   static int32_t Below(int32_t n) { return Random().NextBelow(n); }
 
-  // The battle's insides and its outcome's.
+  // Set-ups of the battle and its outcome that no public path reaches.
   BattlePeer In() const { return BattlePeer(*battle); }
   BattleOutcomePeer Out() const { return In().Outcome(); }
 
@@ -101,21 +96,21 @@ class BattleTest : public DungeonFloorTestOn<QueuedQuadTest> {
   static scenes::PartyMember& Member(size_t i) { return TheClub().PartyMemberAt(i); }
   std::vector<int32_t> ActiveNumbers() const {
     std::vector<int32_t> numbers;
-    for (scenes::Enemy* enemy : In().activeEnemies()) numbers.push_back(enemy->record.number);
+    for (scenes::Enemy* enemy : battle->activeEnemies()) numbers.push_back(enemy->record.number);
     return numbers;
   }
   std::vector<int32_t> SpawningNumbers() const {
     std::vector<int32_t> numbers;
-    for (scenes::Enemy* enemy : In().spawningEnemies()) numbers.push_back(enemy->record.number);
+    for (scenes::Enemy* enemy : battle->spawningEnemies()) numbers.push_back(enemy->record.number);
     return numbers;
   }
   std::vector<scenes::BattleIntroItem> Intro() const {
-    return {In().introQueue().begin(), In().introQueue().end()};
+    return {battle->introItems().begin(), battle->introItems().end()};
   }
   std::string MusicKey() const { return platform::Cp932ToUtf8(Game().bgmList.currentKey()); }
   std::vector<std::string> Backdrops() const {
     std::vector<std::string> images;
-    for (const auto& backdrop : In().backdrops()) images.push_back(backdrop->image);
+    for (const auto& backdrop : battle->backdrops()) images.push_back(backdrop->image);
     return images;
   }
 

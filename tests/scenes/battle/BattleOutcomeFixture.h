@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,7 @@ class BattleOutcomeFixture : public BattleTest {
     MarkWon();
   }
   void MarkWon() {
-    In().ambush() = false;
-    In().state() = scenes::BattleState::Turns;
-    In().currentActor() = nullptr;
-    In().activeEnemies().clear();
+    In().ClearTheField();
     interface::EffectManager::Instance()->Clear();
   }
 
@@ -73,8 +71,23 @@ class BattleOutcomeFixture : public BattleTest {
     return 0;
   }
 
+  // The result window on top, the one the player sees, or null.
   interface::Window* Top() const {
-    return Out().Top();
+    const std::deque<interface::Window*>& windows = battle->outcome().resultWindows();
+    return windows.empty() ? nullptr : windows.back();
+  }
+  // The window on top when it is one of that class, or null.
+  template <class W>
+  const W* TopAs() const {
+    return dynamic_cast<const W*>(Top());
+  }
+  // Whether a window of that class stands anywhere on the result stack.
+  template <class W>
+  bool Stacked() const {
+    for (const interface::Window* window : battle->outcome().resultWindows()) {
+      if (dynamic_cast<const W*>(window)) return true;
+    }
+    return false;
   }
   // The generator steps taken since seed: every draw of any form is one.
   static int DrawsSince(int32_t seed) {
@@ -106,9 +119,12 @@ class BattleOutcomeFixture : public BattleTest {
     }
     return found;
   }
-  // Members leave from the end until count are left.
+  // Members leave from the end until count are left (a leave that keeps everyone fails).
   static void KeepMembers(size_t count) {
-    while (TheRoster().PartySize() > count) (void)TheClub().LeaveLast();
+    for (size_t n = 0; n < data::Roster::kMaxPartySize && TheRoster().PartySize() > count; ++n) {
+      (void)TheClub().LeaveLast();
+    }
+    ASSERT_EQ(TheRoster().PartySize(), count);
   }
   static std::string Utf8(const std::string& cp932) { return platform::Cp932ToUtf8(cp932); }
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -38,13 +39,10 @@ constexpr int kHeight = 480;
 // stand to fight fall the moment their intro is over.
 class OutcomeStage : public engine::Scene {
  public:
-  test::BattlePeer In() const { return test::BattlePeer(*battle); }
   int Update() override {
-    if (In().state() == BattleState::Turns || In().state() == BattleState::AwaitingInput) {
-      for (scenes::Enemy* enemy : In().activeEnemies()) enemy->record.currentHp = 0;
-      In().ambush() = false;
-      In().currentActor() = nullptr;
-      In().state() = BattleState::Turns;
+    if (battle->state() == BattleState::Turns || battle->state() == BattleState::AwaitingInput) {
+      for (scenes::Enemy* enemy : battle->activeEnemies()) enemy->record.currentHp = 0;
+      test::BattlePeer(*battle).EndTheTurn();
     }
     result = battle->Update();
     return 0;
@@ -107,7 +105,12 @@ class BattleOutcomeFrameTest : public testing::Test {
     return done();
   }
   scenes::Battle& TheBattle() const { return *stage_->battle; }
-  test::BattlePeer Inside() const { return test::BattlePeer(*stage_->battle); }
+  // The result window on top when it is one of that class, or null.
+  template <class W>
+  const W* TopAs() const {
+    const std::deque<interface::Window*>& windows = TheBattle().outcome().resultWindows();
+    return windows.empty() ? nullptr : dynamic_cast<const W*>(windows.back());
+  }
 
   // What draw queues, rendered and read back without presenting.
   static std::vector<uint32_t> Render(const std::function<void()>& draw) {
@@ -149,11 +152,14 @@ Counts Compare(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& 
 TEST_F(BattleOutcomeFrameTest, TheResultWindowsStandOverTheBattle) {
   ASSERT_TRUE(FramesUntil([this] { return TheBattle().state() == BattleState::Negotiation; }))
       << "state " << static_cast<int>(TheBattle().state());
-  ASSERT_NE(Inside().Outcome().negotiationMonster(), nullptr);
-  EXPECT_EQ(Inside().Outcome().negotiationMonster()->record.currentHp, 1);
+  const scenes::Enemy* monster = TheBattle().outcome().negotiationMonster();
+  ASSERT_NE(monster, nullptr);
+  EXPECT_EQ(monster->record.currentHp, 1);
+  const interface::NegotiationMenu* options = TopAs<interface::NegotiationMenu>();
+  ASSERT_NE(options, nullptr);
   FramesUntil([] { return false; }, 10);
   const std::vector<uint32_t> bare = Render([this] {
-    for (const auto& backdrop : Inside().backdrops()) backdrop->Draw();
+    for (const auto& backdrop : TheBattle().backdrops()) backdrop->Draw();
   });
   const std::vector<uint32_t> menu = Render([this] { stage_->Draw(); });
 
@@ -166,8 +172,8 @@ TEST_F(BattleOutcomeFrameTest, TheResultWindowsStandOverTheBattle) {
   }
   random.SetSeed(seed);
   Key(SDL_SCANCODE_Z);
-  ASSERT_EQ(Inside().Outcome().resultWindows().back(),
-            Inside().Outcome().itemReceiverPicker().get());
+  const scenes::ItemReceiverPicker* receivers = TopAs<scenes::ItemReceiverPicker>();
+  ASSERT_NE(receivers, nullptr);
   const std::vector<uint32_t> shown = Render([this] { stage_->Draw(); });
   ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
   const auto path = test::TestOutputFolder() / "outcome-frame.png";
@@ -176,12 +182,11 @@ TEST_F(BattleOutcomeFrameTest, TheResultWindowsStandOverTheBattle) {
   EXPECT_TRUE(test::MatchesGolden("outcome-frame", shown, kWidth, kHeight));
 
   // The menu's four rows at (32, 32) before the decide.
-  const interface::NegotiationMenu& options = *Inside().Outcome().negotiationMenu();
-  const Counts rows = Compare(menu, bare, 32, 32, 32 + options.rect.right, 32 + 72);
+  const Counts rows = Compare(menu, bare, 32, 32, 32 + options->rect.right, 32 + 72);
   EXPECT_GT(rows.light, 300) << "four rows of white text";
   // The picker: its question at the top left, the item's name beside it, the names of the party
   // and the equipment of the first of them.
-  const scenes::ItemReceiverPicker& picker = *Inside().Outcome().itemReceiverPicker();
+  const scenes::ItemReceiverPicker& picker = *receivers;
   EXPECT_GT(Compare(shown, bare, 32, 32, 32 + picker.titleBox.rect.right, 50).light, 60);
   EXPECT_GT(Compare(shown, bare, 256, 32, 256 + picker.itemBox.rect.right, 50).light, 40);
   EXPECT_GT(Compare(shown, bare, 160, 96, 260, 96 + 90).light, 200) << "five rows of names";
@@ -189,7 +194,7 @@ TEST_F(BattleOutcomeFrameTest, TheResultWindowsStandOverTheBattle) {
   const int ey = static_cast<int>(picker.equipmentBox.y);
   EXPECT_GT(Compare(shown, bare, ex, ey, ex + 160, ey + 90).light, 200) << "現在の装備";
   // The monster that negotiates, drawn again where it fell; the party panel along the bottom.
-  const engine::Vec2 at = Inside().Outcome().negotiationMonster()->position;
+  const engine::Vec2 at = monster->position;
   EXPECT_GT(Compare(shown, bare, static_cast<int>(at.x) - 20, static_cast<int>(at.y) - 20,
                     static_cast<int>(at.x) + 20, static_cast<int>(at.y) + 20)
                 .changed,

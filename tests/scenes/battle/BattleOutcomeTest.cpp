@@ -38,6 +38,26 @@ constexpr int32_t kNegotiatingArmour = 71;
   return ::testing::AssertionSuccess();
 }
 
+// A fight that only answers, for an outcome run on its own: one step of the outcome tried alone,
+// outside any battle's states.
+class NoFight : public scenes::OutcomeHost {
+ public:
+  scenes::BattleKind kind() const override { return scenes::BattleKind::Normal; }
+  int32_t formation() const override { return 0; }
+  scenes::StarSize star() const override { return scenes::StarSize::None; }
+  bool luckyStar() const override { return false; }
+  bool monstersLeave() const override { return false; }
+  const scenes::EnemyList& enemies() const override { return enemies_; }
+  scenes::BattleActor* actor() const override { return nullptr; }
+  void SetActor(scenes::BattleActor* /*actor*/) override {}
+  void StartStarBattle() override {}
+  void StartLuckyStarBattle() override {}
+  void StartBossBattle(int32_t /*monsterId*/) override {}
+
+ private:
+  scenes::EnemyList enemies_;
+};
+
 class BattleOutcomeTest : public test::BattleOutcomeFixture {
  protected:
   void TearDown() override {
@@ -58,9 +78,10 @@ class BattleOutcomeTest : public test::BattleOutcomeFixture {
     SeedNegotiation(pick, then);
     start = Random().seed();
     ASSERT_EQ(Step(), 0);
-    ASSERT_EQ(In().state(), BattleState::Negotiation);
-    ASSERT_EQ(Top(), Out().negotiationMenu().get());
+    ASSERT_EQ(battle->state(), BattleState::Negotiation);
+    ASSERT_NE(TopAs<interface::NegotiationMenu>(), nullptr);
   }
+  const scenes::BattleOutcome& Outcome() const { return battle->outcome(); }
 
   int32_t start = 0;
 };
@@ -75,27 +96,30 @@ TEST_F(BattleOutcomeTest, AFormationOfThreeOrSevenLeadsToTheStarBattle) {
       WinFormation(formation);
       Random().SetSeed(seed);
       EXPECT_EQ(Step(), 0);
-      EXPECT_EQ(In().kind(), BattleKind::Star);
-      EXPECT_EQ(In().state(), BattleState::Intro);
-      EXPECT_EQ(Out().negotiationMenu(), nullptr);
-      EXPECT_EQ(In().spawningEnemies().size(), 1u);
+      EXPECT_EQ(battle->kind(), BattleKind::Star);
+      EXPECT_EQ(battle->state(), BattleState::Intro);
+      EXPECT_TRUE(Outcome().resultWindows().empty()) << "no negotiation";
+      EXPECT_EQ(battle->spawningEnemies().size(), 1u);
       EXPECT_TRUE(Game().beatenStageBosses.empty());
     }
   }
 }
 
-// One normal battle in six hundred turns into the lucky star's battle: the big star, formation 7.
+// One normal battle in six hundred turns into the lucky star's battle: the big star, formation 7;
+// a star-mode battle of three styles, whose monsters left, takes the draw as well.
 TEST_F(BattleOutcomeTest, TheLuckyStarFollowsANormalBattleAtSevenOfSixHundred) {
-  WinFormation(50);
-  In().monstersLeave() = true;
+  battle->StartStarModeBattle(50);
+  RunIntro();
+  ASSERT_TRUE(battle->monstersLeave());
+  MarkWon();
   SeedWhere([] { return Next600() == 7; });
   EXPECT_EQ(Step(), 0);
-  EXPECT_TRUE(In().luckyStar());
-  EXPECT_FALSE(In().monstersLeave());
-  EXPECT_EQ(In().kind(), BattleKind::Star);
-  EXPECT_EQ(In().formation(), 7);
-  EXPECT_EQ(In().star(), StarSize::Big);
-  EXPECT_EQ(Out().negotiationMenu(), nullptr);
+  EXPECT_TRUE(battle->luckyStar());
+  EXPECT_FALSE(battle->monstersLeave());
+  EXPECT_EQ(battle->kind(), BattleKind::Star);
+  EXPECT_EQ(battle->formation(), 7);
+  EXPECT_EQ(battle->star(), StarSize::Big);
+  EXPECT_TRUE(Outcome().resultWindows().empty()) << "no negotiation";
 }
 
 // The stage boss comes straight after a normal battle when NextBelow(odds) is 4, the draw after
@@ -109,11 +133,11 @@ TEST_F(BattleOutcomeTest, TheStageBossFollowsANormalBattleAtFourOfItsOdds) {
     return first % 600 + 1 != 7 && second % 9 == 4 && first % 9 != 4;
   });
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(In().kind(), BattleKind::Boss);
-  EXPECT_EQ(In().state(), BattleState::Intro);
-  ASSERT_EQ(In().allEnemies().size(), 1u);
-  EXPECT_EQ(In().allEnemies().front()->record.number, kFirstStageBoss + 1);
-  EXPECT_EQ(Out().negotiationMenu(), nullptr);
+  EXPECT_EQ(battle->kind(), BattleKind::Boss);
+  EXPECT_EQ(battle->state(), BattleState::Intro);
+  ASSERT_EQ(battle->enemies().size(), 1u);
+  EXPECT_EQ(battle->enemies().front()->record.number, kFirstStageBoss + 1);
+  EXPECT_TRUE(Outcome().resultWindows().empty()) << "no negotiation";
   EXPECT_EQ(Game().finalBossFlag, 0);
   EXPECT_TRUE(Game().beatenStageBosses.empty()) << "beaten only when it is beaten";
 }
@@ -152,7 +176,7 @@ TEST_F(BattleOutcomeTest, TheStageBossNeedsNoStarModeAPendingBossAndOddsOfFive) 
     const int32_t seed = Random().seed();
     EXPECT_EQ(Step(), scenes::kBattleOver);
     EXPECT_EQ(DrawsSince(seed), c.draws);
-    EXPECT_EQ(In().kind(), BattleKind::Normal);
+    EXPECT_EQ(battle->kind(), BattleKind::Normal);
   }
 }
 
@@ -162,14 +186,15 @@ TEST_F(BattleOutcomeTest, TheBossOfDungeonNineIsTheFinalBoss) {
   WinFormation(50);
   SeedWhere([] { return Next600() != 7 && Below(Floor().BossOdds()) == 4; });
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(In().kind(), BattleKind::Boss);
+  EXPECT_EQ(battle->kind(), BattleKind::Boss);
   EXPECT_EQ(Game().finalBossFlag, 1);
-  ASSERT_EQ(In().allEnemies().size(), 1u);
-  EXPECT_EQ(In().allEnemies().front()->record.number, Floor().StageBossId() + 1);
+  ASSERT_EQ(battle->enemies().size(), 1u);
+  EXPECT_EQ(battle->enemies().front()->record.number, Floor().StageBossId() + 1);
 }
 
-// Which normal battles negotiate: the listed formations always, any other only with the armour
-// worn and NextBelow(3) = 0, a draw made only while it is worn; never three styles or a star.
+// Which won normal battles negotiate: the listed formations always, any other only with the armour
+// worn and NextBelow(3) = 0, a draw made only while it is worn; never three styles or a star. The
+// stage's boss is beaten, so the lucky star's draw alone comes before.
 TEST_F(BattleOutcomeTest, NegotiationOpensForItsFormationsOrWithTheArmour) {
   struct Case {
     int32_t formation;
@@ -193,59 +218,71 @@ TEST_F(BattleOutcomeTest, NegotiationOpensForItsFormationsOrWithTheArmour) {
     SCOPED_TRACE(testing::Message() << "formation " << c.formation << (c.armour ? " armour" : "")
                                     << (c.threeStyles ? " three styles" : ""));
     battle = std::make_unique<scenes::Battle>();
-    battle->StartNormalBattle(c.formation);
+    Game().beatenStageBosses.insert(kFirstStageBossKey);
+    // Three styles are the star modes' (whatever formation they are given).
+    if (c.threeStyles) {
+      battle->StartStarModeBattle(c.formation);
+    } else {
+      battle->StartNormalBattle(c.formation);
+    }
     RunIntro();
-    In().monstersLeave() = c.threeStyles;
+    ASSERT_EQ(battle->monstersLeave(), c.threeStyles);
+    MarkWon();
     Member(2).record.armourItem = c.armour ? kNegotiatingArmour : 3;
     const int32_t draw = c.armourDraw;
-    SeedWhere([draw] { return Below(3) == draw && Below(3) == 2; });
+    SeedWhere([draw] { return Next600() != 7 && Below(3) == draw && Below(3) == 2; });
     const int32_t seed = Random().seed();
-    EXPECT_EQ(In().outcome().StartNegotiation(), c.opened);
-    EXPECT_EQ(DrawsSince(seed), c.draws);
+    const int result = Step();
+    EXPECT_EQ(DrawsSince(seed), 1 + c.draws);
     if (c.opened) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(battle->state(), BattleState::Negotiation);
       // The monster at the draw that follows the armour's, revived to be drawn again.
       const size_t pick = c.draws == 2 ? 2 : static_cast<size_t>(c.armourDraw);
-      ASSERT_EQ(Out().negotiationMonster(), In().allEnemies().at(pick).get());
-      EXPECT_EQ(Out().negotiationMonster()->record.currentHp, 1);
-      EXPECT_EQ(Out().resultWindows(),
-                (std::deque<interface::Window*>{Out().negotiationMenu().get()}));
-      EXPECT_EQ(Out().negotiationMenu()->rows.size(), 4u);
-      EXPECT_NE(Out().itemReceiverPicker(), nullptr);
-      EXPECT_NE(Out().negotiationPicker(), nullptr);
-      EXPECT_NE(Out().levelUpWindow(), nullptr);
+      ASSERT_GT(battle->enemies().size(), pick);
+      ASSERT_EQ(Outcome().negotiationMonster(), battle->enemies().at(pick).get());
+      EXPECT_EQ(Outcome().negotiationMonster()->record.currentHp, 1);
+      EXPECT_EQ(Outcome().resultWindows().size(), 1u);
+      const auto* menu = TopAs<interface::NegotiationMenu>();
+      ASSERT_NE(menu, nullptr);
+      EXPECT_EQ(menu->rows.size(), 4u);
     } else {
-      EXPECT_EQ(Out().negotiationMonster(), nullptr);
-      EXPECT_TRUE(Out().resultWindows().empty());
+      EXPECT_EQ(result, scenes::kBattleOver) << "nobody has a level pending either";
+      EXPECT_EQ(Outcome().negotiationMonster(), nullptr);
+      EXPECT_TRUE(Outcome().resultWindows().empty());
     }
   }
-  // A star battle never negotiates.
+  // A star battle never negotiates, whatever formation it followed.
   battle = std::make_unique<scenes::Battle>();
-  battle->StartEventStarBattle();
-  RunIntro();
+  WinFormation(50);
+  In().SetKind(BattleKind::Star);
   const int32_t seed = Random().seed();
-  EXPECT_EQ(In().outcome().StartNegotiation(), 0);
+  EXPECT_EQ(Step(), scenes::kBattleOver);
   EXPECT_EQ(DrawsSince(seed), 0);
+  EXPECT_EQ(Outcome().negotiationMonster(), nullptr);
 }
 
 // The whole negotiation for an item: the menu's first row, a rare item (NextBelow(500) from 400
 // on, then the pick among items 5 to 20), the receiver chosen in the picker; five draws in all.
 TEST_F(BattleOutcomeTest, SpoilsGiveAnItemToTheMemberChosen) {
   OpenNegotiation(1, [] { return Below500() >= 400 && Below(16) == 4; });
-  EXPECT_EQ(Out().negotiationMonster(), In().allEnemies().at(1).get());
+  ASSERT_EQ(battle->enemies().size(), 3u);
+  EXPECT_EQ(Outcome().negotiationMonster(), battle->enemies().at(1).get());
   EXPECT_EQ(DrawsSince(start), 3);
 
   EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(Out().rewardItemId(), 9);
-  ASSERT_EQ(Top(), Out().itemReceiverPicker().get());
-  EXPECT_EQ(Out().itemReceiverPicker()->itemId, 9);
-  EXPECT_EQ(Out().resultWindows().size(), 2u) << "the menu stays under the picker";
+  EXPECT_EQ(Outcome().rewardItemId(), 9);
+  const auto* picker = TopAs<scenes::ItemReceiverPicker>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->itemId, 9);
+  EXPECT_EQ(Outcome().resultWindows().size(), 2u) << "the menu stays under the picker";
   EXPECT_EQ(DrawsSince(start), 5);
 
   // The third member, two rows down.
   EXPECT_EQ(Choose(2), 0);
   EXPECT_EQ(Member(2).record.swordItem, 9);
   EXPECT_EQ(Member(0).record.swordItem, 1);
-  EXPECT_EQ(In().state(), BattleState::End);
+  EXPECT_EQ(battle->state(), BattleState::End);
   EXPECT_EQ(Step(), scenes::kBattleOver);
   EXPECT_EQ(DrawsSince(start), 5);
   EXPECT_EQ(Game().winCounter, 0);
@@ -259,11 +296,11 @@ TEST_F(BattleOutcomeTest, TheRowAfterThePartyTakesNoItem) {
     battle = std::make_unique<scenes::Battle>();
     OpenNegotiation(0, [] { return Below500() >= 400; });
     Decide();
-    ASSERT_EQ(Top(), Out().itemReceiverPicker().get());
+    ASSERT_NE(TopAs<scenes::ItemReceiverPicker>(), nullptr);
     std::vector<int32_t> before;
     for (const auto& m : TheClub().party()) before.push_back(m->record.swordItem);
     EXPECT_EQ(Choose(-1), 0) << "up from the first row";
-    EXPECT_EQ(In().state(), BattleState::End);
+    EXPECT_EQ(battle->state(), BattleState::End);
     std::vector<int32_t> after;
     for (const auto& m : TheClub().party()) after.push_back(m->record.swordItem);
     EXPECT_EQ(after, before);
@@ -271,8 +308,10 @@ TEST_F(BattleOutcomeTest, TheRowAfterThePartyTakesNoItem) {
 }
 
 // The spoils' bands of NextBelow(500): 6 the rarest items, 100 to 149 the middle ones, 400 on the
-// common ones, any other value nothing.
+// common ones, any other value nothing; rolled alone, on an outcome of its own.
 TEST_F(BattleOutcomeTest, RollSpoilsTakesItsBands) {
+  NoFight fight;
+  scenes::BattleOutcome outcome(fight);
   struct Case {
     int32_t r;
     int result;
@@ -287,10 +326,10 @@ TEST_F(BattleOutcomeTest, RollSpoilsTakesItsBands) {
       const int32_t r = c.r;
       SeedWhere([r, pick] { return Below500() == r && Random().NextBelow(16) % 4 == pick; });
       const int32_t seed = Random().seed();
-      Out().rewardItemId() = 77;
-      EXPECT_EQ(In().outcome().RollSpoils(), c.result);
-      EXPECT_GE(Out().rewardItemId(), c.lowest);
-      EXPECT_LE(Out().rewardItemId(), c.highest);
+      test::BattleOutcomePeer(outcome).SetRewardItem(77);
+      EXPECT_EQ(outcome.RollSpoils(), c.result);
+      EXPECT_GE(outcome.rewardItemId(), c.lowest);
+      EXPECT_LE(outcome.rewardItemId(), c.highest);
       EXPECT_EQ(DrawsSince(seed), c.result == 1 ? 2 : 1);
     }
   }
@@ -306,8 +345,9 @@ TEST_F(BattleOutcomeTest, RollSpoilsTakesItsBands) {
     Game().diaryBits = d.found ? 1 : 0;
     SeedWhere([] { return Below500() == 200; });
     const int32_t seed = Random().seed();
-    const int result = In().outcome().RollSpoils();
-    EXPECT_EQ(Out().rewardItemId(), -1);
+    test::BattleOutcomePeer(outcome).SetRewardItem(77);
+    const int result = outcome.RollSpoils();
+    EXPECT_EQ(outcome.rewardItemId(), -1);
     EXPECT_EQ(result, d.result < 0 ? 0 : d.result);
     EXPECT_EQ(DrawsSince(seed), d.result == 2 ? 0 : 1);
   }
@@ -319,11 +359,12 @@ TEST_F(BattleOutcomeTest, AfterFiveWinsTheSpoilsAreTheDiary) {
   OpenNegotiation(2);
   EXPECT_EQ(Decide(), 0);
   EXPECT_EQ(Game().IsDiaryFound(1), 1);
-  ASSERT_EQ(Top(), Out().messageBox().get());
-  EXPECT_TRUE(ShowsText(*Out().messageBox(), SJIS("モンスターは日記を差し出した")));
+  const auto* box = TopAs<interface::MessageTextBox>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(ShowsText(*box, SJIS("モンスターは日記を差し出した")));
   EXPECT_EQ(DrawsSince(start), 3);
   EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(In().state(), BattleState::End);
+  EXPECT_EQ(battle->state(), BattleState::End);
   EXPECT_EQ(Step(), scenes::kBattleOver);
 }
 
@@ -335,14 +376,15 @@ TEST_F(BattleOutcomeTest, NoSpoilsGiveARandomLineWithTheLeadersName) {
   ASSERT_EQ(Game().randomMessages().size(), 3u);
   OpenNegotiation(0, [] { return Below500() == 300 && Below(3) == 1; });
   EXPECT_EQ(Decide(), 0);
-  ASSERT_EQ(Top(), Out().messageBox().get());
+  const auto* line = TopAs<interface::MessageTextBox>();
+  ASSERT_NE(line, nullptr);
   EXPECT_EQ(DrawsSince(start), 5);
-  EXPECT_TRUE(ShowsText(*Out().messageBox(), SJIS("一言")));
-  EXPECT_EQ(Out().messageBox()->pages, (std::deque<std::string>{SJIS("太郎よ、%sも%dも見事だ")}));
+  EXPECT_TRUE(ShowsText(*line, SJIS("一言")));
+  EXPECT_EQ(line->pages, (std::deque<std::string>{SJIS("太郎よ、%sも%dも見事だ")}));
   EXPECT_EQ(Decide(), 0) << "the second page";
-  EXPECT_EQ(In().state(), BattleState::Negotiation);
+  EXPECT_EQ(battle->state(), BattleState::Negotiation);
   EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(In().state(), BattleState::End);
+  EXPECT_EQ(battle->state(), BattleState::End);
 
   LooseText("メッセージ2.txt", "");
   Game().randomMessages().Load(SJIS("メッセージ2.txt"));
@@ -350,11 +392,12 @@ TEST_F(BattleOutcomeTest, NoSpoilsGiveARandomLineWithTheLeadersName) {
   battle = std::make_unique<scenes::Battle>();
   OpenNegotiation(0, [] { return Below500() == 300; });
   EXPECT_EQ(Decide(), 0);
-  ASSERT_EQ(Top(), Out().messageBox().get());
+  const auto* empty = TopAs<interface::MessageTextBox>();
+  ASSERT_NE(empty, nullptr);
   EXPECT_EQ(DrawsSince(start), 5);
-  EXPECT_TRUE(Out().messageBox()->pages.empty());
+  EXPECT_TRUE(empty->pages.empty());
   EXPECT_EQ(Step(kCancel), 0);
-  EXPECT_EQ(In().state(), BattleState::End) << "closed by the first press";
+  EXPECT_EQ(battle->state(), BattleState::End) << "closed by the first press";
 }
 
 TEST_F(BattleOutcomeTest, TheLeadersGivenNameTakesTheFirstMark) {
@@ -390,48 +433,51 @@ TEST_F(BattleOutcomeTest, TheFinishingBlowGivesExperienceThenLevelUpsInPartyOrde
   Member(3).record.experienceToNext = 40;
   Member(1).record.totalExperience = 100;
   OpenNegotiation(2);
-  const scenes::LevelUpWindow* window = Out().levelUpWindow().get();
   EXPECT_EQ(Choose(2), 0);
-  ASSERT_EQ(Top(), Out().negotiationPicker().get());
-  EXPECT_EQ(Out().negotiationPicker()->ids, (std::vector<int32_t>{0, 1, 2, 3}));
+  const auto* finishers = TopAs<scenes::NegotiationPicker>();
+  ASSERT_NE(finishers, nullptr);
+  EXPECT_EQ(finishers->ids, (std::vector<int32_t>{0, 1, 2, 3}));
 
   const int32_t beforeBlow = Random().seed();
   const int32_t points = 6 + static_cast<int32_t>(NextRawFrom(beforeBlow) % 6);
   EXPECT_EQ(Choose(1), 0);
-  EXPECT_EQ(In().state(), BattleState::FinishingBlow);
-  EXPECT_EQ(In().currentActor(), &Member(1));
+  EXPECT_EQ(battle->state(), BattleState::FinishingBlow);
+  EXPECT_EQ(battle->actor(), &Member(1));
   EXPECT_EQ(Member(1).record.experienceToNext, 16 + points);
   EXPECT_EQ(Member(1).record.totalExperience, 100 + points);
-  ASSERT_NE(Out().experienceBox(), nullptr);
-  EXPECT_TRUE(ShowsText(*Out().experienceBox(), SJIS("佐藤 花子は") + std::to_string(points) +
-                                                    SJIS("ポイントの経験値を獲得！")));
-  EXPECT_EQ(Top(), Out().negotiationPicker().get()) << "the box waits for the blow";
+  EXPECT_EQ(Top(), finishers) << "the box waits for the blow";
 
   // The blow runs; the box comes up once the member is back.
   int frames = 0;
-  while (In().currentActor() && frames < 500) {
+  while (battle->actor() && frames < 500) {
     Step();
     ++frames;
   }
   EXPECT_GT(frames, 10);
-  EXPECT_EQ(Top(), Out().experienceBox().get());
-  EXPECT_LE(Out().negotiationMonster()->record.currentHp, 0);
+  const auto* box = TopAs<interface::MessageTextBox>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(ShowsText(
+      *box, SJIS("佐藤 花子は") + std::to_string(points) + SJIS("ポイントの経験値を獲得！")));
+  ASSERT_NE(Outcome().negotiationMonster(), nullptr);
+  EXPECT_LE(Outcome().negotiationMonster()->record.currentHp, 0);
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(Top(), Out().experienceBox().get()) << "until a press";
+  EXPECT_EQ(Top(), box) << "until a press";
   EXPECT_EQ(Decide(), 0);
-  EXPECT_TRUE(Out().resultWindows().empty());
+  EXPECT_TRUE(Outcome().resultWindows().empty());
 
   std::vector<int32_t> order;
   std::vector<int32_t> levels;
   EXPECT_EQ(Step(), 0);
-  while (In().state() == BattleState::LevelUp) {
-    ASSERT_EQ(Top(), Out().levelUpWindow().get());
-    EXPECT_EQ(Out().levelUpWindow().get(), window) << "the negotiation's window throughout";
+  const auto* window = TopAs<scenes::LevelUpWindow>();
+  ASSERT_NE(window, nullptr);
+  // Bounded: a member whose level-up kept its experience would be shown again and again.
+  for (int shown = 0; shown < 8 && battle->state() == BattleState::LevelUp; ++shown) {
+    ASSERT_EQ(Top(), window) << "one window throughout";
     order.push_back(window->record.id);
     levels.push_back(window->record.lastLevelsGained);
     for (int press = 1; press <= 6; ++press) {
       ASSERT_EQ(Decide(), 0);
-      ASSERT_EQ(Out().levelUpWindow()->record.id, order.back()) << press;
+      ASSERT_EQ(window->record.id, order.back()) << press;
     }
     ASSERT_EQ(Decide(), 0);
   }
@@ -443,7 +489,7 @@ TEST_F(BattleOutcomeTest, TheFinishingBlowGivesExperienceThenLevelUpsInPartyOrde
   EXPECT_EQ(Member(3).record.level, 3);
   EXPECT_EQ(Member(1).record.experienceToNext, (16 + points) % 17);
   EXPECT_EQ(Member(3).record.experienceToNext, 6);
-  EXPECT_EQ(In().state(), BattleState::End);
+  EXPECT_EQ(battle->state(), BattleState::End);
   EXPECT_EQ(Step(), scenes::kBattleOver);
 }
 
@@ -466,21 +512,23 @@ TEST_F(BattleOutcomeTest, AFactIsToldInTheDrumWindow) {
   Game().monsterKnowledge.clear();
   EXPECT_EQ(Choose(1), 0);
   EXPECT_EQ(DrawsSince(start), 5);
-  ASSERT_EQ(Top(), Out().drumWindow().get());
+  const auto* drum = TopAs<interface::DrumWindow>();
+  ASSERT_NE(drum, nullptr);
   ASSERT_EQ(Game().monsterKnowledge.size(), 1u);
   const auto [monster, bits] = *Game().monsterKnowledge.begin();
-  EXPECT_EQ(Out().drumWindow()->monster, monster);
+  EXPECT_EQ(drum->monster, monster);
   EXPECT_LT(monster, 25) << "one of dungeon 1's";
-  EXPECT_EQ(Out().drumWindow()->masks.size(), 1u) << "the present bits wait";
-  EXPECT_EQ(Out().drumWindow()->masks.front(), bits);
-  ASSERT_NE(Out().drumWindow()->child, nullptr);
+  ASSERT_EQ(drum->masks.size(), 1u) << "the present bits wait";
+  EXPECT_EQ(drum->masks.front(), bits);
+  ASSERT_NE(drum->child, nullptr);
   sounds.clear();
   EXPECT_EQ(Decide(), 0);
   EXPECT_EQ(sounds, (std::vector<std::string>{SJIS("ドラム停止音")}));
-  EXPECT_TRUE(Out().drumWindow()->masks.empty());
-  EXPECT_EQ(In().state(), BattleState::Negotiation);
+  EXPECT_EQ(Top(), drum);
+  EXPECT_TRUE(drum->masks.empty());
+  EXPECT_EQ(battle->state(), BattleState::Negotiation);
   EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(In().state(), BattleState::End);
+  EXPECT_EQ(battle->state(), BattleState::End);
   EXPECT_EQ(Step(), scenes::kBattleOver);
 }
 
@@ -499,9 +547,11 @@ TEST_F(BattleOutcomeTest, TheArmourAsksForANewFactAndNoFactGivesAnEmptyBox) {
   EXPECT_EQ(DrawsSince(start), 3) << "formation 36 needs no draw for the armour";
   EXPECT_EQ(Choose(1), 0);
   EXPECT_EQ(DrawsSince(start), 5);
-  ASSERT_EQ(Top(), Out().drumWindow().get());
-  const int32_t told = Out().drumWindow()->monster;
-  EXPECT_EQ(Game().monsterKnowledge.at(told), 0x3FF) << "the speed, the one fact not known";
+  const auto* drum = TopAs<interface::DrumWindow>();
+  ASSERT_NE(drum, nullptr);
+  ASSERT_EQ(Game().monsterKnowledge.count(drum->monster), 1u);
+  EXPECT_EQ(Game().monsterKnowledge.at(drum->monster), 0x3FF)
+      << "the speed, the one fact not known";
 
   // Everything known: the filtered reveal finds nobody, the plain one tells a known fact again.
   Game().monsterKnowledge = {{0, 0x3FF}, {1, 0x3FF}};
@@ -509,8 +559,10 @@ TEST_F(BattleOutcomeTest, TheArmourAsksForANewFactAndNoFactGivesAnEmptyBox) {
   OpenNegotiation(1);
   EXPECT_EQ(Choose(1), 0);
   EXPECT_EQ(DrawsSince(start), 5);
-  ASSERT_EQ(Top(), Out().drumWindow().get());
-  EXPECT_EQ(Out().drumWindow()->masks.front(), 0x3FF);
+  drum = TopAs<interface::DrumWindow>();
+  ASSERT_NE(drum, nullptr);
+  ASSERT_FALSE(drum->masks.empty());
+  EXPECT_EQ(drum->masks.front(), 0x3FF);
 
   // No candidate at all: no draw, no drum window.
   LooseText("monsterdata.txt", "900-901,900-901,900-901\r\n//\r\n");
@@ -518,11 +570,12 @@ TEST_F(BattleOutcomeTest, TheArmourAsksForANewFactAndNoFactGivesAnEmptyBox) {
   OpenNegotiation(1);
   EXPECT_EQ(Choose(1), 0);
   EXPECT_EQ(DrawsSince(start), 3);
-  EXPECT_EQ(Out().drumWindow(), nullptr);
-  ASSERT_EQ(Top(), Out().messageBox().get());
-  EXPECT_TRUE(Out().messageBox()->pages.empty());
+  EXPECT_FALSE(Stacked<interface::DrumWindow>());
+  const auto* box = TopAs<interface::MessageTextBox>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->pages.empty());
   EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(In().state(), BattleState::End);
+  EXPECT_EQ(battle->state(), BattleState::End);
 }
 
 // A stage boss of dungeons 1 to 7: beaten when the negotiation opens; spared, it becomes a boss
@@ -534,19 +587,20 @@ TEST_F(BattleOutcomeTest, ASparedStageBossBecomesAnAllyAndThePartyGoesBackToScho
   start = Random().seed();
   EXPECT_EQ(Step(), 0);
   EXPECT_EQ(DrawsSince(start), 1) << "only the negotiating monster's pick";
-  EXPECT_EQ(In().state(), BattleState::Negotiation);
+  EXPECT_EQ(battle->state(), BattleState::Negotiation);
   EXPECT_EQ(Game().beatenStageBosses, (std::set<int32_t>{kFirstStageBossKey}));
   EXPECT_EQ(Game().bossBits, 1);
-  ASSERT_EQ(Out().negotiationMonster(), In().allEnemies().front().get());
-  EXPECT_EQ(Out().negotiationMonster()->record.currentHp, 1);
+  ASSERT_EQ(battle->enemies().size(), 1u);
+  ASSERT_EQ(Outcome().negotiationMonster(), battle->enemies().front().get());
+  EXPECT_EQ(Outcome().negotiationMonster()->record.currentHp, 1);
 
   ASSERT_EQ(Game().bossAllies.count(kFirstStageBoss), 0u);
   EXPECT_EQ(Choose(-1), 0) << "up from the first row: the last";
   EXPECT_EQ(Game().bossAllies.count(kFirstStageBoss), 1u);
   EXPECT_EQ(Game().winCounter, 0);
-  EXPECT_EQ(In().state(), BattleState::End);
+  EXPECT_EQ(battle->state(), BattleState::End);
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(In().state(), BattleState::StageBossBeaten);
+  EXPECT_EQ(battle->state(), BattleState::StageBossBeaten);
   const auto fades = Running<interface::LinearFade>();
   ASSERT_EQ(fades.size(), 1u);
   EXPECT_FLOAT_EQ(fades[0]->speed, 0.05f);
@@ -580,11 +634,13 @@ TEST_F(BattleOutcomeTest, ABeatenBossGivesARareItemOrHints) {
   start = Random().seed();
   EXPECT_EQ(Decide(), 0);
   EXPECT_EQ(DrawsSince(start), 1);
-  EXPECT_GE(Out().rewardItemId(), 33);
-  EXPECT_LE(Out().rewardItemId(), 36);
-  ASSERT_EQ(Top(), Out().itemReceiverPicker().get());
+  EXPECT_GE(Outcome().rewardItemId(), 33);
+  EXPECT_LE(Outcome().rewardItemId(), 36);
+  const auto* picker = TopAs<scenes::ItemReceiverPicker>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->itemId, Outcome().rewardItemId());
   EXPECT_EQ(Choose(0), 0);
-  EXPECT_EQ(In().state(), BattleState::End);
+  EXPECT_EQ(battle->state(), BattleState::End);
 
   battle = std::make_unique<scenes::Battle>();
   WinBoss(kFirstStageBoss);
@@ -595,15 +651,16 @@ TEST_F(BattleOutcomeTest, ABeatenBossGivesARareItemOrHints) {
   Random().SetSeed(start);
   EXPECT_EQ(Choose(1), 0);
   EXPECT_EQ(DrawsSince(start), 3);
-  ASSERT_EQ(Top(), Out().messageBox().get());
-  EXPECT_EQ(Out().drumWindow(), nullptr);
-  EXPECT_TRUE(ShowsText(*Out().messageBox(), hints));
-  EXPECT_EQ(Out().messageBox()->pages.size(), 2u) << "three hints, a page each";
+  EXPECT_FALSE(Stacked<interface::DrumWindow>());
+  const auto* box = TopAs<interface::MessageTextBox>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(ShowsText(*box, hints));
+  EXPECT_EQ(box->pages.size(), 2u) << "three hints, a page each";
   EXPECT_EQ(Decide(), 0);
   EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(In().state(), BattleState::Negotiation);
+  EXPECT_EQ(battle->state(), BattleState::Negotiation);
   EXPECT_EQ(Step(kCancel), 0);
-  EXPECT_EQ(In().state(), BattleState::End);
+  EXPECT_EQ(battle->state(), BattleState::End);
 }
 
 // The final boss has no negotiation: the screen fades to white at 0.0125 a frame and the battle
@@ -613,8 +670,8 @@ TEST_F(BattleOutcomeTest, TheFinalBossEndsInAWhiteFade) {
   WinBoss(Floor().StageBossId());
   start = Random().seed();
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(In().state(), BattleState::FinalBossBeaten);
-  EXPECT_EQ(Out().negotiationMenu(), nullptr);
+  EXPECT_EQ(battle->state(), BattleState::FinalBossBeaten);
+  EXPECT_TRUE(Outcome().resultWindows().empty()) << "no negotiation";
   const auto fades = Running<interface::LinearFade>();
   ASSERT_EQ(fades.size(), 1u);
   EXPECT_FLOAT_EQ(fades[0]->speed, 0.0125f);
@@ -632,7 +689,7 @@ TEST_F(BattleOutcomeTest, TheFinalBossEndsInAWhiteFade) {
 TEST_F(BattleOutcomeTest, AStarBattleGivesExperienceLevelUpsAndThenTheStarMode) {
   WinFormation(3);
   ASSERT_EQ(Step(), 0);
-  ASSERT_EQ(In().kind(), BattleKind::Star);
+  ASSERT_EQ(battle->kind(), BattleKind::Star);
   RunIntro();
   MarkWon();
   Member(2).record.hp = 0;
@@ -641,31 +698,35 @@ TEST_F(BattleOutcomeTest, AStarBattleGivesExperienceLevelUpsAndThenTheStarMode) 
   const int32_t points = 20 + static_cast<int32_t>(NextRawFrom(start) % 16);
   EXPECT_EQ(Step(), 0);
   EXPECT_EQ(DrawsSince(start), 1);
-  EXPECT_EQ(In().state(), BattleState::StarExperience);
-  ASSERT_EQ(Top(), Out().experienceBox().get());
-  EXPECT_TRUE(ShowsText(*Out().experienceBox(), SJIS("パーティは") + std::to_string(points) +
-                                                    SJIS("ポイントの経験値を獲得！")));
+  EXPECT_EQ(battle->state(), BattleState::StarExperience);
+  const auto* box = TopAs<interface::MessageTextBox>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(ShowsText(
+      *box, SJIS("パーティは") + std::to_string(points) + SJIS("ポイントの経験値を獲得！")));
   for (size_t i : {0u, 1u, 3u}) EXPECT_EQ(Member(i).record.experienceToNext, points) << i;
   EXPECT_EQ(Member(2).record.experienceToNext, 0) << "a fallen member gains nothing";
 
   // A decide that is no new press of a key (the window's pressed state alone) does not close it.
   EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(In().state(), BattleState::StarExperience);
+  EXPECT_EQ(battle->state(), BattleState::StarExperience);
   EXPECT_EQ(Tap(), 0);
   std::vector<int32_t> order;
-  while (In().state() == BattleState::LevelUp) {
-    order.push_back(Out().levelUpWindow()->record.id);
+  // Bounded: a member whose level-up kept its experience would be shown again and again.
+  for (int shown = 0; shown < 8 && battle->state() == BattleState::LevelUp; ++shown) {
+    const auto* window = TopAs<scenes::LevelUpWindow>();
+    ASSERT_NE(window, nullptr);
+    order.push_back(window->record.id);
     for (int press = 0; press < 7; ++press) ASSERT_EQ(Decide(), 0);
   }
   EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 4}));
-  EXPECT_EQ(In().state(), BattleState::End);
+  EXPECT_EQ(battle->state(), BattleState::End);
 
   sounds.clear();
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(In().state(), BattleState::StarModeBanner);
+  EXPECT_EQ(battle->state(), BattleState::StarModeBanner);
   EXPECT_EQ(Game().starRecord, (data::StarRecord{0, 10, 2}));
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(In().state(), BattleState::BannerWait);
+  EXPECT_EQ(battle->state(), BattleState::BannerWait);
   EXPECT_EQ(sounds, (std::vector<std::string>{SJIS("スターチャンス突入")}));
   const auto banners = Running<interface::ScaledTimedSpriteEffect>();
   ASSERT_EQ(banners.size(), 1u);
@@ -707,11 +768,11 @@ TEST_F(BattleOutcomeTest, TheStarBattlesEndSetsTheStarMode) {
     SCOPED_TRACE(c.what);
     battle = std::make_unique<scenes::Battle>();
     interface::EffectManager::Instance()->Clear();
-    In().kind() = BattleKind::Star;
-    In().formation() = c.formation;
-    In().star() = c.star;
-    In().luckyStar() = c.lucky;
-    In().state() = BattleState::End;
+    In().SetKind(BattleKind::Star);
+    In().SetFormation(c.formation);
+    In().SetStar(c.star);
+    In().SetLuckyStar(c.lucky);
+    Out().SetState(BattleState::End);
     Game().starRecord = c.before;
     sounds.clear();
     const int result = Step();
@@ -730,25 +791,27 @@ TEST_F(BattleOutcomeTest, TheStarBattlesEndSetsTheStarMode) {
   }
   // A normal battle's end leaves the star mode alone.
   battle = std::make_unique<scenes::Battle>();
-  In().kind() = BattleKind::Normal;
-  In().formation() = 50;
-  In().state() = BattleState::End;
+  In().SetKind(BattleKind::Normal);
+  In().SetFormation(50);
+  Out().SetState(BattleState::End);
   Game().starRecord = kChance;
   EXPECT_EQ(Step(), scenes::kBattleOver);
   EXPECT_EQ(Game().starRecord, kChance);
 }
 
+// On an outcome of its own, with windows of the test's own in their slots.
 TEST_F(BattleOutcomeTest, AReplacedResultWindowLeavesTheResultStack) {
-  Out().levelUpWindow() = std::make_unique<scenes::LevelUpWindow>();
-  scenes::LevelUpWindow* old = Out().levelUpWindow().get();
-  Out().messageBox() = std::make_unique<interface::MessageTextBox>();
-  Out().resultWindows() = {old, Out().messageBox().get(), old};
-  In().outcome().ReplaceResultWindow(Out().levelUpWindow(),
-                                     std::make_unique<scenes::LevelUpWindow>());
-  EXPECT_EQ(Out().resultWindows(), (std::deque<interface::Window*>{Out().messageBox().get()}));
-  EXPECT_NE(Out().levelUpWindow().get(), nullptr);
-  Out().resultWindows().push_back(Out().levelUpWindow().get());
-  battle->Draw();  // the top one, alive
+  auto levelUp = std::make_unique<scenes::LevelUpWindow>();
+  scenes::LevelUpWindow* old = levelUp.get();
+  auto box = std::make_unique<interface::MessageTextBox>();
+  NoFight fight;
+  scenes::BattleOutcome outcome(fight);
+  test::BattleOutcomePeer(outcome).SetResultWindows({old, box.get(), old});
+  outcome.ReplaceResultWindow(levelUp, std::make_unique<scenes::LevelUpWindow>());
+  EXPECT_EQ(outcome.resultWindows(), (std::deque<interface::Window*>{box.get()}));
+  ASSERT_NE(levelUp.get(), nullptr);
+  test::BattleOutcomePeer(outcome).SetResultWindows({box.get(), levelUp.get()});
+  outcome.Draw();  // the top one, alive
 }
 
 // A window on top of the result stack that answers what it is told.
@@ -763,42 +826,43 @@ class CodeWindow : public interface::Window {
 // What each result does that the windows may give, for parties of one to four.
 TEST_F(BattleOutcomeTest, TheResultCodesOfTheWindows) {
   OpenNegotiation(0);
+  interface::Window* menu = Top();
   CodeWindow window;
-  Out().rewardItemId() = 9;  // a sword
+  Out().SetRewardItem(9);  // a sword
   for (int code : {0, 6, 7, 12, 15, 19, 24, 30, -2, 100}) {
     SCOPED_TRACE(code);
-    Out().resultWindows() = {Out().negotiationMenu().get(), &window};
-    In().state() = BattleState::Negotiation;
+    Out().SetResultWindows({menu, &window});
+    Out().SetState(BattleState::Negotiation);
     window.code = code;
     EXPECT_EQ(Step(), 0);
-    EXPECT_EQ(In().state(), BattleState::Negotiation);
-    EXPECT_EQ(Out().resultWindows().size(), 2u);
+    EXPECT_EQ(battle->state(), BattleState::Negotiation);
+    EXPECT_EQ(Outcome().resultWindows().size(), 2u);
   }
   for (size_t members : {4u, 3u, 2u, 1u}) {
     KeepMembers(members);
     for (int code = 1; code <= 5; ++code) {
       SCOPED_TRACE(testing::Message() << members << " members, code " << code);
       for (const auto& m : TheClub().party()) m->record.swordItem = 1;
-      Out().resultWindows() = {&window};
-      In().state() = BattleState::Negotiation;
+      Out().SetResultWindows({&window});
+      Out().SetState(BattleState::Negotiation);
       window.code = code;
       EXPECT_EQ(Step(), 0);
-      EXPECT_EQ(In().state(), BattleState::End);
+      EXPECT_EQ(battle->state(), BattleState::End);
       for (size_t i = 0; i < members; ++i) {
         EXPECT_EQ(Member(i).record.swordItem, i + 1 == static_cast<size_t>(code) ? 9 : 1) << i;
       }
     }
   }
   window.code = -1;
-  Out().resultWindows() = {&window};
-  In().state() = BattleState::Negotiation;
+  Out().SetResultWindows({&window});
+  Out().SetState(BattleState::Negotiation);
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(In().state(), BattleState::End);
+  EXPECT_EQ(battle->state(), BattleState::End);
   // An empty stack ends the negotiation too.
-  Out().resultWindows().clear();
-  In().state() = BattleState::Negotiation;
+  Out().SetResultWindows({});
+  Out().SetState(BattleState::Negotiation);
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(In().state(), BattleState::End);
+  EXPECT_EQ(battle->state(), BattleState::End);
 }
 
 // A won battle with nobody to negotiate and no level pending simply ends; one with a level
@@ -808,11 +872,12 @@ TEST_F(BattleOutcomeTest, WithoutNegotiationTheLevelUpsStillFollow) {
   Member(3).record.experienceToNext = 20;
   SeedWhere([] { return Next600() != 7 && Below(9) != 4; });
   EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(In().state(), BattleState::LevelUp);
-  ASSERT_EQ(Top(), Out().levelUpWindow().get());
-  EXPECT_EQ(Out().levelUpWindow()->record.id, 4);
+  EXPECT_EQ(battle->state(), BattleState::LevelUp);
+  const auto* window = TopAs<scenes::LevelUpWindow>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->record.id, 4);
   for (int press = 0; press < 7; ++press) EXPECT_EQ(Decide(), 0);
-  EXPECT_EQ(In().state(), BattleState::End);
+  EXPECT_EQ(battle->state(), BattleState::End);
   EXPECT_EQ(Step(), scenes::kBattleOver);
 }
 
@@ -829,12 +894,12 @@ TEST_F(BattleOutcomeTest, ExperienceAtTheEdgeWrapsAndTheLevelUpsStillEnd) {
   EXPECT_LT(Member(1).record.experienceToNext, 0) << "wrapped";
   EXPECT_LT(Member(1).record.totalExperience, 0) << "wrapped";
   int frames = 0;
-  while (In().state() == BattleState::FinishingBlow && frames++ < 500) Step(kDecide);
+  while (battle->state() == BattleState::FinishingBlow && frames++ < 500) Step(kDecide);
   std::vector<int32_t> order;
-  while (In().state() == BattleState::LevelUp && frames++ < 1000) {
-    if (order.empty() || order.back() != Out().levelUpWindow()->record.id) {
-      order.push_back(Out().levelUpWindow()->record.id);
-    }
+  while (battle->state() == BattleState::LevelUp && frames++ < 1000) {
+    const auto* window = TopAs<scenes::LevelUpWindow>();
+    ASSERT_NE(window, nullptr);
+    if (order.empty() || order.back() != window->record.id) order.push_back(window->record.id);
     Decide();
   }
   EXPECT_EQ(order, (std::vector<int32_t>{1}));

@@ -245,6 +245,7 @@ TEST_F(LevelUpWindowTest, SixPressesUncoverTheGainsAndTheSeventhReportsDone) {
     Press(kDecide);
     EXPECT_EQ(window.Update(), press == 7 ? 1 : 0) << press;
     EXPECT_EQ(window.revealed, press);
+    ASSERT_FALSE(sounds.empty()) << press;
     EXPECT_EQ(sounds.back(), press == 7 ? SJIS("決定ボタンを押した時") : SJIS("ドラム停止音"));
     Press(kNone);
     EXPECT_EQ(window.Update(), press == 7 ? 1 : 0) << press;

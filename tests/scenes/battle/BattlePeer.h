@@ -2,93 +2,65 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
+#include <utility>
 
 #include "scenes/battle/Battle.h"
 
 namespace test {
 
-// The outcome's windows and spoils, for tests that set up a result or look at one.
+// Set-ups of an outcome that no public path reaches: a state begun without its won path, a
+// reward or a negotiating monster of the test's choosing, a result stack the test lays out.
+// Tests look at the outcome through its public queries.
 class BattleOutcomePeer {
  public:
   explicit BattleOutcomePeer(scenes::BattleOutcome& outcome) : outcome_(outcome) {}
 
-  [[nodiscard]] int32_t& rewardItemId() const { return outcome_.rewardItemId_; }
-  [[nodiscard]] scenes::Enemy*& negotiationMonster() const { return outcome_.negotiationMonster_; }
-  [[nodiscard]] std::unique_ptr<interface::NegotiationMenu>& negotiationMenu() const {
-    return outcome_.negotiationMenu_;
+  // A state of the outcome, as if the won path had led there.
+  void SetState(scenes::BattleState state) const { outcome_.phase_ = state; }
+  void SetRewardItem(int32_t itemId) const { outcome_.rewardItemId_ = itemId; }
+  void SetNegotiationMonster(scenes::Enemy* monster) const {
+    outcome_.negotiationMonster_ = monster;
   }
-  [[nodiscard]] std::unique_ptr<scenes::NegotiationPicker>& negotiationPicker() const {
-    return outcome_.negotiationPicker_;
-  }
-  [[nodiscard]] std::unique_ptr<scenes::ItemReceiverPicker>& itemReceiverPicker() const {
-    return outcome_.itemReceiverPicker_;
-  }
-  [[nodiscard]] std::unique_ptr<interface::MessageTextBox>& messageBox() const {
-    return outcome_.messageBox_;
-  }
-  [[nodiscard]] std::unique_ptr<interface::MessageTextBox>& experienceBox() const {
-    return outcome_.experienceBox_;
-  }
-  [[nodiscard]] std::unique_ptr<scenes::LevelUpWindow>& levelUpWindow() const {
-    return outcome_.levelUpWindow_;
-  }
-  [[nodiscard]] std::unique_ptr<interface::DrumWindow>& drumWindow() const {
-    return outcome_.drumWindow_;
-  }
-  [[nodiscard]] std::deque<interface::Window*>& resultWindows() const {
-    return outcome_.resultWindows_;
-  }
-  // The top of the result stack, or null.
-  [[nodiscard]] interface::Window* Top() const {
-    return outcome_.resultWindows_.empty() ? nullptr : outcome_.resultWindows_.back();
+  // The top at the back.
+  void SetResultWindows(std::deque<interface::Window*> windows) const {
+    outcome_.resultWindows_ = std::move(windows);
   }
 
  private:
   scenes::BattleOutcome& outcome_;
 };
 
-// The battle's insides, for tests that set up a state of the fight or look at one.
+// Set-ups of a fight that no public path reaches: flags and numbers of another set-up than the
+// one that ran, a turn cut short, a field cleared without a blow. Tests look at the battle
+// through its public queries.
 class BattlePeer {
  public:
   explicit BattlePeer(scenes::Battle& battle) : battle_(battle) {}
 
-  [[nodiscard]] scenes::BattleState& state() const { return battle_.state_; }
-  [[nodiscard]] scenes::BattleKind& kind() const { return battle_.kind_; }
-  [[nodiscard]] int32_t& formation() const { return battle_.formation_; }
-  [[nodiscard]] scenes::StarSize& star() const { return battle_.star_; }
-  [[nodiscard]] bool& luckyStar() const { return battle_.luckyStar_; }
-  [[nodiscard]] bool& monstersLeave() const { return battle_.monstersLeave_; }
-  [[nodiscard]] bool& ambush() const { return battle_.ambush_; }
-  [[nodiscard]] bool& decided() const { return battle_.decided_; }
-  [[nodiscard]] bool& autoBattle() const { return battle_.autoBattle_; }
-  [[nodiscard]] int32_t& frameCounter() const { return battle_.frameCounter_; }
-  [[nodiscard]] float& gameOverAlpha() const { return battle_.gameOverAlpha_; }
-  [[nodiscard]] std::deque<std::unique_ptr<interface::FadeInEffect>>& backdrops() const {
-    return battle_.backdrops_;
+  void SetKind(scenes::BattleKind kind) const { battle_.kind_ = kind; }
+  void SetFormation(int32_t formation) const { battle_.formation_ = formation; }
+  void SetStar(scenes::StarSize star) const { battle_.star_ = star; }
+  void SetLuckyStar(bool lucky) const { battle_.luckyStar_ = lucky; }
+  void SetMonstersLeave(bool leave) const { battle_.monstersLeave_ = leave; }
+  void SetAmbush(bool ambush) const { battle_.ambush_ = ambush; }
+  void QueueIntroItem(scenes::BattleIntroItem item) const { battle_.introQueue_.push_back(item); }
+  // The turn is over at once: no ambush, nobody on the move, the after-action check next.
+  void EndTheTurn() const {
+    battle_.ambush_ = false;
+    battle_.currentActor_ = nullptr;
+    battle_.state_ = scenes::BattleState::Turns;
   }
-  [[nodiscard]] std::unique_ptr<interface::CharacterScriptPlayer>& storyScript() const {
-    return battle_.storyScript_;
+  // As EndTheTurn, and the monsters gone from the fight without a blow: the fight is won at the
+  // next update, with nothing vanishing.
+  void ClearTheField() const {
+    EndTheTurn();
+    battle_.activeEnemies_.clear();
   }
-  [[nodiscard]] std::deque<scenes::PartyMember*>& ambushQueue() const {
-    return battle_.ambushQueue_;
+  // The party beaten and the verdict on the black screen, waiting for a key.
+  void ShowVerdict() const {
+    battle_.state_ = scenes::BattleState::GameOver;
+    battle_.gameOverAlpha_ = 1.0f;
   }
-  [[nodiscard]] std::deque<scenes::BattleIntroItem>& introQueue() const {
-    return battle_.introQueue_;
-  }
-  [[nodiscard]] std::deque<scenes::Enemy*>& activeEnemies() const { return battle_.activeEnemies_; }
-  [[nodiscard]] std::deque<scenes::Enemy*>& spawningEnemies() const {
-    return battle_.spawningEnemies_;
-  }
-  [[nodiscard]] scenes::EnemyList& allEnemies() const { return battle_.allEnemies_; }
-  [[nodiscard]] scenes::BattleActor*& currentActor() const { return battle_.currentActor_; }
-  [[nodiscard]] std::deque<scenes::BattleActor*>& extraTurnQueue() const {
-    return battle_.extraTurnQueue_;
-  }
-  [[nodiscard]] std::unique_ptr<scenes::PartyStatusPanel>& statusPanel() const {
-    return battle_.statusPanel_;
-  }
-  [[nodiscard]] scenes::BattleOutcome& outcome() const { return battle_.outcome_; }
   [[nodiscard]] BattleOutcomePeer Outcome() const { return BattleOutcomePeer(battle_.outcome_); }
 
  private:

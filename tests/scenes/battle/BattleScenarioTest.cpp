@@ -23,7 +23,6 @@
 #include "platform/Keyboard.h"
 #include "scenes/GameSetup.h"
 #include "scenes/battle/Battle.h"
-#include "scenes/battle/BattlePeer.h"
 #include "scenes/club/Club.h"
 #include "scenes/floor/DungeonFloor.h"
 #include "scenes/school/SchoolFixture.h"
@@ -103,7 +102,10 @@ class BattleScenarioTest : public testing::Test, public test::SdlInputDriver {
     return done();
   }
   Battle& TheBattle() { return *stage_->battle; }
-  test::BattlePeer Inside() const { return test::BattlePeer(*stage_->battle); }
+  // A member waits for the decide; false once the battle has ended.
+  bool Awaiting() const {
+    return stage_->battle && stage_->battle->state() == BattleState::AwaitingInput;
+  }
 
   // Queues what draw queues and reads the frame back, without presenting it.
   std::vector<uint32_t> Snapshot(const std::function<void()>& draw) {
@@ -151,12 +153,13 @@ int Reddish(const std::vector<uint32_t>& pixels, int left, int top, int right, i
 
 TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
   // The intro: three monsters enter, the banner plays, the first member waits for the decide.
-  ASSERT_TRUE(RunUntil([this] { return TheBattle().state() == BattleState::AwaitingInput; }));
+  ASSERT_TRUE(RunUntil([this] { return Awaiting(); }));
   ASSERT_EQ(TheBattle().activeEnemies().size(), 3u);
 
   // Decide for every member whose turn comes until someone is hurt.
   scenes::BattleActor* hurt = nullptr;
   auto findHurt = [this, &hurt] {
+    if (!stage_->battle) return false;
     for (scenes::Enemy* enemy : TheBattle().activeEnemies()) {
       if (enemy->record.currentHp < enemy->record.hp) hurt = enemy;
     }
@@ -166,8 +169,8 @@ TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
     return hurt != nullptr;
   };
   for (int turn = 0; turn < 40 && !findHurt(); ++turn) {
-    ASSERT_TRUE(
-        RunUntil([&] { return findHurt() || TheBattle().state() == BattleState::AwaitingInput; }));
+    ASSERT_TRUE(RunUntil([&] { return findHurt() || Awaiting() || !stage_->battle; }));
+    ASSERT_NE(stage_->battle, nullptr) << "the battle ended before anyone was hurt";
     if (hurt) break;
     Tap(SDL_SCANCODE_Z);
   }
@@ -177,7 +180,9 @@ TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
   for (int i = 0; i < 14; ++i) RunFrame();
 
   const std::vector<uint32_t> shown = Snapshot([this] { stage_->Draw(); });
-  const std::vector<uint32_t> bare = Snapshot([this] { Inside().backdrops().front()->Draw(); });
+  ASSERT_NE(stage_->battle, nullptr);
+  ASSERT_FALSE(TheBattle().backdrops().empty());
+  const std::vector<uint32_t> bare = Snapshot([this] { TheBattle().backdrops().front()->Draw(); });
   ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
   ASSERT_TRUE(platform::WritePng(shots_ / "battle-frame.png", shown.data(), kWidth, kHeight));
   std::cout << "battle frame: " << shots_ / "battle-frame.png"
@@ -199,7 +204,8 @@ TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
               300)
         << "a monster at " << p.x << "," << p.y;
   }
-  const scenes::PartyStatusPanel& panel = *Inside().statusPanel();
+  ASSERT_NE(TheBattle().statusPanel(), nullptr);
+  const scenes::PartyStatusPanel& panel = *TheBattle().statusPanel();
   const engine::Vec2 corner = panel.TopLeft();
   const int panelWidth = panel.rect.right - panel.rect.left;
   const int panelHeight = panel.rect.bottom - panel.rect.top;

@@ -32,12 +32,12 @@ class BattleSetupTest : public test::BattleTest {
  protected:
   std::vector<Style> Styles() const {
     std::vector<Style> styles;
-    for (scenes::Enemy* enemy : In().spawningEnemies()) styles.push_back(enemy->entranceStyle);
+    for (scenes::Enemy* enemy : battle->spawningEnemies()) styles.push_back(enemy->entranceStyle);
     return styles;
   }
   std::vector<int32_t> Delays() const {
     std::vector<int32_t> delays;
-    for (scenes::Enemy* enemy : In().spawningEnemies()) delays.push_back(enemy->entranceDelay);
+    for (scenes::Enemy* enemy : battle->spawningEnemies()) delays.push_back(enemy->entranceDelay);
     return delays;
   }
 };
@@ -46,29 +46,30 @@ class BattleSetupTest : public test::BattleTest {
 // then monsters 3, 3 and 4 of the floor's 1 to 4; six draws in all.
 TEST_F(BattleSetupTest, AFormationBattleOfThreeStylesOnAFixedSeed) {
   battle->StartNormalBattle(50);
-  EXPECT_EQ(In().kind(), BattleKind::Normal);
-  EXPECT_EQ(In().formation(), 50);
-  EXPECT_EQ(In().state(), BattleState::Intro);
-  EXPECT_FALSE(In().ambush());
-  EXPECT_FALSE(In().monstersLeave());
+  EXPECT_EQ(battle->kind(), BattleKind::Normal);
+  EXPECT_EQ(battle->formation(), 50);
+  EXPECT_EQ(battle->state(), BattleState::Intro);
+  EXPECT_FALSE(battle->ambush());
+  EXPECT_FALSE(battle->monstersLeave());
   EXPECT_EQ(Random().seed(), SeedAfter(kBattleSeed, 6));
   EXPECT_EQ(SpawningNumbers(), (std::vector<int32_t>{3, 3, 4}));
   EXPECT_EQ(Styles(),
             (std::vector<Style>{Style::WithThunder, Style::FromGround, Style::WithThunder}));
   EXPECT_EQ(Delays(), (std::vector<int32_t>{0, 21, 42}));
-  ASSERT_EQ(In().allEnemies().size(), 3u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(In().allEnemies()[i].get(), In().spawningEnemies()[i]);
-  EXPECT_TRUE(In().activeEnemies().empty());
+  ASSERT_EQ(battle->enemies().size(), 3u);
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(battle->enemies()[i].get(), battle->spawningEnemies()[i]);
+  EXPECT_TRUE(battle->activeEnemies().empty());
   EXPECT_EQ(Intro(), (std::vector<Item>{Item::FightBanner}));
   EXPECT_EQ(MusicKey(), "戦闘");
-  EXPECT_EQ(Backdrops(), (std::vector<std::string>{"1.png"}));
-  EXPECT_EQ(In().backdrops().front()->pack, "bg.qvt");
-  EXPECT_EQ(In().backdrops().front()->position.x, 320.0f);
-  EXPECT_EQ(In().backdrops().front()->position.y, 240.0f);
-  EXPECT_TRUE(In().decided());
-  EXPECT_FALSE(In().autoBattle());
-  ASSERT_NE(In().statusPanel(), nullptr);
-  EXPECT_NE(In().statusPanel()->content, nullptr) << "opened";
+  ASSERT_EQ(Backdrops(), (std::vector<std::string>{"1.png"}));
+  EXPECT_EQ(battle->backdrops().front()->pack, "bg.qvt");
+  EXPECT_EQ(battle->backdrops().front()->position.x, 320.0f);
+  EXPECT_EQ(battle->backdrops().front()->position.y, 240.0f);
+  EXPECT_TRUE(battle->decided());
+  EXPECT_FALSE(battle->autoBattle());
+  ASSERT_NE(battle->statusPanel(), nullptr);
+  EXPECT_NE(battle->statusPanel()->content, nullptr) << "opened";
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     const scenes::PartyMember& m = Member(i);
@@ -83,14 +84,14 @@ TEST_F(BattleSetupTest, AFormationBattleOfThreeStylesOnAFixedSeed) {
   // Each monster arrives at its place, the bottom of its picture on the ground line; they join
   // the fight in the order they arrive, the two with thunder first.
   RunIntro();
-  EXPECT_EQ(In().state(), BattleState::Turns);
-  ASSERT_EQ(In().activeEnemies().size(), 3u);
-  EXPECT_EQ(In().activeEnemies()[0], In().allEnemies()[0].get());
-  EXPECT_EQ(In().activeEnemies()[1], In().allEnemies()[2].get());
-  EXPECT_EQ(In().activeEnemies()[2], In().allEnemies()[1].get());
+  EXPECT_EQ(battle->state(), BattleState::Turns);
+  ASSERT_EQ(battle->activeEnemies().size(), 3u);
+  EXPECT_EQ(battle->activeEnemies()[0], battle->enemies()[0].get());
+  EXPECT_EQ(battle->activeEnemies()[1], battle->enemies()[2].get());
+  EXPECT_EQ(battle->activeEnemies()[2], battle->enemies()[1].get());
   for (size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const scenes::Enemy& enemy = *In().allEnemies()[i];
+    const scenes::Enemy& enemy = *battle->enemies()[i];
     EXPECT_EQ(enemy.position.x, 80.0f + 160.0f * static_cast<float>(i));
     EXPECT_FLOAT_EQ(enemy.position.y + static_cast<float>(enemy.imageBox().Height()) / 2.0f,
                     300.0f);
@@ -165,13 +166,13 @@ TEST_F(BattleSetupTest, NormalFormationsDrawTheirAmbushStylesAndFlash) {
     battle = std::make_unique<scenes::Battle>();
     const int32_t seed = SeedWhere(c.draws);
     battle->StartNormalBattle(c.formation);
-    EXPECT_EQ(In().formation(), c.formation);
-    EXPECT_EQ(In().ambush(), c.ambush);
+    EXPECT_EQ(battle->formation(), c.formation);
+    EXPECT_EQ(battle->ambush(), c.ambush);
     EXPECT_EQ(Styles(), c.styles);
     EXPECT_EQ(Intro(), c.intro);
     EXPECT_EQ(MusicKey(), c.music);
     EXPECT_EQ(Delays(), (std::vector<int32_t>{0, 21, 42}));
-    EXPECT_FALSE(In().monstersLeave());
+    EXPECT_FALSE(battle->monstersLeave());
     EXPECT_EQ(Random().seed(), SeedAfter(seed, c.drawCount));
   }
 }
@@ -208,13 +209,13 @@ TEST_F(BattleSetupTest, StarModeFormationsEnterTogetherWithoutAnAmbush) {
     battle = std::make_unique<scenes::Battle>();
     const int32_t seed = SeedWhere(c.draws);
     battle->StartStarModeBattle(c.formation);
-    EXPECT_EQ(In().kind(), BattleKind::Normal);
-    EXPECT_FALSE(In().ambush());
+    EXPECT_EQ(battle->kind(), BattleKind::Normal);
+    EXPECT_FALSE(battle->ambush());
     EXPECT_EQ(Styles(), c.styles);
     EXPECT_EQ(Intro(), c.intro);
     EXPECT_EQ(MusicKey(), c.music);
     EXPECT_EQ(Delays(), (std::vector<int32_t>{0, 0, 0}));
-    EXPECT_EQ(In().monstersLeave(), c.intro.front() == Item::Wait);
+    EXPECT_EQ(battle->monstersLeave(), c.intro.front() == Item::Wait);
     EXPECT_EQ(Random().seed(), SeedAfter(seed, c.drawCount));
   }
 }
@@ -273,7 +274,7 @@ TEST_F(BattleSetupTest, TheFifthStageOfTheFirstDungeonTurnsFormationThreeIntoSev
     } else {
       battle->StartNormalBattle(c.formation);
     }
-    EXPECT_EQ(In().formation(), c.becomes);
+    EXPECT_EQ(battle->formation(), c.becomes);
     EXPECT_EQ(Random().seed(), SeedAfter(seed, c.drawCount));
   }
 }
@@ -300,48 +301,48 @@ TEST_F(BattleSetupTest, StarBattlesSpawnThePlainTheSmallOrTheBigStar) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     battle = std::make_unique<scenes::Battle>();
-    In().formation() = c.formation;
-    In().luckyStar() = c.lucky;
-    In().ambush() = true;
-    In().introQueue().push_back(Item::FightBanner);
+    In().SetFormation(c.formation);
+    In().SetLuckyStar(c.lucky);
+    In().SetAmbush(true);
+    In().QueueIntroItem(Item::FightBanner);
     const int32_t seed = SeedWhere(c.draws);
     battle->StartStarBattle();
     EXPECT_EQ(Random().seed(), SeedAfter(seed, c.drawCount));
-    EXPECT_EQ(In().kind(), BattleKind::Star);
-    EXPECT_EQ(In().state(), BattleState::Intro);
-    EXPECT_EQ(In().formation(), c.formationAfter);
-    EXPECT_EQ(In().star(), c.star);
-    EXPECT_FALSE(In().ambush());
+    EXPECT_EQ(battle->kind(), BattleKind::Star);
+    EXPECT_EQ(battle->state(), BattleState::Intro);
+    EXPECT_EQ(battle->formation(), c.formationAfter);
+    EXPECT_EQ(battle->star(), c.star);
+    EXPECT_FALSE(battle->ambush());
     EXPECT_TRUE(Intro().empty());
-    ASSERT_EQ(In().spawningEnemies().size(), 1u);
-    const scenes::Enemy& star = *In().spawningEnemies().front();
+    ASSERT_EQ(battle->spawningEnemies().size(), 1u);
+    const scenes::Enemy& star = *battle->spawningEnemies().front();
     EXPECT_EQ(star.enemyKind, scenes::EnemyKind::Star);
     EXPECT_EQ(star.spawnId, c.spawnId);
     EXPECT_EQ(star.record.number, 265);
     EXPECT_EQ(star.entranceStyle, Style::Descending);
     EXPECT_EQ(star.entranceDelay, 0);
-    EXPECT_EQ(In().allEnemies().size(), 1u);
+    EXPECT_EQ(battle->enemies().size(), 1u);
     EXPECT_EQ(MusicKey(), "戦闘・スター");
     EXPECT_EQ(Backdrops(), (std::vector<std::string>{"star.png"}));
   }
   // The star lands where the lone monsters stand.
   RunIntro();
-  ASSERT_EQ(In().activeEnemies().size(), 1u);
-  EXPECT_EQ(In().activeEnemies().front()->position.x, 240.0f);
+  ASSERT_EQ(battle->activeEnemies().size(), 1u);
+  EXPECT_EQ(battle->activeEnemies().front()->position.x, 240.0f);
 }
 
 // A star battle after a won formation battle keeps its party, effects and backdrop.
 TEST_F(BattleSetupTest, TheStarBattleFollowsOnTheSameBattle) {
   battle->StartNormalBattle(3);
   RunIntro();
-  for (scenes::Enemy* enemy : In().activeEnemies()) enemy->record.currentHp = 0;
-  In().activeEnemies().clear();
+  for (scenes::Enemy* enemy : battle->activeEnemies()) enemy->record.currentHp = 0;
+  In().ClearTheField();
   Member(0).position = {500.0f, 100.0f};
   battle->StartStarBattle();
   EXPECT_EQ(Backdrops(), (std::vector<std::string>{"1.png", "star.png"}));
   EXPECT_EQ(Member(0).position.x, 500.0f) << "not lined up again";
-  EXPECT_EQ(In().formation(), 3);
-  ASSERT_EQ(In().allEnemies().size(), 1u);
+  EXPECT_EQ(battle->formation(), 3);
+  ASSERT_EQ(battle->enemies().size(), 1u);
 }
 
 // An effect that tells when it is deleted and never ends by itself.
@@ -391,26 +392,27 @@ TEST_F(BattleSetupTest, TheLineUpEmptiesTheEffectsAndTheStarBattleKeepsThem) {
 TEST_F(BattleSetupTest, ABossBattleSpawnsOneBossWithItsBannerMusicAndBackdrop) {
   battle->StartBossBattle(343);
   EXPECT_EQ(Random().seed(), kBattleSeed) << "no draw";
-  EXPECT_EQ(In().kind(), BattleKind::Boss);
-  EXPECT_EQ(In().formation(), 0);
-  ASSERT_EQ(In().spawningEnemies().size(), 1u);
-  const scenes::Enemy& boss = *In().spawningEnemies().front();
+  EXPECT_EQ(battle->kind(), BattleKind::Boss);
+  EXPECT_EQ(battle->formation(), 0);
+  ASSERT_EQ(battle->spawningEnemies().size(), 1u);
+  const scenes::Enemy& boss = *battle->spawningEnemies().front();
   EXPECT_EQ(boss.enemyKind, scenes::EnemyKind::Boss);
   EXPECT_EQ(boss.record.number, 344);
   EXPECT_EQ(boss.record.name, SJIS("フォロンメルゥ"));
   EXPECT_EQ(boss.entranceStyle, Style::Descending);
   EXPECT_EQ(boss.position.x, 240.0f);
-  EXPECT_EQ(In().allEnemies().size(), 1u);
+  EXPECT_EQ(battle->enemies().size(), 1u);
   EXPECT_EQ(Intro(), (std::vector<Item>{Item::FightBanner}));
   EXPECT_EQ(MusicKey(), "戦闘・ボス");
   EXPECT_EQ(Backdrops(), (std::vector<std::string>{"boss.png"}));
-  EXPECT_TRUE(In().decided());
+  EXPECT_TRUE(battle->decided());
 
   RunIntro();
-  ASSERT_EQ(In().activeEnemies().size(), 1u);
-  EXPECT_FLOAT_EQ(In().activeEnemies().front()->position.y +
-                      static_cast<float>(In().activeEnemies().front()->imageBox().Height()) / 2.0f,
-                  300.0f);
+  ASSERT_EQ(battle->activeEnemies().size(), 1u);
+  EXPECT_FLOAT_EQ(
+      battle->activeEnemies().front()->position.y +
+          static_cast<float>(battle->activeEnemies().front()->imageBox().Height()) / 2.0f,
+      300.0f);
 
   battle = std::make_unique<scenes::Battle>();
   Floor().dungeon = 9;
@@ -436,16 +438,16 @@ TEST_F(BattleSetupTest, TheEventStarBattleDrawsItsFormationThenTheStar) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     battle = std::make_unique<scenes::Battle>();
-    In().luckyStar() = c.lucky;
+    In().SetLuckyStar(c.lucky);
     const int32_t seed = SeedWhere(c.draws);
     battle->StartEventStarBattle();
     EXPECT_EQ(Random().seed(), SeedAfter(seed, c.drawCount));
-    EXPECT_EQ(In().kind(), BattleKind::Star);
-    EXPECT_EQ(In().formation(), c.formation);
-    EXPECT_EQ(In().star(), c.star);
-    EXPECT_FALSE(In().ambush());
+    EXPECT_EQ(battle->kind(), BattleKind::Star);
+    EXPECT_EQ(battle->formation(), c.formation);
+    EXPECT_EQ(battle->star(), c.star);
+    EXPECT_FALSE(battle->ambush());
     EXPECT_EQ(Backdrops(), (std::vector<std::string>{"star.png"}));
-    EXPECT_NE(In().statusPanel(), nullptr) << "lined up";
+    EXPECT_NE(battle->statusPanel(), nullptr) << "lined up";
   }
 }
 
@@ -455,9 +457,9 @@ TEST_F(BattleSetupTest, BackdropsByCode) {
       {100, "boss.png"}, {200, "star.png"}, {300, "rusanchiman.png"},
       {0, ""},           {10, ""},          {-1, ""}};
   for (const auto& [code, image] : cases) battle->AddBackground(code);
-  ASSERT_EQ(In().backdrops().size(), std::size(cases));
+  ASSERT_EQ(battle->backdrops().size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(In().backdrops()[i]->image, cases[i].second) << cases[i].first;
+    EXPECT_EQ(battle->backdrops()[i]->image, cases[i].second) << cases[i].first;
   }
 }
 
@@ -467,24 +469,22 @@ TEST_F(BattleSetupTest, TheIntroPlaysItsBannerThenTheStarFlashNineFramesApart) {
   SeedWhere([] { return Below(100) < 10 && Below(100) == 0 && Below(2) == 1; });
   battle->StartNormalBattle(4);
   ASSERT_EQ(Intro(), (std::vector<Item>{Item::ReachBanner, Item::StarFlash}));
-  ASSERT_GT(RunUntil([this] { return In().spawningEnemies().empty(); }), 0);
+  ASSERT_GT(RunUntil([this] { return battle->spawningEnemies().empty(); }), 0);
   interface::EffectManager& effects = *interface::EffectManager::Instance();
   const size_t before = effects.ActiveCount();
   Frame();
   EXPECT_EQ(Intro(), (std::vector<Item>{Item::StarFlash}));
   EXPECT_EQ(effects.ActiveCount(), before + 1) << "the banner";
   EXPECT_NE(engine::SoundSystem::Instance()->FindEffect(SJIS("リーチ.ogg")), nullptr);
-  EXPECT_EQ(In().frameCounter(), 9);
   for (int i = 0; i < 8; ++i) Frame();
-  EXPECT_EQ(Intro().size(), 1u);
+  EXPECT_EQ(Intro().size(), 1u) << "not yet on the eighth frame";
   clock.Set(7777);
   Frame();
   EXPECT_TRUE(Intro().empty());
   EXPECT_EQ(engine::FrameTimer::Instance()->value, 7777u);
-  EXPECT_EQ(In().frameCounter(), 0);
   EXPECT_GE(effects.ActiveCount(), 65u) << "the flash and 64 shooting stars";
   Frame();
-  EXPECT_EQ(In().state(), BattleState::AwaitingInput) << "the ambush";
+  EXPECT_EQ(battle->state(), BattleState::AwaitingInput) << "the ambush";
 }
 
 // The fight banner stands where the position table puts "fight!.png" (320, 200); the reach
@@ -502,7 +502,7 @@ TEST_F(BattleSetupTest, TheBannersStandWhereThePositionTableSays) {
     battle = std::make_unique<scenes::Battle>();
     SeedWhere(c.draws);
     battle->StartNormalBattle(c.formation);
-    ASSERT_GT(RunUntil([this] { return In().spawningEnemies().empty(); }), 0);
+    ASSERT_GT(RunUntil([this] { return battle->spawningEnemies().empty(); }), 0);
     interface::EffectManager::Instance()->Clear();
     battle->Update();
     EXPECT_TRUE(Intro().empty());
@@ -523,17 +523,17 @@ TEST_F(BattleSetupTest, TheBannersStandWhereThePositionTableSays) {
 TEST_F(BattleSetupTest, AStarModeBattleOfThreeStylesIsWonWithoutAFight) {
   SeedWhere([] { return B(5) == 1 && B(5) == 2; });
   battle->StartStarModeBattle(50);
-  ASSERT_TRUE(In().monstersLeave());
+  ASSERT_TRUE(battle->monstersLeave());
   Member(0).record.hp = 5;
-  ASSERT_GT(RunUntil([this] { return In().spawningEnemies().empty(); }), 0);
-  EXPECT_EQ(In().activeEnemies().size(), 3u);
+  ASSERT_GT(RunUntil([this] { return battle->spawningEnemies().empty(); }), 0);
+  EXPECT_EQ(battle->activeEnemies().size(), 3u);
   int frames = 0;
   int result = 0;
   while (result == 0 && frames < 200) {
     result = Frame();
     ++frames;
-    if (In().state() == BattleState::Intro && In().activeEnemies().empty()) {
-      EXPECT_EQ(In().allEnemies().size(), 3u) << "still owned";
+    if (battle->state() == BattleState::Intro && battle->activeEnemies().empty()) {
+      EXPECT_EQ(battle->enemies().size(), 3u) << "still owned";
     }
   }
   EXPECT_EQ(result, scenes::kBattleOver);
@@ -561,7 +561,7 @@ TEST_F(BattleSetupTest, TheEndOfABattleRefillsThePartyAndCountsItOnce) {
     Member(0).record.hp = 3;
     Member(1).record.charge = 0;
     if (c.reported) {
-      In().activeEnemies().clear();  // won
+      In().ClearTheField();  // won
       ASSERT_GT(RunUntil([] { return false; }), 0);
       EXPECT_EQ(Member(0).record.hp, Member(0).record.maxHp);
       EXPECT_EQ(Member(1).record.charge, Member(1).record.maxCharge);
@@ -577,16 +577,18 @@ TEST_F(BattleSetupTest, TheEndOfABattleRefillsThePartyAndCountsItOnce) {
 }
 
 TEST_F(BattleSetupTest, DeletingTheMonstersForgetsEveryPointerToThem) {
+  SeedWhere([] { return Below(100) < 10; });
   battle->StartNormalBattle(0);
+  ASSERT_TRUE(battle->ambush());
   RunIntro();
-  Out().negotiationMonster() = In().activeEnemies().front();
-  In().ambush() = true;
+  ASSERT_FALSE(battle->activeEnemies().empty());
+  Out().SetNegotiationMonster(battle->activeEnemies().front());
   battle->DeleteEnemies();
-  EXPECT_TRUE(In().allEnemies().empty());
-  EXPECT_TRUE(In().activeEnemies().empty());
-  EXPECT_TRUE(In().spawningEnemies().empty());
-  EXPECT_EQ(Out().negotiationMonster(), nullptr);
-  EXPECT_FALSE(In().ambush());
+  EXPECT_TRUE(battle->enemies().empty());
+  EXPECT_TRUE(battle->activeEnemies().empty());
+  EXPECT_TRUE(battle->spawningEnemies().empty());
+  EXPECT_EQ(battle->outcome().negotiationMonster(), nullptr);
+  EXPECT_FALSE(battle->ambush());
 }
 
 // Monsters the data does not have: a line on stderr each, and the battle goes on without them.
@@ -608,8 +610,8 @@ TEST_F(BattleSetupTest, MonstersTheDataLacksAreLeftOutWithAMessage) {
     const std::string err = reports.Take();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
     EXPECT_NE(err.find("monster"), std::string::npos) << err;
-    EXPECT_TRUE(In().allEnemies().empty());
-    EXPECT_TRUE(In().spawningEnemies().empty());
+    EXPECT_TRUE(battle->enemies().empty());
+    EXPECT_TRUE(battle->spawningEnemies().empty());
     // Nobody to fight: the battle is simply won once the banner is gone.
     int result = 0;
     for (int n = 0; n < 100 && result == 0; ++n) result = Frame();
@@ -621,7 +623,7 @@ TEST_F(BattleSetupTest, MonstersTheDataLacksAreLeftOutWithAMessage) {
   battle->StartBossBattle(5000);
   const std::string err = reports.Take();
   EXPECT_NE(err.find("5000"), std::string::npos) << err;
-  EXPECT_TRUE(In().allEnemies().empty());
+  EXPECT_TRUE(battle->enemies().empty());
 }
 
 // Both one-style tables at every edge of their bands: the first for the plain formations, the
@@ -644,6 +646,7 @@ TEST_F(BattleSetupTest, EveryBandOfTheOneStyleTables) {
       battle = std::make_unique<scenes::Battle>();
       SeedWhere([&] { return B(100) >= 30 && B(100) == band.r; });
       battle->StartNormalBattle(formation);
+      ASSERT_FALSE(Styles().empty()) << formation;
       EXPECT_EQ(Styles().front(), formation == 24 ? band.first : band.second) << formation;
     }
   }

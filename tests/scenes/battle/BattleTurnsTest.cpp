@@ -115,7 +115,7 @@ class BattleTurnsTest : public test::BattleTest {
   void StartFight(int32_t formation = 50) {
     battle->StartNormalBattle(formation);
     RunIntro();
-    ASSERT_EQ(In().state(), BattleState::Turns);
+    ASSERT_EQ(battle->state(), BattleState::Turns);
   }
   static void SetMemberSpeeds(std::initializer_list<int64_t> speeds) {
     size_t i = 0;
@@ -124,25 +124,29 @@ class BattleTurnsTest : public test::BattleTest {
   // The party index of the current actor, -1 for anyone else.
   int CurrentMember() const {
     for (size_t i = 0; i < TheRoster().PartySize(); ++i) {
-      if (In().currentActor() == &Member(i)) return static_cast<int>(i);
+      if (battle->actor() == &Member(i)) return static_cast<int>(i);
     }
     return -1;
   }
   // Cancel while a member waits for the decide.
   void TurnOnAutoMode() {
-    ASSERT_GT(RunUntil([this] { return In().state() == BattleState::AwaitingInput; }), 0);
+    ASSERT_GT(RunUntil([this] { return battle->state() == BattleState::AwaitingInput; }), 0);
     Frame(kCancel);
-    ASSERT_TRUE(In().autoBattle());
+    ASSERT_TRUE(battle->autoBattle());
   }
   void MarkEnemiesActed() {
-    for (scenes::Enemy* enemy : In().activeEnemies()) enemy->actionKind = ActionKind::Idle;
+    for (scenes::Enemy* enemy : battle->activeEnemies()) enemy->actionKind = ActionKind::Idle;
   }
   // Quads drawn with the image of that name (the sprites of the sample packs are images of their
   // own).
   std::vector<test::QueuedQuad> QuadsOf(const std::string& image) {
+    return QuadsOf(image, RenderQuads());
+  }
+  static std::vector<test::QueuedQuad> QuadsOf(const std::string& image,
+                                               const std::vector<test::QueuedQuad>& quads) {
     const engine::TextureEntry* entry = engine::TextureManager::Instance()->Find(image);
     std::vector<test::QueuedQuad> found;
-    for (const test::QueuedQuad& quad : RenderQuads()) {
+    for (const test::QueuedQuad& quad : quads) {
       if (entry && !entry->tiles.empty() && quad.texture == entry->tiles.at(0).texture.get()) {
         found.push_back(quad);
       }
@@ -167,10 +171,11 @@ TEST_F(BattleTurnsTest, TheReadyMembersAreDrawnBySpeedUntilEveryoneHasActed) {
     const int32_t seed = Random().seed();
     battle->NextTurn();
     EXPECT_EQ(Random().seed(), SeedAfter(seed, 1)) << "the draw alone";
-    EXPECT_EQ(In().state(), BattleState::AwaitingInput);
-    EXPECT_FALSE(In().decided());
+    EXPECT_EQ(battle->state(), BattleState::AwaitingInput);
+    EXPECT_FALSE(battle->decided());
     order.push_back(CurrentMember());
-    In().currentActor()->actionKind = ActionKind::Guard;
+    ASSERT_NE(battle->actor(), nullptr);
+    battle->actor()->actionKind = ActionKind::Guard;
   }
   EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 0}));
 
@@ -178,53 +183,67 @@ TEST_F(BattleTurnsTest, TheReadyMembersAreDrawnBySpeedUntilEveryoneHasActed) {
   EXPECT_TRUE(battle->CollectReadyActors(ready));
   battle->NextTurn();
   for (size_t i = 0; i < 4; ++i) {
-    if (In().currentActor() != &Member(i)) {
+    if (battle->actor() != &Member(i)) {
       EXPECT_EQ(Member(i).actionKind, ActionKind::None) << i;
     }
   }
   size_t fresh = 0;
-  for (scenes::Enemy* enemy : In().activeEnemies()) {
-    fresh += enemy->actionKind == ActionKind::None || enemy == In().currentActor();
+  for (scenes::Enemy* enemy : battle->activeEnemies()) {
+    fresh += enemy->actionKind == ActionKind::None || enemy == battle->actor();
   }
   EXPECT_EQ(fresh, 3u);
 }
 
 TEST_F(BattleTurnsTest, DeadMembersAndActedActorsAreNotReady) {
   StartFight();
+  ASSERT_EQ(battle->activeEnemies().size(), 3u);
   Member(1).record.hp = 0;
   Member(2).actionKind = ActionKind::Sword;
-  In().activeEnemies()[1]->actionKind = ActionKind::Fire;
+  battle->activeEnemies()[1]->actionKind = ActionKind::Fire;
   std::vector<scenes::BattleActor*> ready;
   EXPECT_FALSE(battle->CollectReadyActors(ready));
-  EXPECT_EQ(ready, (std::vector<scenes::BattleActor*>{
-                       &Member(0), &Member(3), In().activeEnemies()[0], In().activeEnemies()[2]}));
+  EXPECT_EQ(ready,
+            (std::vector<scenes::BattleActor*>{&Member(0), &Member(3), battle->activeEnemies()[0],
+                                               battle->activeEnemies()[2]}));
 }
 
-// A drawn monster acts at once: its choice, the latch set, and its moves against a member.
+// A drawn monster acts at once: its choice, the latch set, and its moves against a member. The
+// member before it acted in auto mode, which leaves the latch clear.
 TEST_F(BattleTurnsTest, AMonsterActsAtOnceOnAMember) {
   StartFight();
-  SetMemberSpeeds({0, 0, 0, 0});
-  for (scenes::Enemy* enemy : In().activeEnemies()) enemy->patternWeights = {100, 0, 0, 0, 0};
-  In().decided() = false;
+  SetMemberSpeeds({1, 0, 0, 0});
+  MarkEnemiesActed();
+  battle->SetAutoBattle(true);
   battle->NextTurn();
-  ASSERT_NE(In().currentActor(), nullptr);
-  EXPECT_EQ(In().currentActor()->side, 1);
-  EXPECT_EQ(In().state(), BattleState::Turns);
-  EXPECT_TRUE(In().decided());
-  EXPECT_EQ(In().currentActor()->actionKind, ActionKind::Sword);
-  EXPECT_FALSE(In().currentActor()->actions.empty());
+  ASSERT_EQ(CurrentMember(), 0);
+  Frame();
+  ASSERT_EQ(battle->state(), BattleState::Turns);
+  ASSERT_GT(RunUntil([this] { return battle->actor() == nullptr; }), 0);
+  ASSERT_FALSE(battle->decided());
+  // The monsters ready again, the only ones left with speed.
+  for (scenes::Enemy* enemy : battle->activeEnemies()) {
+    enemy->actionKind = ActionKind::None;
+    enemy->patternWeights = {100, 0, 0, 0, 0};
+  }
+  Frame();  // the after-action check draws the next turn
+  ASSERT_NE(battle->actor(), nullptr);
+  EXPECT_EQ(battle->actor()->side, 1);
+  EXPECT_EQ(battle->state(), BattleState::Turns);
+  EXPECT_TRUE(battle->decided());
+  EXPECT_EQ(battle->actor()->actionKind, ActionKind::Sword);
+  EXPECT_FALSE(battle->actor()->actions.empty());
 }
 
 // With nobody left to hit, the monster's choice is made but no move is queued.
 TEST_F(BattleTurnsTest, ANullTargetNeverReachesAMove) {
   StartFight();
   for (size_t i = 0; i < 4; ++i) Member(i).record.hp = 0;
-  for (scenes::Enemy* enemy : In().activeEnemies()) enemy->patternWeights = {100, 0, 0, 0, 0};
+  for (scenes::Enemy* enemy : battle->activeEnemies()) enemy->patternWeights = {100, 0, 0, 0, 0};
   EXPECT_EQ(battle->ChoosePartyTarget(), nullptr);
   battle->NextTurn();
-  ASSERT_NE(In().currentActor(), nullptr);
-  EXPECT_EQ(In().currentActor()->actionKind, ActionKind::Sword);
-  EXPECT_TRUE(In().currentActor()->actions.empty());
+  ASSERT_NE(battle->actor(), nullptr);
+  EXPECT_EQ(battle->actor()->actionKind, ActionKind::Sword);
+  EXPECT_TRUE(battle->actor()->actions.empty());
 }
 
 // The member with gun 70 acts after the input, then at once again on a random monster.
@@ -235,19 +254,23 @@ TEST_F(BattleTurnsTest, TheExtraTurnGunActsTwiceInARow) {
   Member(3).record.gunItem = scenes::PartyMember::kExtraTurnGun;
   battle->NextTurn();
   ASSERT_EQ(CurrentMember(), 3);
-  EXPECT_EQ(In().extraTurnQueue().size(), 1u);
   EXPECT_EQ(Frame(), 0);
-  EXPECT_EQ(In().state(), BattleState::AwaitingInput) << "waits for the decide";
+  EXPECT_EQ(battle->state(), BattleState::AwaitingInput) << "waits for the decide";
   Frame(kDecide);
-  EXPECT_EQ(In().state(), BattleState::Turns);
+  EXPECT_EQ(battle->state(), BattleState::Turns);
   EXPECT_NE(Member(3).actionKind, ActionKind::None);
-  ASSERT_GT(RunUntil([this] { return In().currentActor() == nullptr; }), 0);
+  ASSERT_GT(RunUntil([this] { return battle->actor() == nullptr; }), 0);
   Member(3).actionKind = ActionKind::None;
   Frame();  // the after-action check serves the extra turn
   EXPECT_EQ(CurrentMember(), 3);
-  EXPECT_EQ(In().state(), BattleState::Turns) << "no input this time";
-  EXPECT_TRUE(In().extraTurnQueue().empty());
+  EXPECT_EQ(battle->state(), BattleState::Turns) << "no input this time";
   EXPECT_NE(Member(3).actionKind, ActionKind::None);
+  // Owed one extra turn only: after it another member waits for the player.
+  ASSERT_GT(RunUntil([this] { return battle->actor() == nullptr; }), 0);
+  Frame();
+  EXPECT_EQ(battle->state(), BattleState::AwaitingInput);
+  EXPECT_GE(CurrentMember(), 0);
+  EXPECT_NE(CurrentMember(), 3);
 }
 
 // The pinned targets of seeds 1 to 10 with their draw counts: 45 % uniform (two draws), else one
@@ -329,18 +352,18 @@ TEST_F(BattleTurnsTest, TheMemberAwaitingInputActsOnDecideOrInAutoMode) {
   EXPECT_FLOAT_EQ((arrows[0].corners[0].x + arrows[0].corners[3].x) / 2.0f, 544.0f);
   EXPECT_FLOAT_EQ((arrows[0].corners[0].y + arrows[0].corners[3].y) / 2.0f, 112.0f - 32.0f);
   for (int i = 0; i < 5; ++i) Frame();
-  EXPECT_EQ(In().state(), BattleState::AwaitingInput);
+  EXPECT_EQ(battle->state(), BattleState::AwaitingInput);
   EXPECT_EQ(Member(0).actionKind, ActionKind::None);
   // Cancel turns auto mode on, which lets the member act as well.
   Frame(kCancel);
-  EXPECT_TRUE(In().autoBattle());
-  EXPECT_EQ(In().state(), BattleState::Turns);
+  EXPECT_TRUE(battle->autoBattle());
+  EXPECT_EQ(battle->state(), BattleState::Turns);
   EXPECT_NE(Member(0).actionKind, ActionKind::None);
   // Cancel during the action turns it off again; auto mode draws no cursor.
   Frame(kCancel);
-  EXPECT_FALSE(In().autoBattle());
+  EXPECT_FALSE(battle->autoBattle());
   Frame(kCancel);
-  EXPECT_TRUE(In().autoBattle());
+  EXPECT_TRUE(battle->autoBattle());
   battle->Draw();
   EXPECT_TRUE(QuadsOf("cursordown.png").empty());
 }
@@ -352,41 +375,44 @@ TEST_F(BattleTurnsTest, ThePartyPanelIsRebuiltWhenATurnsMovesAreOver) {
   MarkEnemiesActed();
   battle->NextTurn();
   ASSERT_EQ(CurrentMember(), 0);
-  ASSERT_NE(In().statusPanel(), nullptr);
-  const std::vector<uint32_t> before = In().statusPanel()->content->pixels();
+  ASSERT_NE(battle->statusPanel(), nullptr);
+  ASSERT_NE(battle->statusPanel()->content, nullptr);
+  const std::vector<uint32_t> before = battle->statusPanel()->content->pixels();
   Frame(kDecide);
-  ASSERT_EQ(In().state(), BattleState::Turns);
+  ASSERT_EQ(battle->state(), BattleState::Turns);
   Member(3).record.hp = 1;  // a change the panel has not been told of
   Frame();
   ASSERT_EQ(CurrentMember(), 0) << "still acting";
-  EXPECT_EQ(In().statusPanel()->content->pixels(), before);
-  ASSERT_GT(RunUntil([this] { return In().currentActor() == nullptr; }), 0);
+  EXPECT_EQ(battle->statusPanel()->content->pixels(), before);
+  ASSERT_GT(RunUntil([this] { return battle->actor() == nullptr; }), 0);
   scenes::PartyStatusPanel fresh;
   fresh.Open(0);
-  EXPECT_NE(In().statusPanel()->content->pixels(), before);
-  EXPECT_EQ(In().statusPanel()->content->pixels(), fresh.content->pixels());
+  EXPECT_NE(battle->statusPanel()->content->pixels(), before);
+  EXPECT_EQ(battle->statusPanel()->content->pixels(), fresh.content->pixels());
 }
 
 // The member who leads the ambush is drawn with one draw over the whole party, the fallen
 // included.
 TEST_F(BattleTurnsTest, TheAmbushLeaderIsOneDrawOverTheParty) {
-  SeedWhere([] { return Below(100) < 10; });
-  battle->StartNormalBattle(0);
-  ASSERT_TRUE(In().ambush());
-  ASSERT_GT(
-      RunUntil([this] { return In().spawningEnemies().empty() && In().introQueue().empty(); }), 0);
-  ASSERT_EQ(In().state(), BattleState::Intro);
   Member(1).record.hp = 0;
-  interface::EffectManager::Instance()->Clear();  // nothing else draws
   std::set<int> seen;
   for (int32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
-    In().state() = BattleState::Intro;
-    In().currentActor() = nullptr;
+    battle = std::make_unique<scenes::Battle>();
+    SeedWhere([] { return Below(100) < 10; });
+    battle->StartNormalBattle(0);
+    ASSERT_TRUE(battle->ambush());
+    ASSERT_GT(RunUntil([this] {
+                return battle->spawningEnemies().empty() && battle->introItems().empty();
+              }),
+              0);
+    ASSERT_EQ(battle->state(), BattleState::Intro);
+    ASSERT_EQ(battle->actor(), nullptr);
+    interface::EffectManager::Instance()->Clear();  // nothing else draws
     const auto drawn = static_cast<int>(RawDraws(seed, 1)[0] % 4);
     Frame();
-    EXPECT_EQ(In().state(), BattleState::AwaitingInput);
-    EXPECT_FALSE(In().decided());
+    EXPECT_EQ(battle->state(), BattleState::AwaitingInput);
+    EXPECT_FALSE(battle->decided());
     EXPECT_EQ(CurrentMember(), drawn);
     EXPECT_EQ(Random().seed(), SeedAfter(seed, 1));
     seen.insert(drawn);
@@ -407,21 +433,21 @@ TEST_F(BattleTurnsTest, ABeatenSmallStarSpinsIntoTheBigOneFirst) {
   const Case cases[] = {
       {"small star",
        [](scenes::Battle& b) {
-         test::BattlePeer(b).formation() = 7;
+         test::BattlePeer(b).SetFormation(7);
          SeedWhere([] { return Below(100) == 80; });
          b.StartStarBattle();
        },
        scenes::StarSize::Small, 1, 5, true},
       {"plain star",
        [](scenes::Battle& b) {
-         test::BattlePeer(b).formation() = 3;
+         test::BattlePeer(b).SetFormation(3);
          b.StartStarBattle();
        },
        scenes::StarSize::None, 5, 0, false},
       {"formation battle",
        [](scenes::Battle& b) {
          b.StartNormalBattle(50);
-         test::BattlePeer(b).star() = scenes::StarSize::Small;
+         test::BattlePeer(b).SetStar(scenes::StarSize::Small);
        },
        scenes::StarSize::Small, 5, 0, false},
   };
@@ -430,14 +456,14 @@ TEST_F(BattleTurnsTest, ABeatenSmallStarSpinsIntoTheBigOneFirst) {
     SCOPED_TRACE(c.what);
     battle = std::make_unique<scenes::Battle>();
     c.start(*battle);
-    ASSERT_EQ(In().star(), c.star);
+    ASSERT_EQ(battle->star(), c.star);
     RunIntro();
-    ASSERT_FALSE(In().activeEnemies().empty());
-    In().activeEnemies().front()->record.currentHp = 0;
-    const size_t fighting = In().activeEnemies().size();
+    ASSERT_FALSE(battle->activeEnemies().empty());
+    battle->activeEnemies().front()->record.currentHp = 0;
+    const size_t fighting = battle->activeEnemies().size();
     effects.Clear();
     Frame();
-    EXPECT_EQ(In().activeEnemies().size(), fighting - 1);
+    EXPECT_EQ(battle->activeEnemies().size(), fighting - 1);
     ASSERT_EQ(effects.ActiveCount(), c.running);
     EXPECT_EQ(effects.QueuedCount(), c.waiting);
     const bool spins = dynamic_cast<interface::SpinEffect*>(effects.active().front().get());
@@ -450,12 +476,12 @@ TEST_F(BattleTurnsTest, ABeatenSmallStarSpinsIntoTheBigOneFirst) {
 TEST_F(BattleTurnsTest, EnteringMonstersAreCutAtTheGroundAndFightingOnesAreNot) {
   SeedWhere([] { return Below(100) >= 10 && Below(100) == 20; });
   battle->StartNormalBattle(12);
-  ASSERT_EQ(In().spawningEnemies().size(), 3u);
-  scenes::Enemy& first = *In().spawningEnemies().front();
+  ASSERT_EQ(battle->spawningEnemies().size(), 3u);
+  scenes::Enemy& first = *battle->spawningEnemies().front();
   ASSERT_EQ(first.entranceStyle, scenes::EntranceStyle::FromGround);
   // Half out of the ground: its middle on the ground line.
   ASSERT_GT(RunUntil([&first] { return first.position.y <= 300.0f; }), 0);
-  ASSERT_EQ(In().spawningEnemies().front(), &first) << "still entering";
+  ASSERT_EQ(battle->spawningEnemies().front(), &first) << "still entering";
   // The one drawn quad of that picture centred on the monster's x.
   const auto drawnQuad = [this, &first] {
     battle->Draw();
@@ -472,7 +498,7 @@ TEST_F(BattleTurnsTest, EnteringMonstersAreCutAtTheGroundAndFightingOnesAreNot) 
   EXPECT_FLOAT_EQ(rising.corners[3].y, 300.0f);
 
   RunIntro();
-  ASSERT_EQ(In().activeEnemies().size(), 3u);
+  ASSERT_EQ(battle->activeEnemies().size(), 3u);
   first.position.y = 304.0f;  // where a blow at the lowest member takes it
   const test::QueuedQuad fighting = drawnQuad();
   EXPECT_GT(fighting.corners[3].y, 300.0f);
@@ -484,10 +510,10 @@ TEST_F(BattleTurnsTest, EnteringMonstersAreCutAtTheGroundAndFightingOnesAreNot) 
 TEST_F(BattleTurnsTest, ABattleIsWonWhenEveryMonsterIsBeaten) {
   StartFight();
   ASSERT_EQ(ActiveNumbers(), (std::vector<int32_t>{3, 4, 3}));
-  for (scenes::Enemy* enemy : In().activeEnemies()) enemy->record.currentHp = 0;
+  for (scenes::Enemy* enemy : battle->activeEnemies()) enemy->record.currentHp = 0;
   EXPECT_EQ(Frame(), 0);
-  EXPECT_TRUE(In().activeEnemies().empty());
-  EXPECT_EQ(In().allEnemies().size(), 3u);
+  EXPECT_TRUE(battle->activeEnemies().empty());
+  EXPECT_EQ(battle->enemies().size(), 3u);
   EXPECT_EQ(Game().killCounts, (std::map<int32_t, int32_t>{{3, 2}, {4, 1}}));
   EXPECT_GT(interface::EffectManager::Instance()->ActiveCount(), 0u) << "vanishing";
   int result = 0;
@@ -525,7 +551,7 @@ TEST_F(BattleTurnsTest, APartyInAutoModeFightsToTheWin) {
 // the verdict shows, and only then does a key press end the battle with 1.
 TEST_F(BattleTurnsTest, ABeatenPartyReachesTheGameOverScreen) {
   StartFight();
-  for (scenes::Enemy* enemy : In().activeEnemies()) {
+  for (scenes::Enemy* enemy : battle->activeEnemies()) {
     enemy->record.attack = 1000000;
     enemy->record.magic = 1000000;
     enemy->record.hp = enemy->record.currentHp = 1000000000000;
@@ -533,29 +559,38 @@ TEST_F(BattleTurnsTest, ABeatenPartyReachesTheGameOverScreen) {
   }
   for (size_t i = 0; i < 4; ++i) Member(i).record.guts = 0;
   TurnOnAutoMode();
-  ASSERT_GT(RunUntil([this] { return In().state() == BattleState::GameOver; }, kNothing, 20000), 0);
+  ASSERT_GT(RunUntil([this] { return battle->state() == BattleState::GameOver; }, kNothing, 20000),
+            0);
   EXPECT_EQ(TheRoster().CountLiving(), 0);
-  float previous = 0.0f;
+  // The alpha of the black screen among the quads drawn; -1 without one.
+  const auto blackAlpha = [](const std::vector<test::QueuedQuad>& quads) {
+    int alpha = -1;
+    for (const test::QueuedQuad& quad : quads) {
+      if (quad.texture == nullptr && quad.corners[0].x == 0.0f && quad.corners[0].y == 0.0f &&
+          quad.corners[3].x == 640.0f && quad.corners[3].y == 480.0f &&
+          (quad.color & 0xFFFFFFu) == 0) {
+        alpha = static_cast<int>(quad.color >> 24);
+      }
+    }
+    return alpha;
+  };
+  int previous = 0;
   for (int frame = 1; frame <= 20; ++frame) {
     SCOPED_TRACE(frame);
     keys.Key(kKeyZ, frame % 2 == 1);  // presses before the end count for nothing
     engine::InputDevice::Instance()->Poll();
     ASSERT_EQ(battle->Update(), 0);
-    EXPECT_GT(In().gameOverAlpha(), previous);
-    previous = In().gameOverAlpha();
-    bool black = false;
-    for (const test::QueuedQuad& quad : RenderQuads()) {
-      black = black || (quad.texture == nullptr && quad.corners[3].x == 640.0f &&
-                        quad.corners[3].y == 480.0f &&
-                        quad.color == static_cast<uint32_t>(In().gameOverAlpha() * 255.0f) << 24);
-    }
-    EXPECT_TRUE(black);
+    const int alpha = blackAlpha(RenderQuads());
+    EXPECT_GT(alpha, previous) << "darker every frame";
+    previous = alpha;
   }
-  EXPECT_EQ(In().gameOverAlpha(), 1.0f);
+  EXPECT_EQ(previous, 255) << "black after twenty frames";
   keys.Key(kKeyZ, false);
   engine::InputDevice::Instance()->Poll();
   EXPECT_EQ(battle->Update(), 0);
-  const std::vector<test::QueuedQuad> verdict = QuadsOf(SJIS("アナタハ　シニマシタ.png"));
+  const std::vector<test::QueuedQuad> shown = RenderQuads();
+  EXPECT_EQ(blackAlpha(shown), 255) << "and no further";
+  const std::vector<test::QueuedQuad> verdict = QuadsOf(SJIS("アナタハ　シニマシタ.png"), shown);
   ASSERT_EQ(verdict.size(), 1u);
   EXPECT_FLOAT_EQ((verdict[0].corners[0].x + verdict[0].corners[3].x) / 2.0f, 320.0f);
   keys.Key(kKeyZ, true);
@@ -570,32 +605,33 @@ TEST_F(BattleTurnsTest, ABeatenPartyReachesTheGameOverScreen) {
 TEST_F(BattleTurnsTest, AnAmbushWinsWithoutAFight) {
   SeedWhere([] { return Below(100) < 10; });
   battle->StartNormalBattle(0);
-  ASSERT_TRUE(In().ambush());
+  ASSERT_TRUE(battle->ambush());
   RunIntro();
-  ASSERT_EQ(In().state(), BattleState::AwaitingInput);
+  ASSERT_EQ(battle->state(), BattleState::AwaitingInput);
   ASSERT_GE(CurrentMember(), 0);
   Frame();
-  EXPECT_EQ(In().state(), BattleState::AwaitingInput);
+  EXPECT_EQ(battle->state(), BattleState::AwaitingInput);
   Frame(kDecide);
-  EXPECT_EQ(In().state(), BattleState::Ambush);
-  EXPECT_EQ(In().currentActor(), nullptr);
-  EXPECT_EQ(In().ambushQueue().size(), 4u);
+  EXPECT_EQ(battle->state(), BattleState::Ambush);
+  EXPECT_EQ(battle->actor(), nullptr);
+  for (size_t i = 0; i < 4; ++i) EXPECT_FALSE(Member(i).actions.empty()) << i << " to its corner";
 
   // One at a time: while member 0 runs, member 1 stands.
   Frame();
   EXPECT_NE(Member(0).position.x, 544.0f);
   EXPECT_EQ(Member(1).position.x, 544.0f);
-  ASSERT_GT(RunUntil([this] { return In().ambushQueue().size() == 3; }), 0);
+  ASSERT_GT(RunUntil([] { return Member(0).actions.empty(); }), 0);
   EXPECT_EQ(Member(0).position.x, 32.0f);
   EXPECT_EQ(Member(0).position.y, 32.0f);
-  ASSERT_GT(RunUntil([this] { return In().ambushQueue().empty(); }), 0);
+  EXPECT_EQ(Member(1).position.x, 544.0f) << "the next one sets off on the next frame";
+  // The last one in its corner: the volleys are queued together.
+  ASSERT_GT(RunUntil([] { return Member(3).actionKind == ActionKind::Gun; }), 0);
   EXPECT_EQ(Member(3).position.x, 608.0f);
   EXPECT_EQ(Member(3).position.y, 448.0f);
-  EXPECT_EQ(In().frameCounter(), 75);
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(Member(i).actionKind, ActionKind::Gun) << i;
-  int frames = RunUntil([this] { return In().activeEnemies().empty(); });
+  int frames = RunUntil([this] { return battle->activeEnemies().empty(); });
   EXPECT_EQ(frames, 76);
-  for (const auto& enemy : In().allEnemies()) {
+  for (const auto& enemy : battle->enemies()) {
     EXPECT_EQ(enemy->record.currentHp, enemy->record.hp);
   }
   int result = 0;
@@ -616,13 +652,13 @@ TEST_F(BattleTurnsTest, TheStoryBossPlaysItsScriptToTheEnd) {
   battle->StartBossBattle(Floor().StageBossId());
   RunIntro();
   ASSERT_EQ(ActiveNumbers(), (std::vector<int32_t>{344}));
-  scenes::Enemy& boss = *In().activeEnemies().front();
+  scenes::Enemy& boss = *battle->activeEnemies().front();
   const engine::Vec2 start = boss.position;
   for (size_t i = 1; i < 4; ++i) Member(i).record.hp = 0;
   Frame();
-  ASSERT_EQ(In().state(), BattleState::StoryScript);
-  ASSERT_NE(In().storyScript(), nullptr);
-  auto* mover = In().storyScript()->FindObject(SJIS("フォロンメルゥ"));
+  ASSERT_EQ(battle->state(), BattleState::StoryScript);
+  ASSERT_NE(battle->storyScript(), nullptr);
+  auto* mover = battle->storyScript()->FindObject(SJIS("フォロンメルゥ"));
   ASSERT_NE(mover, nullptr);
   ASSERT_NE(mover->AsMover(), nullptr);
   EXPECT_EQ(mover->AsMover()->actor, boss.Figure());
@@ -644,8 +680,8 @@ TEST_F(BattleTurnsTest, TheStoryBossPlaysItsScriptToTheEnd) {
   EXPECT_GT(frames, 4900 / 33 + 20);
   EXPECT_LT(frames, 4900 / 33 + 40 + 21);
   EXPECT_EQ(interface::MenuSystem::Instance()->OpenCount(), 0u);
-  EXPECT_EQ(In().storyScript(), nullptr);
-  EXPECT_EQ(In().state(), BattleState::StageBossBeaten);
+  EXPECT_EQ(battle->storyScript(), nullptr);
+  EXPECT_EQ(battle->state(), BattleState::StageBossBeaten);
   // Walked 95 % of the way to (-160, 160), and left standing there.
   EXPECT_NEAR(boss.position.x, start.x + (-160.0f - start.x) * 0.95f, 0.01f);
   EXPECT_NEAR(boss.position.y, start.y + (160.0f - start.y) * 0.95f, 0.01f);
@@ -662,8 +698,8 @@ TEST_F(BattleTurnsTest, TheStoryBelongsToItsStageAlone) {
   RunIntro();
   for (size_t i = 1; i < 4; ++i) Member(i).record.hp = 0;
   Frame();
-  EXPECT_NE(In().state(), BattleState::StoryScript);
-  EXPECT_EQ(In().storyScript(), nullptr);
+  EXPECT_NE(battle->state(), BattleState::StoryScript);
+  EXPECT_EQ(battle->storyScript(), nullptr);
 }
 
 }  // namespace

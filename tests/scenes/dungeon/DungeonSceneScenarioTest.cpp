@@ -24,7 +24,6 @@
 #include "platform/Sjis.h"
 #include "scenes/ScenarioFixture.h"
 #include "scenes/battle/Battle.h"
-#include "scenes/battle/BattlePeer.h"
 #include "scenes/club/Club.h"
 #include "scenes/dungeon/DungeonScene.h"
 #include "scenes/floor/DungeonFloor.h"
@@ -190,17 +189,17 @@ class DungeonVisitTest : public test::GameScenarioTest {
     }
     if (state == DungeonSceneState::Battle && dungeon.battle) {
       const Battle& battle = *dungeon.battle;
-      const test::BattlePeer inside(*dungeon.battle);
       if (battle.kind() == BattleKind::Normal && battle.state() == BattleState::Turns &&
-          battle.activeEnemies().empty() && !inside.currentActor()) {
+          battle.activeEnemies().empty() && !battle.actor()) {
         // The won path: neither the lucky star nor the stage boss right after.
         const int32_t odds = DungeonFloor::Instance()->BossOdds();
         test::SeedWhere(
             [odds] { return Random().Next(600) != 7 && Random().NextBelow(odds) != 4; });
       }
+      const std::deque<interface::Window*>& results = battle.outcome().resultWindows();
       if (battle.kind() == BattleKind::Normal && battle.state() == BattleState::Negotiation &&
-          inside.Outcome().Top() &&
-          inside.Outcome().Top() == inside.Outcome().negotiationMenu().get()) {
+          !results.empty() &&
+          dynamic_cast<const interface::NegotiationMenu*>(results.back()) != nullptr) {
         // Spoils of rarity 3.
         test::SeedWhere([] { return Random().NextBelow(500) >= 400; });
       }
@@ -300,7 +299,7 @@ TEST_F(DungeonVisitTest, AVisitFromTheSchoolToTheStageBossAndBack) {
   // The first roll: formation 36 behind the shattered screen.
   ASSERT_TRUE(PlayUntil([&] { return dungeon.State() == DungeonSceneState::Shattering; }, 2000));
   ASSERT_NE(dungeon.battle, nullptr);
-  EXPECT_EQ(test::BattlePeer(*dungeon.battle).formation(), 36);
+  EXPECT_EQ(dungeon.battle->formation(), 36);
   EXPECT_EQ(dungeon.nextState, DungeonSceneState::Battle);
   EXPECT_EQ(dungeon.shards.shards().size(), 4u);
   ASSERT_TRUE(PlayUntil([&] { return dungeon.State() == DungeonSceneState::Battle; }, 20));
@@ -309,21 +308,22 @@ TEST_F(DungeonVisitTest, AVisitFromTheSchoolToTheStageBossAndBack) {
   Battle* battle = dungeon.battle.get();
   ASSERT_TRUE(PlayUntil(
       [&] {
-        const test::BattleOutcomePeer outcome = test::BattlePeer(*battle).Outcome();
+        const std::deque<interface::Window*>& results = battle->outcome().resultWindows();
         return dungeon.battle.get() != battle ||
-               (outcome.Top() && outcome.Top() == outcome.itemReceiverPicker().get());
+               (!results.empty() &&
+                dynamic_cast<const scenes::ItemReceiverPicker*>(results.back()) != nullptr);
       },
       8000));
   ASSERT_EQ(dungeon.battle.get(), battle) << "the battle ended without spoils";
-  const int32_t reward = test::BattlePeer(*battle).Outcome().rewardItemId();
+  const int32_t reward = battle->outcome().rewardItemId();
   EXPECT_GE(reward, 5);
   RunFrames(20);
   const std::vector<uint32_t> outcome = Snapshot([&] { dungeon.Draw(); });
-  ASSERT_FALSE(test::BattlePeer(*battle).backdrops().empty());
-  const std::vector<uint32_t> backdrop =
-      Snapshot([&] { test::BattlePeer(*battle).backdrops().front()->Draw(); });
+  ASSERT_FALSE(battle->backdrops().empty());
+  const std::vector<uint32_t> backdrop = Snapshot([&] { battle->backdrops().front()->Draw(); });
   EXPECT_TRUE(test::MatchesGolden("visit-outcome-frame", outcome, kWidth, kHeight));
-  const interface::Window& picker = *test::BattlePeer(*battle).Outcome().itemReceiverPicker();
+  ASSERT_FALSE(battle->outcome().resultWindows().empty()) << "the item picker on top";
+  const interface::Window& picker = *battle->outcome().resultWindows().back();
   EXPECT_GT(Differing(outcome, backdrop, static_cast<int>(picker.x), static_cast<int>(picker.y),
                       static_cast<int>(picker.x) + 100, static_cast<int>(picker.y) + 60),
             2000)
@@ -416,9 +416,8 @@ TEST_F(DungeonVisitTest, TheLastBossTheEndingAndTheCredits) {
   ASSERT_EQ(dungeon.battle.get(), battle);
 
   // The last boss beaten: no negotiation, the screen slowly goes white.
-  ASSERT_FALSE(test::BattlePeer(*battle).backdrops().empty());
-  const std::vector<uint32_t> backdrop =
-      Snapshot([&] { test::BattlePeer(*battle).backdrops().front()->Draw(); });
+  ASSERT_FALSE(battle->backdrops().empty());
+  const std::vector<uint32_t> backdrop = Snapshot([&] { battle->backdrops().front()->Draw(); });
   RunFrames(40);
   const std::vector<uint32_t> whitening = Snapshot([&] { dungeon.Draw(); });
   EXPECT_TRUE(test::MatchesGolden("final-boss-frame", whitening, kWidth, kHeight));
@@ -428,7 +427,7 @@ TEST_F(DungeonVisitTest, TheLastBossTheEndingAndTheCredits) {
     return sum / static_cast<int64_t>(pixels.size());
   };
   EXPECT_GT(brightness(whitening), brightness(backdrop) + 100) << "halfway to white";
-  EXPECT_TRUE(test::BattlePeer(*battle).Outcome().resultWindows().empty());
+  EXPECT_TRUE(battle->outcome().resultWindows().empty());
 
   // The ending floor and its script, the first ending with eight diaries.
   ASSERT_TRUE(PlayUntil([&] { return !dungeon.battle && Menus().AnyOpen(); }, 200));

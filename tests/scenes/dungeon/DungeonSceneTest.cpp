@@ -254,7 +254,7 @@ TEST_F(DungeonSceneTest, TheCountdownCountsCompletedStepsAndRollsBelowOne) {
   EXPECT_EQ(scene->encounterCountdown, 0);
   ASSERT_NE(scene->battle, nullptr);
   EXPECT_EQ(scene->battle->kind(), BattleKind::Normal);
-  EXPECT_EQ(test::BattlePeer(*scene->battle).formation(), 50);
+  EXPECT_EQ(scene->battle->formation(), 50);
   EXPECT_EQ(scene->State(), State::Shattering);
   EXPECT_EQ(scene->nextState, State::Battle);
 }
@@ -295,7 +295,7 @@ TEST_F(DungeonSceneTest, TheEncounterRollDrawsInItsOrder) {
       got.event = scene->specialEvent;
       if (scene->battle) {
         got.boss = scene->battle->kind() == BattleKind::Boss;
-        if (!got.boss) got.formation = test::BattlePeer(*scene->battle).formation();
+        if (!got.boss) got.formation = scene->battle->formation();
       }
       ASSERT_EQ(got, expected) << "seed " << seed * 7919 << ", case " << (&c - cases);
       ++seen[{got.event, got.boss}];
@@ -425,8 +425,7 @@ TEST_F(DungeonSceneTest, TheShatterCapturesTheFloorIntoItsTexture) {
 TEST_F(DungeonSceneTest, ALostBattleGoesToTheTitle) {
   scene->StartNormalBattle(50);
   scene->SetState(State::Battle);
-  test::BattlePeer(*scene->battle).state() = BattleState::GameOver;
-  test::BattlePeer(*scene->battle).gameOverAlpha() = 1.0f;
+  test::BattlePeer(*scene->battle).ShowVerdict();
   EXPECT_EQ(Frame({kZ}), 1);
   EXPECT_EQ(scene->nextSceneName, "TITLE");
   EXPECT_EQ(scene->battle, nullptr);
@@ -436,7 +435,7 @@ TEST_F(DungeonSceneTest, AWonBattleCountsForStarChanceAndExploringGoesOn) {
   Game().starRecord = Stars(0, 10, data::StarMode::StarChance);
   scene->StartNormalBattle(50);
   scene->SetState(State::Battle);
-  test::BattlePeer(*scene->battle).state() = BattleState::End;
+  test::BattlePeer(*scene->battle).Outcome().SetState(BattleState::End);
   const int32_t seed = Random().seed();
   EXPECT_EQ(Frame(), 0);
   EXPECT_EQ(scene->battle, nullptr);
@@ -457,7 +456,7 @@ TEST_F(DungeonSceneTest, AStageBossThatSendsThePartyHomeKeepsItsBattleTillTheNex
   scene->StartStageBossBattle();
   scene->SetState(State::Battle);
   Battle* boss = scene->battle.get();
-  test::BattlePeer(*boss).state() = BattleState::StageBossBeaten;
+  test::BattlePeer(*boss).Outcome().SetState(BattleState::StageBossBeaten);
   EXPECT_EQ(Frame(), 0);
   EXPECT_EQ(engine::g_sceneChangeRequest.pending, 1);
   EXPECT_EQ(scene->battle.get(), boss) << "not deleted here";
@@ -490,7 +489,7 @@ TEST_F(DungeonSceneTest, TheFinalBossLeadsToTheEndingByTheDiaries) {
     Game().finalBossFlag = 1;
     scene->StartNormalBattle(50);
     scene->SetState(State::Battle);
-    test::BattlePeer(*scene->battle).state() = BattleState::End;
+    test::BattlePeer(*scene->battle).Outcome().SetState(BattleState::End);
     EXPECT_EQ(Frame(), 0);
     EXPECT_EQ(scene->battle, nullptr);
     EXPECT_EQ(scene->State(), State::ExploringFloor);
