@@ -88,6 +88,11 @@ class TextImage {
 
   // Lays the runs out, wrapping at wrapWidth pixels, sets bounds to what they cover and uploads.
   void DrawRuns(const std::vector<TextRun>& runs, IntRect& bounds, int wrapWidth);
+  // How wide a literal run is drawn.
+  static int RunWidth(const TextRun& run);
+  // Drops a literal run's characters from the first whose cell would end right of right on, so
+  // that it stops before the text that follows it.
+  static void CutRun(TextRun& run, int right);
   // Writes text from the cursor on, in white, wrapping by columns (44 when no limit is given),
   // and uploads. all = 0 writes one character per call. 1 once the cursor is at the end.
   int Typewrite(std::string_view text, int height, int all = 1, int columns = kNoColumnLimit);
@@ -134,6 +139,7 @@ class TextImage {
   // Layout steps (TextLayout.cpp).
   int LayOutRun(const TextRun& run, IntRect& bounds, int wrapWidth);
   void LayOutRightAligned(const TextRun& run);
+  int LayOutLiteral(const TextRun& run);
   void TypewriterBreak(uint16_t code, int columns, int lineHeight);
   void TypewriterLine(int lineHeight);
 

@@ -44,6 +44,8 @@ void TextImage::DrawRuns(const std::vector<TextRun>& runs, IntRect& bounds, int 
     if (run.flags & kRunRightAligned) {
       Extend(bounds, penX, penY, lineHeight);
       LayOutRightAligned(run);
+    } else if (run.literal) {
+      lineHeight = LayOutLiteral(run);
     } else {
       lineHeight = LayOutRun(run, bounds, wrapWidth);
     }
@@ -56,6 +58,38 @@ void TextImage::DrawRuns(const std::vector<TextRun>& runs, IntRect& bounds, int 
 void TextImage::LayOutRightAligned(const TextRun& run) {
   for (auto it = run.codes.rbegin(); it != run.codes.rend(); ++it) {
     penX -= DrawGlyphBefore(*it, penX, penY, run.fontHeight, run.color).width;
+  }
+}
+
+// Returns the line height; a CR LF in data is nothing to draw.
+int TextImage::LayOutLiteral(const TextRun& run) {
+  int lineHeight = 0;
+  for (uint16_t code : run.codes) {
+    if (code == kCodeCrLf) continue;
+    const TextSize glyph = DrawGlyphAt(code, penX, penY, run.fontHeight, run.color);
+    lineHeight = glyph.height;
+    penX += glyph.width;
+  }
+  return lineHeight;
+}
+
+int TextImage::RunWidth(const TextRun& run) {
+  int width = 0;
+  for (uint16_t code : run.codes) {
+    if (code != kCodeCrLf) width += MeasureGlyph(code, run.fontHeight).width;
+  }
+  return width;
+}
+
+void TextImage::CutRun(TextRun& run, int right) {
+  int pen = PenOf(run.x);
+  for (auto it = run.codes.begin(); it != run.codes.end(); ++it) {
+    if (*it == kCodeCrLf) continue;
+    pen += MeasureGlyph(*it, run.fontHeight).width;
+    if (pen > right) {
+      run.codes.erase(it, run.codes.end());
+      return;
+    }
   }
 }
 

@@ -18,6 +18,9 @@ struct TextRun {
   float y = 0;
   std::deque<uint16_t> codes;
   uint32_t color = 0xFFFFFF;
+  // Data such as a member's name, drawn as it is on one line: a backslash is a character, and
+  // neither break marks nor the wrap width start a new line.
+  bool literal = false;
 };
 
 }  // namespace engine

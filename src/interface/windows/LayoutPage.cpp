@@ -18,8 +18,20 @@ void SetTextRun(engine::TextRun& run, std::string_view text, float x, float y, u
   run.x = x;
   run.y = y;
   run.color = colour;
+  run.literal = false;
   run.codes.clear();
   Window::DecodeText(text, run.codes);
+}
+
+engine::TextRun MakeLiteralRun(std::string_view text, float x, float y, uint32_t colour) {
+  engine::TextRun run;
+  SetLiteralRun(run, text, x, y, colour);
+  return run;
+}
+
+void SetLiteralRun(engine::TextRun& run, std::string_view text, float x, float y, uint32_t colour) {
+  SetTextRun(run, text, x, y, 0, colour);
+  run.literal = true;
 }
 
 void LayoutPage::Open(const WindowArgument& /*argument*/) {

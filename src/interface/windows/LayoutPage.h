@@ -23,6 +23,11 @@ engine::TextRun MakeTextRun(std::string_view text, float x, float y, uint32_t fl
 // runs of the lengths it had allocates nothing.
 void SetTextRun(engine::TextRun& run, std::string_view text, float x, float y, uint32_t flags = 0,
                 uint32_t colour = kWhiteText);
+// A run of data, such as a name, drawn as it is on one line.
+engine::TextRun MakeLiteralRun(std::string_view text, float x, float y,
+                               uint32_t colour = kWhiteText);
+void SetLiteralRun(engine::TextRun& run, std::string_view text, float x, float y,
+                   uint32_t colour = kWhiteText);
 
 // An information window whose labels come from a window layout file and whose value texts are
 // placed by those entries: value k by entry k. The status pages, the awakening window and the

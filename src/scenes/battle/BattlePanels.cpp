@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/text/TextImage.h"
 #include "interface/windows/LayoutPage.h"
 #include "interface/windows/WindowDrawing.h"
 #include "scenes/actors/PartyMember.h"
@@ -63,10 +64,14 @@ void PartyStatusPanel::SetMemberRuns(std::vector<engine::TextRun>& runs, size_t 
   std::array<char, 2 * data::MemberRecord::kNameSize> name{};
   char* end = CopyUpToZero(record.surname, name.data());
   end = CopyUpToZero(record.givenName, end);
-  interface::SetTextRun(run[0], {name.data(), static_cast<size_t>(end - name.data())}, kNameX,
-                        top + kNameDown);
+  interface::SetLiteralRun(run[0], {name.data(), static_cast<size_t>(end - name.data())}, kNameX,
+                           top + kNameDown);
   SetFraction(run + 1, std::max<int64_t>(record.hp, 0), std::max<int64_t>(record.maxHp, 0), top);
   SetFraction(run + 4, record.charge, record.maxCharge, top + kChargeDown);
+  // The name's line runs between the HP and charge lines: it ends where the wider figure begins.
+  const int figures =
+      std::max(engine::TextImage::RunWidth(run[1]), engine::TextImage::RunWidth(run[4]));
+  engine::TextImage::CutRun(run[0], static_cast<int>(kSlashX) - figures);
 }
 
 void PartyStatusPanel::Build() {

@@ -23,6 +23,8 @@ using State = CharacterCreationState;
 
 constexpr uint32_t kBackspace = 8;
 constexpr uint32_t kEnter = 13;
+// Typed as "\" or, through the conversion to CP932, as the yen sign.
+constexpr unsigned char kBackslash = 0x5C;
 constexpr int kLayer = 2;
 constexpr int kPreviewLayer = 1;
 constexpr float kDelayStep = 0.1f;
@@ -265,6 +267,11 @@ void CharacterCreation::HandleChar(uint32_t code, uint32_t /*flags*/) {
     // code only ends the waiting.
     typed_.pop_back();
     if (!engine::IsPrintableSjisByte(byte)) return;
+  }
+  if (byte == kBackslash) {
+    // A name holds no single-byte backslash, which texts read as a line break; as the trail
+    // byte of a character (above) it stays.
+    return;
   }
   if (engine::IsPrintableSjisByte(byte)) {
     typed_ += static_cast<char>(byte);

@@ -6,6 +6,7 @@
 
 #include "data/Roster.h"
 #include "engine/RandomGenerator.h"
+#include "interface/windows/LayoutPage.h"
 #include "interface/windows/WindowDrawing.h"
 #include "platform/Sjis.h"
 
@@ -16,12 +17,6 @@ namespace {
 constexpr int kPartyImageSide = 256;
 constexpr int kClubImageSide = 512;
 constexpr int kImageBits = 32;
-constexpr char kRowBreak[] = "\r\n";
-
-void AppendRow(std::string& text, const std::string& row) {
-  if (!text.empty()) text += kRowBreak;
-  text += row;
-}
 
 }  // namespace
 
@@ -84,18 +79,28 @@ void Club::RemoveClubMemberAtCursor() {
   if (cursor > 0) cursor = 0;
 }
 
-std::string Club::PartyNames() const {
-  std::string text;
-  for (const auto& record : data::Roster::Instance()->party()) AppendRow(text, record->FullName());
-  return text;
+std::vector<std::string> Club::PartyNames() const {
+  std::vector<std::string> names;
+  for (const auto& record : data::Roster::Instance()->party()) names.push_back(record->FullName());
+  return names;
 }
 
-void Club::BuildList(engine::TextImage& image, engine::IntRect& rect, const std::string& text,
-                     bool partyList) {
+void Club::BuildList(engine::TextImage& image, engine::IntRect& rect,
+                     const std::vector<std::string>& names, bool partyList) {
   image.ClearAll();
-  // Names fill up to 126 bytes a row; the pointer and the choice count one row per member.
-  image.Typewrite(text, kListFontHeight, 1, engine::kNeverWrap);
-  rect = engine::TextImage::MeasureTextBlock(text, kListFontHeight);
+  // A name is data, not marked-up text: each is one row, so the pointer and the choice, which
+  // count one row per member, stand on the same member whatever bytes its name holds.
+  std::vector<engine::TextRun> runs;
+  runs.reserve(names.size());
+  for (size_t row = 0; row < names.size(); ++row) {
+    runs.push_back(
+        interface::MakeLiteralRun(names[row], 0, static_cast<float>(kListRowHeight * row)));
+  }
+  engine::IntRect drawn;
+  image.DrawRuns(runs, drawn, image.width());
+  // A name wider than the image is cut at its edge, and the frame ends there too.
+  rect = {0, 0, std::min(drawn.right, image.width()),
+          static_cast<int>(kListRowHeight * names.size())};
   if (partyList && rect.right - rect.left < kPartyListMinWidth) {
     rect.right = rect.left + kPartyListMinWidth;
   }
@@ -105,30 +110,30 @@ void Club::BuildList(engine::TextImage& image, engine::IntRect& rect, const std:
 void Club::BuildPartyList() { BuildList(partyListImage_, partyListRect_, PartyNames(), true); }
 
 void Club::BuildPartyListWithNone() {
-  std::string text = PartyNames();
-  AppendRow(text, SJIS("いらない"));
-  BuildList(partyListImage_, partyListRect_, text, true);
+  std::vector<std::string> names = PartyNames();
+  names.push_back(SJIS("いらない"));
+  BuildList(partyListImage_, partyListRect_, names, true);
 }
 
 int32_t Club::BuildLivingMemberList(std::vector<int32_t>& indices) {
   indices.clear();
-  std::string text;
+  std::vector<std::string> names;
   const data::Roster::Party& records = data::Roster::Instance()->party();
   for (size_t n = 0; n < records.size(); ++n) {
     if (records[n]->hp <= 0) continue;
-    AppendRow(text, records[n]->FullName());
+    names.push_back(records[n]->FullName());
     indices.push_back(static_cast<int32_t>(n));
   }
-  BuildList(partyListImage_, partyListRect_, text, true);
+  BuildList(partyListImage_, partyListRect_, names, true);
   return partyListRect_.right;
 }
 
 int32_t Club::BuildClubList() {
-  std::string text;
+  std::vector<std::string> names;
   for (const data::MemberRecord& record : data::Roster::Instance()->clubList()) {
-    AppendRow(text, record.FullName());
+    names.push_back(record.FullName());
   }
-  BuildList(clubListImage_, clubListRect_, text, false);
+  BuildList(clubListImage_, clubListRect_, names, false);
   return clubListRect_.right;
 }
 

@@ -100,9 +100,10 @@ class Club : public engine::Singleton<Club> {
 
   // Keeps the actors of members still in the party, makes those of members who joined.
   void MatchParty();
-  void BuildList(engine::TextImage& image, engine::IntRect& rect, const std::string& text,
-                 bool partyList);
-  std::string PartyNames() const;
+  // One row per name, each drawn as it is.
+  void BuildList(engine::TextImage& image, engine::IntRect& rect,
+                 const std::vector<std::string>& names, bool partyList);
+  std::vector<std::string> PartyNames() const;
   void Fill(data::TrailPoint point, data::TrailPoint step);
 
   Trail pendingSteps_;

@@ -1,5 +1,7 @@
 #include "scenes/club/PartyFormationWindow.h"
 
+#include <algorithm>
+
 #include "data/Roster.h"
 #include "engine/input/InputDevice.h"
 #include "interface/effects/SoundEvents.h"
@@ -23,7 +25,11 @@ void PartyFormationWindow::Open(const interface::WindowArgument& /*argument*/) {
 void PartyFormationWindow::Draw() {
   const Club& club = *Club::Instance();
   const engine::Vec2 party{kPartyListX, kPartyListY};
-  interface::DrawWindowFrame(club.partyListRect(), interface::kWindowLayer, nullptr, &party);
+  // The frame stands where the names do, without the pointer's column: it ends at the image's
+  // edge, where a long name is cut.
+  engine::IntRect frame = club.partyListRect();
+  frame.right = std::min(frame.right, club.partyListImage().width());
+  interface::DrawWindowFrame(frame, interface::kWindowLayer, nullptr, &party);
   club.DrawPartyList(interface::kWindowLayer, party, 1.0f);
   club.DrawClubList(interface::kWindowLayer, {kClubListX, kClubListY}, 1.0f);
 }

@@ -32,7 +32,7 @@ class MemberStatusPage1 : public interface::LayoutPage {
   int Update() override;
   void Notify(int* /*argument*/) override { Build(); }
 
-  // The runs Build renders for record: name, title, the labels and the values. Needs the image.
+  // The runs Build renders for record: name, title, the labels and the values.
   [[nodiscard]] std::vector<engine::TextRun> MakeRuns(const data::MemberRecord& record) const;
 
   static void BuildValues(const data::MemberRecord& record, std::vector<std::string>& values);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <set>
 
 #include "TestSupport.h"
@@ -146,6 +147,62 @@ TEST_F(LayoutTest, RightAlignedRunEndsAtItsXAndNeverWraps) {
   Lay({MakeRun(wide, 600, 0, engine::kRunRightAligned)});
   EXPECT_EQ(canvas.penY, 0);
   EXPECT_EQ(canvas.penX, 600 - 40 * a - 2 * Advance("\\"));
+}
+
+// Data such as a name: every character is drawn where the one before it ends, a backslash too,
+// and no mark or width starts a new line.
+TEST_F(LayoutTest, LiteralRunIsDrawnAsItIsOnOneLine) {
+  struct Case {
+    std::string what, text, drawn;
+  } cases[] = {
+      {"a backslash", "Ab\\cdEf", "Ab\\cdEf"},
+      {"two backslashes", SJIS("あ\\\\い"), SJIS("あ\\\\い")},
+      {"a trail byte 0x5C", SJIS("ソ\\"), SJIS("ソ\\")},
+      {"a CR LF draws nothing", SJIS("あ\r\nい"), SJIS("あい")},
+      {"past the wrap width", Repeat(SJIS("あ"), 40), Repeat(SJIS("あ"), 40)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    canvas.Clear();
+    TextRun run = MakeRun(c.text, 10, 20);
+    run.literal = true;
+    const IntRect bounds = Lay({run});
+    TextImage expected;
+    ASSERT_EQ(expected.Create(512, 512, 32), 1);
+    int pen = 10;
+    std::deque<uint16_t> codes;
+    engine::ToCharCodes(c.drawn, codes);
+    for (uint16_t code : codes) pen += expected.DrawGlyphAt(code, pen, 20, 18, 0xFFFFFF).width;
+    EXPECT_EQ(canvas.pixels(), expected.pixels());
+    EXPECT_EQ(canvas.penX, pen);
+    EXPECT_EQ(canvas.penY, 20);
+    EXPECT_EQ(bounds, (IntRect{10, 20, pen, 38}));
+    EXPECT_EQ(TextImage::RunWidth(run), pen - 10);
+  }
+}
+
+TEST_F(LayoutTest, CutRunKeepsTheCharactersThatEndByTheEdge) {
+  const int i = Advance(SJIS("い"));
+  const int u = Advance(SJIS("う"));
+  struct Case {
+    int right;
+    std::string kept;
+  } cases[] = {
+      {10 + a + i + u, SJIS("あいう")},
+      {1000, SJIS("あいう")},
+      {10 + a + i + u - 1, SJIS("あい")},
+      {10 + a + i, SJIS("あい")},
+      {10 + a, SJIS("あ")},
+      {10 + a - 1, ""},
+      {0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.right);
+    TextRun run = MakeRun(SJIS("あいう"), 10.5f, 0);
+    run.literal = true;
+    TextImage::CutRun(run, c.right);
+    EXPECT_EQ(run.codes, MakeRun(c.kept, 0, 0).codes);
+  }
 }
 
 TEST_F(LayoutTest, BoundsCoverEveryRunAndTintsFollowTheRun) {

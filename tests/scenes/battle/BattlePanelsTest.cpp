@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "data/Roster.h"
+#include "engine/files/TextReader.h"
+#include "engine/text/TextImage.h"
 #include "platform/Sjis.h"
 #include "scenes/battle/LevelUpWindow.h"
 #include "scenes/field/FieldWindowFixture.h"
@@ -67,6 +71,52 @@ TEST_F(BattlePanelsTest, AMembersBlockIsItsNameHpAndCharge) {
   EXPECT_EQ(test::TextOfRun(runs[1]), "7");
   EXPECT_EQ(test::TextOfRun(runs[3]), "0");
   EXPECT_EQ(test::TextOfRun(runs[4]), "-3");
+}
+
+// The name is data, drawn as it is on its one line, between the HP line and the charge line: it
+// keeps the characters that end by where the wider of the two figures begins.
+TEST_F(BattlePanelsTest, TheNameIsDrawnAsItIsAndEndsWhereTheFiguresBegin) {
+  FillParty(1);
+  data::MemberRecord& r = Member(0);
+  const std::string longSurname = SJIS("寿限無寿限無寿限無寿限無寿限無寿限");
+  const std::string longGivenName = SJIS("五劫の擦り切れ海砂利水魚の水行末雲");
+  const struct Case {
+    const char* what;
+    std::string surname, givenName;
+    int64_t hp, charge;
+  } cases[] = {
+      {"a short name", SJIS("山田"), SJIS("太郎"), 90, 21},
+      {"a backslash", "Ab\\cd", "Ef", 90, 21},
+      {"17 + 17 full-width", longSurname, longGivenName, 90, 21},
+      {"a wide HP", longSurname, longGivenName, 1234567890, 21},
+      {"a wide charge", longSurname, longGivenName, 90, -123456789012},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    r.SetSurname(c.surname);
+    r.SetGivenName(c.givenName);
+    r.hp = r.maxHp = c.hp;
+    r.charge = r.maxCharge = c.charge;
+    std::vector<engine::TextRun> runs;
+    PartyStatusPanel::SetMemberRuns(runs, 0, r, 0);
+    ASSERT_EQ(runs.size(), PartyStatusPanel::kRunsPerMember);
+    EXPECT_TRUE(runs[0].literal);
+    const int figures =
+        std::max(engine::TextImage::MeasureText(std::to_string(c.hp), 18).width,
+                 engine::TextImage::MeasureText(std::to_string(c.charge), 18).width);
+    // The characters of the name, one by one, as long as each ends by the figures.
+    std::deque<uint16_t> codes;
+    engine::ToCharCodes(c.surname + c.givenName, codes);
+    std::deque<uint16_t> kept;
+    int pen = 36;
+    for (uint16_t code : codes) {
+      pen += engine::TextImage::MeasureGlyph(code, 18).width;
+      if (pen > 256 - figures) break;
+      kept.push_back(code);
+    }
+    EXPECT_EQ(runs[0].codes, kept);
+    EXPECT_LE(36 + engine::TextImage::RunWidth(runs[0]), 256 - figures);
+  }
 }
 
 TEST_F(BattlePanelsTest, ThePartyPanelHasARowBlockPerMemberThirtyPixelsApart) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "GoldenImage.h"
@@ -15,6 +16,7 @@
 #include "engine/text/FontTable.h"
 #include "interface/windows/TextImagePool.h"
 #include "platform/ImageDecode.h"
+#include "platform/Sjis.h"
 #include "scenes/battle/BattlePanels.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
@@ -47,6 +49,30 @@ class PartyPanelGlTest : public test::GlGraphicsTest {
     }
     return true;
   }
+  // The sample party with the sample data's fonts, and a frame of the battle behind the panel.
+  void SetUpParty() {
+    engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+    ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
+    for (const data::MemberRecord& m : test::SampleClubMembers()) {
+      data::Roster::Instance()->AddPartyMember(m);
+    }
+    MakeTexture("battle", 1024, 512,
+                [](int x, int y) { return x < 640 && y < 480 ? Backdrop(x, y) : 0u; });
+    engine::DrawItem backdrop = test::Quad("battle", 9, 0, 0, 0, 640, 480);
+    backdrop.uRight = 640.0f / 1024;
+    backdrop.vBottom = 480.0f / 512;
+    graphics->AddQuad(9, backdrop);
+  }
+  // Renders the panel over the battle and leaves the picture as name.png in the build folder.
+  void Shoot(scenes::PartyStatusPanel& panel, const std::string& name) {
+    panel.Open(0);
+    panel.Draw();
+    Draw();
+    const auto path = test::TestOutputFolder() / (name + ".png");
+    ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
+    std::cout << name << ": " << path << "\n";
+    EXPECT_TRUE(FrameMatchesGolden(name));
+  }
   int Light(int left, int top, int right, int bottom) const {
     int n = 0;
     for (int y = top; y < bottom; ++y) {
@@ -62,30 +88,13 @@ class PartyPanelGlTest : public test::GlGraphicsTest {
 // Four members' names, HP and charge in the battle's strip at the bottom, over a frame of the
 // battle, left as party-panel.png in the test's build folder.
 TEST_F(PartyPanelGlTest, ThePartyStripStandsOverTheBattleAtTheBottom) {
-  engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
-  ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
+  SetUpParty();
   scenes::Club& club = *scenes::Club::Instance();
-  for (const data::MemberRecord& m : test::SampleClubMembers()) {
-    data::Roster::Instance()->AddPartyMember(m);
-  }
   club.PartyMemberAt(1).record.hp = -5;
   club.PartyMemberAt(3).record.charge = 0;
 
-  MakeTexture("battle", 1024, 512,
-              [](int x, int y) { return x < 640 && y < 480 ? Backdrop(x, y) : 0u; });
-  engine::DrawItem backdrop = test::Quad("battle", 9, 0, 0, 0, 640, 480);
-  backdrop.uRight = 640.0f / 1024;
-  backdrop.vBottom = 480.0f / 512;
-  graphics->AddQuad(9, backdrop);
-
   scenes::PartyStatusPanel panel;
-  panel.Open(0);
-  panel.Draw();
-  Draw();
-  const auto path = test::TestOutputFolder() / "party-panel.png";
-  ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
-  std::cout << "party panel: " << path << "\n";
-  EXPECT_TRUE(FrameMatchesGolden("party-panel"));
+  Shoot(panel, "party-panel");
 
   const engine::Vec2 at = panel.TopLeft();
   const int left = static_cast<int>(at.x) + panel.rect.left;
@@ -108,6 +117,24 @@ TEST_F(PartyPanelGlTest, ThePartyStripStandsOverTheBattleAtTheBottom) {
     EXPECT_GT(Light(slash - 40, t, slash + 40, t + 16), 20) << i;
     EXPECT_GT(Light(slash - 40, t + 14, slash + 40, t + 30), 20) << i;
   }
+}
+
+// The longest names creation takes, 17 full-width characters a field, in the first and third
+// blocks: each stays on its line and ends where the HP and charge figures begin, so both can be
+// read, and the strip keeps the width the figures give it.
+TEST_F(PartyPanelGlTest, LongNamesEndWhereTheFiguresBegin) {
+  SetUpParty();
+  scenes::Club& club = *scenes::Club::Instance();
+  for (size_t n : {0u, 2u}) {
+    club.PartyMemberAt(n).record.SetSurname(SJIS("寿限無寿限無寿限無寿限無寿限無寿限"));
+    club.PartyMemberAt(n).record.SetGivenName(SJIS("五劫の擦り切れ海砂利水魚の水行末雲"));
+  }
+  club.PartyMemberAt(2).record.maxHp = 123456;
+
+  scenes::PartyStatusPanel panel;
+  Shoot(panel, "party-panel-long-names");
+  EXPECT_EQ(panel.rect.bottom - panel.rect.top, 122);
+  EXPECT_LT(panel.rect.right, 400) << "no line of the panel wrapped";
 }
 
 }  // namespace

@@ -37,15 +37,21 @@ engine::ShellConfig CreationShell() {
   return {[](engine::SceneManager&) {}, scenes::GameShellConfig().teardown, ""};
 }
 
+// A creation through its ten waiting updates, typing the surname.
+std::unique_ptr<scenes::CharacterCreation> StartTyping() {
+  auto creation = std::make_unique<scenes::CharacterCreation>();
+  creation->Reset(10);
+  for (int i = 0; i < 10; ++i) creation->Update();
+  return creation;
+}
+
 // Japanese typed on the desktop arrives as UTF-8 text events and reaches the fields as CP932.
 TEST(CharacterCreationShellTest, TextTypedOnTheDesktopFillsTheFields) {
   test::GameServices services;
   engine::Shell shell(CreationShell());
   ASSERT_EQ(shell.InitInstance(), 1);
   shell.DispatchWaiting();
-  auto creation = std::make_unique<scenes::CharacterCreation>();
-  creation->Reset(10);
-  for (int i = 0; i < 10; ++i) creation->Update();
+  std::unique_ptr<scenes::CharacterCreation> creation = StartTyping();
 
   PushText("福");
   PushText("a");
@@ -60,6 +66,27 @@ TEST(CharacterCreationShellTest, TextTypedOnTheDesktopFillsTheFields) {
   creation->Update();
   EXPECT_EQ(creation->record().GivenName(), SJIS("歩吉"));
   EXPECT_EQ(creation->state(), scenes::CharacterCreationState::Liking);
+  creation.reset();
+}
+
+// A backslash and a yen sign typed on the desktop both arrive as the byte 0x5C, which a name does
+// not take; the same byte as the trail of ソ stays.
+TEST(CharacterCreationShellTest, ABackslashOrYenSignTypedOnTheDesktopIsRefused) {
+  test::GameServices services;
+  engine::Shell shell(CreationShell());
+  ASSERT_EQ(shell.InitInstance(), 1);
+  shell.DispatchWaiting();
+  std::unique_ptr<scenes::CharacterCreation> creation = StartTyping();
+
+  PushText("a\\");
+  PushText("¥");
+  PushText("ソ");
+  PushText("¥b");
+  Stroke(SDL_SCANCODE_RETURN);
+  shell.DispatchWaiting();
+  creation->Update();
+  EXPECT_EQ(creation->record().Surname(), "a" + SJIS("ソ") + "b");
+  EXPECT_EQ(creation->state(), scenes::CharacterCreationState::GivenName);
   creation.reset();
 }
 

@@ -82,6 +82,8 @@ TEST_F(CharacterCreationTest, TypedBytesBecomeTheField) {
   ASSERT_EQ(fuku, "\x95\x9F");
   const std::string lead = "\x95";
   const std::string a32(32, 'a');
+  const std::string so = SJIS("ソ");  // 0x83 0x5C
+  ASSERT_EQ(so, "\x83\x5C");
   const std::vector<TypingCase> cases = {
       {"a, b, backspace, Enter", Codes("ab") + std::vector<uint32_t>{kBs, kEnter}, "a", "",
        State::GivenName},
@@ -113,6 +115,14 @@ TEST_F(CharacterCreationTest, TypedBytesBecomeTheField) {
        a32 + fuku, State::Surname},
       {"no character begins at the 34th", Codes(a32 + "a" + fuku), a32 + "a", a32 + "a",
        State::Surname},
+      // A single-byte backslash (typed as "\\" or as the yen sign, which CP932 makes the same
+      // byte) is refused; as the trail byte of a character, as in ソ, it stays.
+      {"a backslash alone", Codes("\\"), "", "", State::Surname},
+      {"a backslash between letters", Codes("a\\b"), "ab", "ab", State::Surname},
+      {"two backslashes, as a break mark", Codes("a\\\\b") + std::vector<uint32_t>{kEnter}, "ab",
+       "", State::GivenName},
+      {"a backslash after a double-byte character", Codes(so + "\\"), so, so, State::Surname},
+      {"the trail byte of ソ", Codes(so + so), so + so, so + so, State::Surname},
   };
   for (const TypingCase& c : cases) {
     StartTyping();
@@ -124,6 +134,19 @@ TEST_F(CharacterCreationTest, TypedBytesBecomeTheField) {
     }
     EXPECT_EQ(creation->state(), c.state) << c.what;
   }
+}
+
+// A backslash is refused in the given name and the liking as in the surname.
+TEST_F(CharacterCreationTest, TheOtherFieldsRefuseABackslashToo) {
+  StartTyping();
+  TypeCode(kEnter);
+  for (const char* field : {"a\\b", "c\\d"}) {
+    for (uint32_t code : Codes(field)) TypeCode(code);
+    TypeCode(kEnter);
+  }
+  for (int i = 0; i < 3; ++i) Update();
+  EXPECT_EQ(creation->record().GivenName(), "ab");
+  EXPECT_EQ(creation->record().Liking(), "cd");
 }
 
 // Once Enter ends a field the rest of the queue waits for the next one.

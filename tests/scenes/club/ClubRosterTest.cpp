@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClubFixture.h"
@@ -247,8 +248,10 @@ TEST_F(ClubRosterTest, ClubListOfNineteenLongNamesIsBuiltWhole) {
   ASSERT_EQ(roster->ClubSize(), 19u);
   club->BuildClubList();
   EXPECT_EQ(club->clubListRect().bottom, 19 * 18);
+  // Wider than the image: the frame ends at the image's edge, where the names are cut.
   const std::string row = half + "S" + half + "G";
-  EXPECT_EQ(club->clubListRect().right, engine::TextImage::MeasureTextBlock(row, 18).right + 16);
+  ASSERT_GT(engine::TextImage::MeasureTextBlock(row, 18).right, 512);
+  EXPECT_EQ(club->clubListRect().right, 512 + 16);
 }
 
 // Whether any pixel of the image's list row (18 pixels high) is lit.
@@ -319,7 +322,55 @@ TEST_F(ClubRosterTest, NamesWithoutTheirZeroAreReadWithinTheirField) {
   roster->AddPartyMember(r);
   club->BuildPartyList();
   const std::string row = std::string(64, 'A') + std::string(64, 'B');
-  EXPECT_EQ(club->partyListRect().right, engine::TextImage::MeasureTextBlock(row, 18).right + 16);
+  engine::TextImage expected;
+  ASSERT_EQ(expected.Create(256, 256, 32), 1);
+  test::DrawNameRows(expected, {row});
+  EXPECT_EQ(test::DifferingPixels(club->partyListImage(), expected), 0);
+  EXPECT_EQ(club->partyListRect().bottom, 18);
+}
+
+// Names as the lists take them: each pair is one member's surname and given name.
+using Names = std::vector<std::pair<std::string, std::string>>;
+
+// A name is data, not marked-up text: whatever bytes it holds (a backslash typed before creation
+// refused it or read from a save, a CR LF from a save, nothing at all), every member is one row
+// that shows the member's name as it is, and the frame is as tall as the rows.
+TEST_F(ClubRosterTest, EveryMemberIsOneRowShowingItsNameAsItIs) {
+  const struct Case {
+    const char* what;
+    Names names;
+  } cases[] = {
+      {"a backslash", {{"Ab\\cd", "Ef"}, {"Gh", "Ij"}, {"Kl", "Mn"}}},
+      {"the two backslashes of a break", {{"A\\\\", "B"}, {"C", "\\"}}},
+      {"a trail byte 0x5C and a backslash", {{SJIS("ソ"), "\\"}, {"Gh", "Ij"}}},
+      {"a CR LF", {{"Ab\r\n", "cd"}, {"Gh", "Ij"}}},
+      {"an empty name first", {{"", ""}, {"Gh", "Ij"}, {"Kl", "Mn"}}},
+      {"an empty name last", {{"Gh", "Ij"}, {"", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    roster->Clear();
+    std::vector<std::string> shown;
+    int32_t id = 1;
+    for (const auto& [surname, givenName] : c.names) {
+      const data::MemberRecord r = test::MemberNamed(id++, surname, givenName);
+      roster->AddClubMember(r);
+      roster->AddPartyMember(r);
+      shown.push_back(surname + givenName);
+    }
+    const int rows = static_cast<int>(shown.size());
+    (void)club->BuildClubList();
+    club->BuildPartyList();
+    engine::TextImage clubRows, partyRows;
+    ASSERT_EQ(clubRows.Create(512, 512, 32), 1);
+    ASSERT_EQ(partyRows.Create(256, 256, 32), 1);
+    test::DrawNameRows(clubRows, shown);
+    test::DrawNameRows(partyRows, shown);
+    EXPECT_EQ(test::DifferingPixels(club->clubListImage(), clubRows), 0);
+    EXPECT_EQ(test::DifferingPixels(club->partyListImage(), partyRows), 0);
+    EXPECT_EQ(club->clubListRect().bottom, 18 * rows);
+    EXPECT_EQ(club->partyListRect().bottom, 18 * rows);
+  }
 }
 
 }  // namespace

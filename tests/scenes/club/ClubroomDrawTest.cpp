@@ -16,6 +16,7 @@
 #include "engine/input/InputDevice.h"
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/TextImagePool.h"
+#include "platform/Sjis.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
 #include "scenes/club/ClubroomWindows.h"
@@ -92,6 +93,25 @@ TEST_F(ClubroomDrawTest, TheFormationShowsThePartyOnTheRightAndTheClubOnTheLeft)
                        {"corner", 64 + F(list.left) - 16, 64 + F(list.top) - 16},
                        {"club", 80, 64},
                        {"pointer", 64, 64 + 18},
+                   }));
+}
+
+// A name wider than the party-list image is cut at the image's edge, and the party's frame on the
+// right ends there too.
+TEST_F(ClubroomDrawTest, TheFormationsPartyFrameEndsWhereItsImageDoes) {
+  Club& club = *Club::Instance();
+  data::MemberRecord& r = club.PartyMemberAt(0).record;
+  r.SetSurname(SJIS("寿限無寿限無寿限無寿限無寿限無寿限"));
+  r.SetGivenName(SJIS("五劫の擦り切れ海砂利水魚の水行末雲"));
+  menus.OpenWindow(windows.partyFormationWindow, {});
+  club.cursor = 2;  // behind 5 and 6, the long name
+  (void)club.JoinSelected();
+  windows.partyFormationWindow.Draw();
+  const engine::IntRect& list = club.clubListRect();
+  const std::vector<Box> boxes = Boxes({{"w_frame9.png", "right corner"}});
+  EXPECT_EQ(boxes, (std::vector<Box>{
+                       {"right corner", 384 + 256, 64 - 16},
+                       {"right corner", 64 + F(list.right), 64 - 16},
                    }));
 }
 

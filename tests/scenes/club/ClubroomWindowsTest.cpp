@@ -171,6 +171,41 @@ TEST_F(ClubroomTest, ConfirmingADismissalRemovesTheMemberUnderTheCursor) {
   EXPECT_EQ(confirm.content, nullptr) << "the image went back to the pool";
 }
 
+// The pointer stands on a row of the list image; decide dismisses the member drawn in that row,
+// also when the name before it holds a backslash.
+TEST_F(ClubroomTest, DismissingAtThePointerRemovesTheMemberDrawnThere) {
+  FillClub({});
+  Roster().AddClubMember(test::MemberNamed(5, "Ab\\cd", "Ef"));
+  Roster().AddClubMember(test::MemberNamed(6, "Gh", "Ij"));
+  Roster().AddClubMember(test::MemberNamed(7, "Kl", "Mn"));
+  Choose("退部させる");
+  ASSERT_EQ(Menus().TopWindow(), &Windows().dismissSelector);
+  engine::TextImage alone;
+  ASSERT_EQ(alone.Create(512, 512, 32), 1);
+  // The row that shows GhIj: the one most like GhIj drawn there by itself.
+  int shown = -1, best = 0;
+  for (int row = 0; row < 4; ++row) {
+    std::vector<std::string> rows(static_cast<size_t>(row), "");
+    rows.push_back("GhIj");
+    alone.Clear();
+    test::DrawNameRows(alone, rows);
+    const int differ = test::RowDifference(Club().clubListImage(), alone, row);
+    if (shown < 0 || differ < best) {
+      shown = row;
+      best = differ;
+    }
+  }
+  ASSERT_GE(shown, 0);
+  for (int i = 0; i < 4 && Club().cursor != shown; ++i) Frame(kDown);
+  ASSERT_EQ(Club().cursor, shown);
+  Frame(kDecide);
+  ASSERT_EQ(Menus().TopWindow(), &Windows().dismissConfirm);
+  Frame(kDecide);
+  std::vector<std::string> left;
+  for (const data::MemberRecord& r : Roster().clubList()) left.push_back(r.FullName());
+  EXPECT_EQ(left, (std::vector<std::string>{"Ab\\cdEf", "KlMn"}));
+}
+
 TEST_F(ClubroomTest, DecliningADismissalKeepsEverybody) {
   FillClub({5, 6, 7});
   Choose("退部させる");

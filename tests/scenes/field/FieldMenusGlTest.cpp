@@ -14,6 +14,8 @@
 #include "interface/effects/SoundEvents.h"
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/TextImagePool.h"
+#include "platform/Sjis.h"
+#include "scenes/SampleWindowsGlFixture.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
 #include "scenes/dungeon/DungeonMenus.h"
@@ -25,37 +27,13 @@ namespace fs = std::filesystem;
 
 // The command menu, the dungeon and floor selections and the item picker on the real device with
 // the sample data, each left as a picture in the test's build folder.
-class FieldMenusGlTest : public test::GlGraphicsTest {
+class FieldMenusGlTest : public test::SampleWindowsGlTest {
  protected:
-  void SetUp() override {
-    GlGraphicsTest::SetUp();
-    engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
-    ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
-    interface::SetSoundEventPlayer(nullptr);
-    for (const data::MemberRecord& m : test::SampleClubMembers()) {
-      data::Roster::Instance()->AddPartyMember(m);
-    }
-  }
-  void TearDown() override {
-    services_.End();
-    GlGraphicsTest::TearDown();
-  }
   void Shoot(const std::string& name) {
     interface::MenuSystem::Instance()->DrawWindows();
     Draw();
     graphics->ResetFrameQueues();
     EXPECT_TRUE(FrameMatchesGolden(name));
-  }
-  // Pixels of the rectangle bright in red and green: text and the pointer's yellow.
-  int Light(int left, int top, int right, int bottom) const {
-    int n = 0;
-    for (int y = top; y < bottom; ++y) {
-      for (int x = left; x < right; ++x) {
-        const uint32_t c = Pixel(x, y);
-        n += (c >> 16 & 0xFF) > 0xB0 && (c >> 8 & 0xFF) > 0xB0;
-      }
-    }
-    return n;
   }
   scenes::FieldWindows& fields = *scenes::FieldWindows::Instance();
   interface::MenuSystem& menus = *interface::MenuSystem::Instance();
@@ -110,6 +88,27 @@ TEST_F(FieldMenusGlTest, TheItemPickerWithItsEquipmentBoxBesideTheList) {
   EXPECT_GT(Light(left, top, left + picker.equipmentBox.rect.right, top + 90), 100);
   EXPECT_GT(Light(256, 32, 256 + picker.itemBox.rect.right, 50), 20) << "the item's name";
   EXPECT_GT(Light(160, 96, 160 + 64, 96 + 4 * 18), 100) << "the names";
+}
+
+// A name of 17 + 17 full-width characters is wider than the list image: it is cut at the image's
+// edge, and the frame ends there too, not where the whole name would.
+TEST_F(FieldMenusGlTest, TheMemberSelectorsFrameEndsWhereItsImageDoes) {
+  scenes::Club& club = *scenes::Club::Instance();
+  data::MemberRecord& r = club.PartyMemberAt(1).record;
+  r.SetSurname(SJIS("寿限無寿限無寿限無寿限無寿限無寿限"));
+  r.SetGivenName(SJIS("五劫の擦り切れ海砂利水魚の水行末雲"));
+  fields.OpenStatusSelector();
+  Shoot("status-selector-long-name");
+  const scenes::StatusMemberSelector& selector = fields.statusSelector;
+  EXPECT_EQ(club.partyListRect().right, 256 + 16);
+  const int imageRight = static_cast<int>(selector.x) + 256;
+  // The names reach the image's edge; the frame's right border follows it.
+  EXPECT_GT(Light(imageRight - 40, static_cast<int>(selector.y) + 18, imageRight,
+                  static_cast<int>(selector.y) + 36),
+            20);
+  EXPECT_EQ(Light(imageRight + 16, static_cast<int>(selector.y), 640,
+                  static_cast<int>(selector.y) + 4 * 18),
+            0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "interface/windows/TextImagePool.h"
 #include "platform/ImageDecode.h"
 #include "platform/Sjis.h"
+#include "scenes/SampleWindowsGlFixture.h"
 #include "scenes/battle/LevelUpWindow.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
@@ -33,18 +34,12 @@ namespace fs = std::filesystem;
 
 // The status pages, the level-up window, the awakening notice and the monster details on the
 // real device with the sample data, each left as a picture in the test's build folder.
-class FieldWindowsGlTest : public test::GlGraphicsTest {
+class FieldWindowsGlTest : public test::SampleWindowsGlTest {
  protected:
   void SetUp() override {
-    GlGraphicsTest::SetUp();
-    engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
-    ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
-    interface::SetSoundEventPlayer(nullptr);
+    SampleWindowsGlTest::SetUp();
     engine::RandomGenerator::Instance()->SetSeed(7);
     scenes::Club& club = *scenes::Club::Instance();
-    for (const data::MemberRecord& m : test::SampleClubMembers()) {
-      data::Roster::Instance()->AddPartyMember(m);
-    }
     data::MemberRecord& r = club.PartyMemberAt(1).record;
     r.SetLiking(SJIS("甘いお菓子と昼寝"));
     r.flags = 3u << 8 | data::MemberRecord::kAwakenedFlag;
@@ -58,10 +53,6 @@ class FieldWindowsGlTest : public test::GlGraphicsTest {
     r.lastIncrements = {14, 3, 2, 5, 1, 2};
     club.cursor = 1;
   }
-  void TearDown() override {
-    services_.End();
-    GlGraphicsTest::TearDown();
-  }
   // Renders the queued windows, leaves the picture as name.png and compares it with its golden.
   void Shoot(const std::string& name) {
     Draw();
@@ -71,37 +62,49 @@ class FieldWindowsGlTest : public test::GlGraphicsTest {
     std::cout << name << ": " << path << "\n";
     EXPECT_TRUE(FrameMatchesGolden(name));
   }
-  int Light(int left, int top, int right, int bottom) const {
-    int n = 0;
-    for (int y = top; y < bottom; ++y) {
-      for (int x = left; x < right; ++x) {
-        const uint32_t c = Pixel(x, y);
-        n += (c >> 16 & 0xFF) > 0xB0 && (c >> 8 & 0xFF) > 0xB0;
-      }
-    }
-    return n;
+  // A status page opened on the menu system's stack, drawn with what lies under it.
+  void ShootPage(interface::Window& page, const std::string& name) {
+    interface::MenuSystem& menus = *interface::MenuSystem::Instance();
+    menus.OpenWindow(page, {});
+    menus.DrawWindows();
+    Shoot(name);
   }
 };
 
 TEST_F(FieldWindowsGlTest, TheStatusPagesOfAnAwakenedMember) {
   scenes::FieldWindows& fields = *scenes::FieldWindows::Instance();
-  interface::MenuSystem& menus = *interface::MenuSystem::Instance();
-  menus.OpenWindow(fields.statusPage1, {});
-  menus.DrawWindows();
-  Shoot("status-page1");
+  ShootPage(fields.statusPage1, "status-page1");
   // The heading, then every label row on the left and its value.
   EXPECT_GT(Light(48 + 18, 64, 48 + 200, 64 + 18), 150);
   for (const engine::LayoutEntry& entry : fields.statusPage1.layout) {
     const int top = 64 + static_cast<int>(entry.y);
     EXPECT_GT(Light(48, top, 48 + 400, top + 18), 40) << platform::Cp932ToUtf8(entry.text);
   }
-  menus.OpenWindow(fields.statusPage2, {});
-  menus.DrawWindows();
-  Shoot("status-page2");
+  ShootPage(fields.statusPage2, "status-page2");
   for (const engine::LayoutEntry& entry : fields.statusPage2.layout) {
     const int top = 80 + static_cast<int>(entry.y);
     EXPECT_GT(Light(64 + 192, top, 64 + 220, top + 18), 10) << platform::Cp932ToUtf8(entry.text);
   }
+}
+
+// The longest name creation takes, 17 full-width characters a field: each heading stays on its
+// line, the name cut so that 【close】 and the ending of page 2's heading still show, and nothing
+// is drawn between the heading and the first row (the frame's borders aside).
+TEST_F(FieldWindowsGlTest, TheStatusPagesOfAMemberWithTheLongestName) {
+  scenes::Club& club = *scenes::Club::Instance();
+  data::MemberRecord& r = club.PartyMemberAt(0).record;
+  r.SetSurname(SJIS("寿限無寿限無寿限無寿限無寿限無寿限"));
+  r.SetGivenName(SJIS("五劫の擦り切れ海砂利水魚の水行末雲"));
+  club.cursor = 0;
+  scenes::FieldWindows& fields = *scenes::FieldWindows::Instance();
+  ShootPage(fields.statusPage1, "status-page1-long-name");
+  EXPECT_GT(Light(48 + 18, 64, 48 + 400, 64 + 18), 400);
+  EXPECT_EQ(Light(48 + 18, 64 + 18, 48 + 480, 64 + 24), 0) << "the heading has a second line";
+  EXPECT_LE(fields.statusPage1.rect.right, 512);
+  ShootPage(fields.statusPage2, "status-page2-long-name");
+  EXPECT_GT(Light(64 + 18, 80, 64 + 400, 80 + 18), 400);
+  EXPECT_EQ(Light(64 + 18, 80 + 18, 64 + 480, 80 + 24), 0) << "the heading has a second line";
+  EXPECT_LE(fields.statusPage2.rect.right, 512);
 }
 
 TEST_F(FieldWindowsGlTest, TheLevelUpWindowHalfUncovered) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/files/TextReader.h"
 #include "engine/text/TextImage.h"
 #include "platform/Sjis.h"
 #include "scenes/field/FieldWindowFixture.h"
@@ -84,6 +86,64 @@ TEST_F(MemberStatusPagesTest, TheNameIsFollowedByTheTitleOrByClose) {
   // A title index beyond the title table is a range error, as the frame tick reports.
   Member(0).flags = 999u << 8 | data::MemberRecord::kAwakenedFlag;
   EXPECT_THROW((void)Page1().MakeRuns(Member(0)), std::out_of_range);
+}
+
+// The characters of text from x on that end by right, as a cut run keeps them.
+std::deque<uint16_t> KeptBy(const std::string& text, int x, int right) {
+  std::deque<uint16_t> codes, kept;
+  engine::ToCharCodes(text, codes);
+  for (uint16_t code : codes) {
+    x += engine::TextImage::MeasureGlyph(code, 18).width;
+    if (x > right) break;
+    kept.push_back(code);
+  }
+  return kept;
+}
+
+// A name is data on the heading's one line: drawn as it is and, when long, cut so that the title
+// behind it on page 1 and the ending of page 2's heading still end by the image's edge.
+TEST_F(MemberStatusPagesTest, EachHeadingIsOneLineWithTheNameCutForWhatFollowsIt) {
+  FillParty(1);
+  OpenPage1(0);
+  const struct Case {
+    const char* what;
+    std::string surname, givenName;
+    uint32_t flags;
+  } cases[] = {
+      {"a short name", SJIS("山田"), SJIS("太郎"), 0},
+      {"a backslash", "Ab\\cd", "Ef", 0},
+      {"17 + 17 full-width", SJIS("寿限無寿限無寿限無寿限無寿限無寿限"),
+       SJIS("五劫の擦り切れ海砂利水魚の水行末雲"), 0},
+      {"17 + 17 full-width with a title", SJIS("寿限無寿限無寿限無寿限無寿限無寿限"),
+       SJIS("五劫の擦り切れ海砂利水魚の水行末雲"), 2u << 8 | data::MemberRecord::kAwakenedFlag},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data::MemberRecord& r = Member(0);
+    r.SetSurname(c.surname);
+    r.SetGivenName(c.givenName);
+    r.flags = c.flags;
+    const std::string name = c.surname + c.givenName;
+
+    const std::vector<engine::TextRun> page1 = Page1().MakeRuns(r);
+    ASSERT_GE(page1.size(), 2u);
+    const engine::TextRun& title = page1[1];
+    EXPECT_TRUE(page1[0].literal);
+    EXPECT_TRUE(title.literal);
+    EXPECT_EQ(test::TextOfRun(title), c.flags ? SJIS("　【努力家】") : SJIS("【close】"));
+    const int titleWidth = engine::TextImage::RunWidth(title);
+    EXPECT_EQ(page1[0].codes, KeptBy(name, 18, 512 - titleWidth));
+    EXPECT_EQ(title.x, 18 + engine::TextImage::RunWidth(page1[0]));
+
+    const std::vector<engine::TextRun> page2 = Page2().MakeRuns(r);
+    ASSERT_FALSE(page2.empty());
+    EXPECT_TRUE(page2[0].literal);
+    const std::string ending = SJIS("の戦闘履歴");
+    const int endingWidth = engine::TextImage::MeasureText(ending, 18).width;
+    std::deque<uint16_t> heading = KeptBy(name, 18, 512 - endingWidth);
+    engine::ToCharCodes(ending, heading);
+    EXPECT_EQ(page2[0].codes, heading);
+  }
 }
 
 TEST_F(MemberStatusPagesTest, PageOnePlacesValuesByTheEntrysMode) {
