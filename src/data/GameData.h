@@ -6,7 +6,6 @@
 #include <set>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "data/BgmList.h"
 #include "data/BossAllyTable.h"
@@ -125,8 +124,6 @@ class GameData : public engine::Singleton<GameData> {
   std::unique_ptr<PositionTable> positions_;
   std::unique_ptr<TitleTable> titles_;
   std::map<int32_t, int32_t> sameNamePartners_;
-  // What "game.cfg" held when this run last read or wrote it; a save of the same bytes is spared.
-  std::vector<uint8_t> configOnDisk_;
 };
 
 }  // namespace data

@@ -29,9 +29,10 @@ bool WriteFile(const char* name, const std::vector<uint8_t>& payload) {
   return std::make_unique<engine::LzssCodec>()->WriteCompressedFile(folders, name, payload);
 }
 
-std::optional<std::vector<uint8_t>> ReadFile(const char* name) {
+// Why a damaged file was refused goes to *error when given, else in a line.
+std::optional<std::vector<uint8_t>> ReadFile(const char* name, std::string* error = nullptr) {
   std::deque<std::string> folders = SaveFolders();
-  return std::make_unique<engine::LzssCodec>()->ReadCompressedFile(folders, name);
+  return std::make_unique<engine::LzssCodec>()->ReadCompressedFile(folders, name, error);
 }
 
 int32_t CountOf(size_t size) { return static_cast<int32_t>(std::min<size_t>(size, INT32_MAX)); }
@@ -79,10 +80,12 @@ void GameData::SaveConfig() {
   AppendSaveHeader(out.bytes, kConfigHeaderWord, ConfigSignature());
   out.I32(joypadDecide);
   out.I32(joypadCancel);
-  // Most runs change no setting: the file is left as it is, and the exit waits for no flush to
-  // disk.
-  if (out.bytes == configOnDisk_) return;
-  if (WriteFile(kConfigFile, out.bytes)) configOnDisk_ = std::move(out.bytes);
+  // Most runs change no setting: a file that already holds these bytes is left as it is, and the
+  // exit waits for no flush to disk. What is on disk counts, not what start-up read: the file may
+  // have gone or changed since. A damaged file was reported when it was read at start-up.
+  std::string reportedAtStartUp;
+  if (ReadFile(kConfigFile, &reportedAtStartUp) == out.bytes) return;
+  (void)WriteFile(kConfigFile, out.bytes);
 }
 
 void GameData::LoadConfig() {
@@ -91,7 +94,6 @@ void GameData::LoadConfig() {
   PayloadReader in(*payload, kSaveHeaderSize);
   joypadDecide = Take(in);
   joypadCancel = Take(in);
-  configOnDisk_ = *payload;
 }
 
 int32_t GameData::HasSaveFile() {
