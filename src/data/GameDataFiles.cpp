@@ -96,9 +96,20 @@ void GameData::LoadConfig() {
   joypadCancel = Take(in);
 }
 
+bool GameData::CarriesSave(std::span<const uint8_t> payload) {
+  if (HasSaveProbe(payload)) return true;
+  // The title asks at every visit; once a run is enough.
+  if (!notASaveReported_) {
+    platform::Report(kSaveFile, "holds no saved game (" + std::to_string(payload.size()) +
+                                    " bytes unpacked); it is skipped");
+    notASaveReported_ = true;
+  }
+  return false;
+}
+
 int32_t GameData::HasSaveFile() {
   const auto payload = ReadFile(kSaveFile);
-  return payload && HasSaveProbe(*payload) ? 1 : 0;
+  return payload && CarriesSave(*payload) ? 1 : 0;
 }
 
 bool GameData::SaveGame() {
@@ -136,6 +147,7 @@ bool GameData::LoadGame() {
   firstStarCountdown = 0;
   const auto payload = ReadFile(kSaveFile);
   if (!payload) return false;
+  if (!CarriesSave(*payload)) return false;
   const std::optional<SaveVersion> version = MatchSaveVersion(*payload);
   if (!version) return false;
   PayloadReader in(*payload, kSaveHeaderSize);

@@ -541,6 +541,33 @@ TEST_F(SaveGameTest, TheConfigurationIsWrittenWhenTheFileNoLongerHoldsIt) {
   }
 }
 
+// A "game.dat" that holds no save at all is skipped with one line, however often a run asks.
+TEST_F(SaveGameTest, AFileThatHoldsNoSaveIsSaidOnce) {
+  std::vector<uint8_t> noise(700);
+  uint32_t state = 12345;
+  for (uint8_t& byte : noise) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<uint8_t>(state >> 24);
+  }
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> payloads = {
+      {"an unpacked size of 0", {}},
+      {"random bytes", noise},
+      {"a configuration", PayloadBuilder().Header(264, ConfigSignature()).I32(3).I32(5).bytes},
+  };
+  for (const auto& [what, payload] : payloads) {
+    GameData::DestroyInstance();  // each in a run of its own
+    WritePayload("game.dat", payload);
+    platform::ReportCapture reports;
+    EXPECT_EQ(game().HasSaveFile(), 0) << what;
+    EXPECT_EQ(game().HasSaveFile(), 0) << what;
+    EXPECT_FALSE(game().LoadGame()) << what;
+    EXPECT_EQ(reports.Take(), "tolvarine: game.dat: holds no saved game (" +
+                                  std::to_string(payload.size()) +
+                                  " bytes unpacked); it is skipped\n")
+        << what;
+  }
+}
+
 TEST_F(SaveGameTest, AForeignConfigurationKeepsTheDefaultButtons) {
   const std::string good = ConfigSignature();
   std::string otherVersion = good;
