@@ -4,9 +4,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "data/BgmList.h"
 #include "data/BossAllyTable.h"
@@ -125,8 +125,10 @@ class GameData : public engine::Singleton<GameData> {
   std::unique_ptr<PositionTable> positions_;
   std::unique_ptr<TitleTable> titles_;
   std::map<int32_t, int32_t> sameNamePartners_;
-  // What "game.cfg" held when this run last read or wrote it; a save of the same bytes is spared.
-  std::vector<uint8_t> configOnDisk_;
+  bool notASaveReported_ = false;  // "game.dat" was said to hold no save
+
+  // Whether a read "game.dat" begins like a save; says once a run when it does not.
+  bool CarriesSave(std::span<const uint8_t> payload);
 };
 
 }  // namespace data

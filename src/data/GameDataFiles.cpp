@@ -29,9 +29,10 @@ bool WriteFile(const char* name, const std::vector<uint8_t>& payload) {
   return std::make_unique<engine::LzssCodec>()->WriteCompressedFile(folders, name, payload);
 }
 
-std::optional<std::vector<uint8_t>> ReadFile(const char* name) {
+// Why a damaged file was refused goes to *error when given, else in a line.
+std::optional<std::vector<uint8_t>> ReadFile(const char* name, std::string* error = nullptr) {
   std::deque<std::string> folders = SaveFolders();
-  return std::make_unique<engine::LzssCodec>()->ReadCompressedFile(folders, name);
+  return std::make_unique<engine::LzssCodec>()->ReadCompressedFile(folders, name, error);
 }
 
 int32_t CountOf(size_t size) { return static_cast<int32_t>(std::min<size_t>(size, INT32_MAX)); }
@@ -79,10 +80,12 @@ void GameData::SaveConfig() {
   AppendSaveHeader(out.bytes, kConfigHeaderWord, ConfigSignature());
   out.I32(joypadDecide);
   out.I32(joypadCancel);
-  // Most runs change no setting: the file is left as it is, and the exit waits for no flush to
-  // disk.
-  if (out.bytes == configOnDisk_) return;
-  if (WriteFile(kConfigFile, out.bytes)) configOnDisk_ = std::move(out.bytes);
+  // Most runs change no setting: a file that already holds these bytes is left as it is, and the
+  // exit waits for no flush to disk. What is on disk counts, not what start-up read: the file may
+  // have gone or changed since. A damaged file was reported when it was read at start-up.
+  std::string reportedAtStartUp;
+  if (ReadFile(kConfigFile, &reportedAtStartUp) == out.bytes) return;
+  (void)WriteFile(kConfigFile, out.bytes);
 }
 
 void GameData::LoadConfig() {
@@ -91,12 +94,22 @@ void GameData::LoadConfig() {
   PayloadReader in(*payload, kSaveHeaderSize);
   joypadDecide = Take(in);
   joypadCancel = Take(in);
-  configOnDisk_ = *payload;
+}
+
+bool GameData::CarriesSave(std::span<const uint8_t> payload) {
+  if (HasSaveProbe(payload)) return true;
+  // The title asks at every visit; once a run is enough.
+  if (!notASaveReported_) {
+    platform::Report(kSaveFile, "holds no saved game (" + std::to_string(payload.size()) +
+                                    " bytes unpacked); it is skipped");
+    notASaveReported_ = true;
+  }
+  return false;
 }
 
 int32_t GameData::HasSaveFile() {
   const auto payload = ReadFile(kSaveFile);
-  return payload && HasSaveProbe(*payload) ? 1 : 0;
+  return payload && CarriesSave(*payload) ? 1 : 0;
 }
 
 bool GameData::SaveGame() {
@@ -134,6 +147,7 @@ bool GameData::LoadGame() {
   firstStarCountdown = 0;
   const auto payload = ReadFile(kSaveFile);
   if (!payload) return false;
+  if (!CarriesSave(*payload)) return false;
   const std::optional<SaveVersion> version = MatchSaveVersion(*payload);
   if (!version) return false;
   PayloadReader in(*payload, kSaveHeaderSize);

@@ -11,6 +11,11 @@ namespace data {
 
 TitleTable::TitleTable(const std::string& name) { Parse(name); }
 
+const std::string& TitleTable::NameAt(size_t index) const {
+  static const std::string kNone;
+  return index < rows_.size() ? rows_[index].name : kNone;
+}
+
 void TitleTable::Parse(const std::string& name) {
   const auto file = engine::ArchiveIndex::Instance()->LoadTextFile(name);
   if (!file) return;

@@ -25,6 +25,9 @@ class TitleTable {
   size_t size() const { return rows_.size(); }
   // Throws std::out_of_range beyond the table, as the awakening relies on.
   const TitleRecord& At(size_t index) const { return rows_.at(index); }
+  // The title's name to show; empty beyond the table (a damaged save's index), as a missing text
+  // shows elsewhere.
+  const std::string& NameAt(size_t index) const;
   const std::deque<TitleRecord>& rows() const { return rows_; }
 
  private:

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "TestSupport.h"
 #include "data/SaveFixtures.h"
 #include "engine/RandomGenerator.h"
 #include "engine/files/FileFixtures.h"
+#include "platform/Folders.h"
+#include "platform/Report.h"
 
 namespace data {
 namespace {
@@ -498,6 +504,68 @@ TEST_F(SaveGameTest, TheConfigurationIsWrittenWhenItChanges) {
   const auto replaced = ReadPayload("game.cfg");
   ASSERT_TRUE(replaced);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&(*replaced)[4])), ConfigSignature());
+}
+
+// The exit writes the settings whenever the file does not hold them, whatever start-up read: the
+// file removed during the run, changed or damaged. A damaged file is said when it is read at
+// start-up, not again at the exit.
+TEST_F(SaveGameTest, TheConfigurationIsWrittenWhenTheFileNoLongerHoldsIt) {
+  const struct {
+    const char* what;
+    void (*change)();
+  } cases[] = {
+      {"removed", [] { std::filesystem::remove(SavePath("game.cfg")); }},
+      {"its folder removed", [] { std::filesystem::remove_all(platform::SaveFolder()); }},
+      {"other buttons",
+       [] {
+         WritePayload("game.cfg",
+                      PayloadBuilder().Header(264, ConfigSignature()).I32(7).I32(8).bytes);
+       }},
+      {"not a compressed file",
+       [] { test::WriteBytes(SavePath("game.cfg"), test::BytesOf("hello")); }},
+  };
+  for (const auto& c : cases) {
+    game().joypadDecide = 3;
+    game().joypadCancel = 5;
+    GameData::DestroyInstance();
+    ASSERT_EQ(game().joypadDecide, 3) << c.what;  // a run that starts with the file
+    c.change();
+    platform::ReportCapture reports;
+    GameData::DestroyInstance();
+    EXPECT_EQ(reports.Take(), "") << c.what;
+    const auto payload = ReadPayload("game.cfg");
+    ASSERT_TRUE(payload) << c.what;
+    ASSERT_EQ(payload->size(), 272u) << c.what;
+    EXPECT_EQ(I32At(*payload, 264), 3) << c.what;
+    EXPECT_EQ(I32At(*payload, 268), 5) << c.what;
+  }
+}
+
+// A "game.dat" that holds no save at all is skipped with one line, however often a run asks.
+TEST_F(SaveGameTest, AFileThatHoldsNoSaveIsSaidOnce) {
+  std::vector<uint8_t> noise(700);
+  uint32_t state = 12345;
+  for (uint8_t& byte : noise) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<uint8_t>(state >> 24);
+  }
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> payloads = {
+      {"an unpacked size of 0", {}},
+      {"random bytes", noise},
+      {"a configuration", PayloadBuilder().Header(264, ConfigSignature()).I32(3).I32(5).bytes},
+  };
+  for (const auto& [what, payload] : payloads) {
+    GameData::DestroyInstance();  // each in a run of its own
+    WritePayload("game.dat", payload);
+    platform::ReportCapture reports;
+    EXPECT_EQ(game().HasSaveFile(), 0) << what;
+    EXPECT_EQ(game().HasSaveFile(), 0) << what;
+    EXPECT_FALSE(game().LoadGame()) << what;
+    EXPECT_EQ(reports.Take(), "tolvarine: game.dat: holds no saved game (" +
+                                  std::to_string(payload.size()) +
+                                  " bytes unpacked); it is skipped\n")
+        << what;
+  }
 }
 
 TEST_F(SaveGameTest, AForeignConfigurationKeepsTheDefaultButtons) {

@@ -162,6 +162,9 @@ TEST_F(TextTablesTest, TitlesInFileOrderAndAnUnterminatedLastLineIsLost) {
   EXPECT_EQ(table.At(3).values[22], 23);
   // The appended end marker joined the last line, which now holds "//".
   EXPECT_THROW(table.At(4), std::out_of_range);
+  // The name shown for an index: the row's, or empty where the table has none.
+  EXPECT_EQ(table.NameAt(1), Cp932("短い"));
+  for (size_t missing : {size_t{4}, size_t{0xFFFFFF}}) EXPECT_EQ(table.NameAt(missing), "");
 }
 
 TEST_F(TextTablesTest, ALastTitleEndedByAnyLineBreakIsKept) {

@@ -1,6 +1,7 @@
 #include "engine/files/LzssCodec.h"
 
 #include <system_error>
+#include <utility>
 
 #include "engine/files/CompressedFile.h"
 #include "engine/files/FileNames.h"
@@ -221,7 +222,8 @@ bool LzssCodec::WriteCompressedFile(std::deque<std::string>& folders, const std:
 }
 
 std::optional<std::vector<uint8_t>> LzssCodec::ReadCompressedFile(std::deque<std::string>& folders,
-                                                                  const std::string& name) {
+                                                                  const std::string& name,
+                                                                  std::string* error) {
   if (!IsPlainFileName(name) || !PlainFolders(folders)) {
     folders.clear();
     return std::nullopt;
@@ -229,9 +231,14 @@ std::optional<std::vector<uint8_t>> LzssCodec::ReadCompressedFile(std::deque<std
   const std::filesystem::path path = BuildPath(folders, name);
   auto file = platform::ReadWholeFile(path, kCompressedHeaderSize + 2 * size_t{kMaxSavePayload});
   if (!file) return std::nullopt;
-  std::string error;
-  auto payload = DecodeCompressedFile(*file, kMaxSavePayload, &error);
-  if (!payload) platform::Report(path.string(), error);
+  std::string reason;
+  auto payload = DecodeCompressedFile(*file, kMaxSavePayload, &reason);
+  if (payload) return payload;
+  if (error) {
+    *error = std::move(reason);
+  } else {
+    platform::Report(path.string(), reason);
+  }
   return payload;
 }
 

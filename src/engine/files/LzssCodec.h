@@ -31,9 +31,11 @@ class LzssCodec {
                            std::span<const uint8_t> data);
 
   // The decoded payload of a compressed file, its size the header's unpacked size (empty payloads
-  // give an empty buffer); nothing when the file is missing or damaged.
+  // give an empty buffer); nothing when the file is missing or damaged. Why a damaged file was
+  // refused goes to *error when given, else in a line on stderr.
   std::optional<std::vector<uint8_t>> ReadCompressedFile(std::deque<std::string>& folders,
-                                                         const std::string& name);
+                                                         const std::string& name,
+                                                         std::string* error = nullptr);
 
  private:
   static constexpr int kNone = static_cast<int>(kLzssWindowSize);

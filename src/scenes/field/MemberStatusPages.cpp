@@ -118,9 +118,9 @@ std::vector<engine::TextRun> MemberStatusPage1::MakeRuns(const data::MemberRecor
   runs.push_back(interface::MakeLiteralRun(record.FullName(), kHeadingX, kHeadingY));
   const float titleX = kHeadingX;  // moved behind the name once the title is known
   if (record.IsAwakened()) {
-    const data::TitleRecord& title = data::GameData::Instance()->titles().At(record.TitleIndex());
-    runs.push_back(interface::MakeTextRun(SJIS("　【") + title.name + SJIS("】"), titleX, kHeadingY,
-                                          0, kTitleColour));
+    const std::string& title = data::GameData::Instance()->titles().NameAt(record.TitleIndex());
+    runs.push_back(interface::MakeTextRun(SJIS("　【") + title + SJIS("】"), titleX, kHeadingY, 0,
+                                          kTitleColour));
   } else {
     runs.push_back(interface::MakeTextRun(SJIS("【close】"), titleX, kHeadingY, 0, kNoTitleColour));
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -11,6 +12,7 @@
 
 #include "engine/files/TextReader.h"
 #include "engine/text/TextImage.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 #include "scenes/field/FieldWindowFixture.h"
 
@@ -83,9 +85,28 @@ TEST_F(MemberStatusPagesTest, TheNameIsFollowedByTheTitleOrByClose) {
   EXPECT_EQ(runs[1].color, 0xFFFFFF00u);
   EXPECT_EQ(runs[1].x, 18 + width);
 
-  // A title index beyond the title table is a range error, as the frame tick reports.
+  // A title index beyond the title table shows an empty title.
   Member(0).flags = 999u << 8 | data::MemberRecord::kAwakenedFlag;
-  EXPECT_THROW((void)Page1().MakeRuns(Member(0)), std::out_of_range);
+  runs = Page1().MakeRuns(Member(0));
+  ASSERT_GE(runs.size(), 2u);
+  EXPECT_EQ(test::TextOfRun(runs[1]), SJIS("　【】"));
+  EXPECT_EQ(runs[1].color, 0xFFFFFF00u);
+}
+
+// The largest index a damaged save can hold: the page opens as for any member, with an empty
+// title, and nothing reaches the terminal.
+TEST_F(MemberStatusPagesTest, ATitleTheTableLacksStillOpensThePage) {
+  FillParty(1);
+  Member(0).flags = 0xFFFFFFu << 8 | data::MemberRecord::kAwakenedFlag;
+  ASSERT_EQ(Member(0).TitleIndex(), 16777215u);
+  platform::ReportCapture reports;
+  EXPECT_NO_THROW(OpenPage1(0));
+  ASSERT_EQ(Menus().OpenCount(), 1u);
+  ASSERT_NE(Page1().content, nullptr);
+  const std::vector<uint32_t>& pixels = Page1().content->pixels();
+  EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0; }));
+  EXPECT_EQ(Frame(kRight), 0);  // built again for the same, only member
+  EXPECT_EQ(reports.Take(), "");
 }
 
 // The characters of text from x on that end by right, as a cut run keeps them.

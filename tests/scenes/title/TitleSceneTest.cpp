@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "TestSupport.h"
@@ -75,12 +76,15 @@ class TitleSceneTest : public test::QueuedQuadTest {
     ASSERT_TRUE(data::GameData::Instance()->SaveGame());
     data::Roster::Instance()->Clear();
   }
+  static void WriteSave(std::span<const uint8_t> payload) {
+    std::deque<std::string> folders = {"Tolvarine", "Data"};
+    ASSERT_TRUE(engine::LzssCodec().WriteCompressedFile(folders, "game.dat", payload));
+  }
   // A save whose header tells a game but whose sections end at once.
   static void WriteUnreadableSave() {
     test::PayloadBuilder payload;
     payload.Header(data::kSaveHeaderWord, data::SaveSignature(data::SaveVersion::V1006));
-    std::deque<std::string> folders = {"Tolvarine", "Data"};
-    ASSERT_TRUE(engine::LzssCodec().WriteCompressedFile(folders, "game.dat", payload.bytes));
+    WriteSave(payload.bytes);
   }
 
   platform::ManualClock clock_{1000};
@@ -205,6 +209,22 @@ TEST_F(TitleSceneTest, AnUnreadableSaveKeepsTheMenuAndTheEarlierParty) {
   data::Roster::Instance()->CollectPartyIds(ids);
   EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(data::Roster::Instance()->ClubSize(), 0u);
+}
+
+// A "game.dat" that is no save at all offers no continue and is said once, not at every visit.
+TEST_F(TitleSceneTest, AFileThatHoldsNoSaveIsSaidAtTheFirstVisitOnly) {
+  StartInput(0);
+  WriteSave({});
+  platform::ReportCapture reports;
+  for (int visit = 0; visit < 3; ++visit) {
+    scenes::TitleScene scene;
+    scene.Enter();
+    EXPECT_EQ(scene.menu, (std::deque<Entry>{Entry::kStart, Entry::kEnd})) << visit;
+    scene.Leave();
+  }
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: game.dat: holds no saved game (0 bytes unpacked); it is "
+            "skipped\n");
 }
 
 TEST_F(TitleSceneTest, BackFromTheJoypadSetUpTheCursorStaysOnIt) {
