@@ -67,8 +67,9 @@ class GameData : public engine::Singleton<GameData> {
   // when nothing was written (the folder not writable).
   bool SaveGame();
   // Resets the progress and reads "game.dat" of any version. True once the file was read through
-  // to its club block and the roster restored from it; false for a missing, foreign or cut file,
-  // which leaves the reset progress (plus whatever came before the cut) and the roster untouched.
+  // to its club block and the roster restored from it (a cut block gives what it holds); false for
+  // a missing or foreign file, one cut before its club block or one whose club block is damaged,
+  // which leaves the reset progress (plus whatever was read before that) and the roster untouched.
   [[nodiscard]] bool LoadGame();
 
   // Sets bits | registered on the monster and returns its bits before; book texts reach its

@@ -73,6 +73,25 @@ bool ReadTail(PayloadReader& in, SaveVersion version, GameData& game) {
   return true;
 }
 
+// The roster from the save's club block, with a line when the block is cut or damaged; false
+// when it is damaged and the roster stays as it was.
+bool RestoreRoster(SaveVersion version, std::span<const uint8_t> block) {
+  const Roster::RestoreOutcome club = Roster::Instance()->Restore(version, block);
+  switch (club.state) {
+    case Roster::BlockState::Whole:
+      return true;
+    case Roster::BlockState::Cut:
+      platform::Report(kSaveFile, "the club ends early; " + std::to_string(club.kept) +
+                                      (club.kept == 1 ? " member was kept" : " members were kept"));
+      return true;
+    case Roster::BlockState::Damaged:
+      platform::Report(kSaveFile, "the club holds " + club.damage +
+                                      ", which no game writes; the save is not loaded");
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 void GameData::SaveConfig() {
@@ -174,8 +193,7 @@ bool GameData::LoadGame() {
     platform::Report("game.dat", "ends early; only its beginning was loaded");
     return false;
   }
-  Roster::Instance()->Restore(*version, in.Rest());
-  return true;
+  return RestoreRoster(*version, in.Rest());
 }
 
 }  // namespace data

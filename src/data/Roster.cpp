@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "data/WrapArithmetic.h"
 #include "engine/RandomGenerator.h"
@@ -49,18 +51,58 @@ const std::array<std::string, kHintSentences.size()>& HintTexts() {
   return texts;
 }
 
-// One count and its records, each handed to keep. False once the bytes run short; what was kept
-// stays. A count of 0 or less is none.
-template <class Keep>
-bool ReadRecords(PayloadReader& in, MemberRecordForm form, Keep keep) {
-  int32_t count = 0;
-  if (!in.I32(count)) return false;
+using BlockState = Roster::BlockState;
+using RestoreOutcome = Roster::RestoreOutcome;
+
+// The members of a club block, all read before the roster changes.
+struct BlockMembers {
+  std::vector<MemberRecord> party;
+  std::vector<MemberRecord> club;
+};
+
+// A count of 0 or less is none.
+size_t EntriesOf(int32_t count) { return count > 0 ? static_cast<size_t>(count) : 0; }
+
+// Up to count records into out, stopping where the bytes run out (cut) or at an id no game gives
+// (damaged).
+void ReadRecords(PayloadReader& in, MemberRecordForm form, size_t count,
+                 std::vector<MemberRecord>& out, RestoreOutcome& outcome) {
   std::span<const uint8_t> bytes;
-  for (int32_t i = 0; i < count; ++i) {
-    if (!in.Bytes(MemberRecordSize(form), bytes)) return false;
-    keep(*DecodeMemberRecord(bytes, form));
+  for (size_t i = 0; i < count; ++i) {
+    if (!in.Bytes(MemberRecordSize(form), bytes)) {
+      outcome.state = BlockState::Cut;
+      return;
+    }
+    const MemberRecord record = *DecodeMemberRecord(bytes, form);
+    if (record.id < 1 || record.id > Roster::kMaxCharacterId) {
+      outcome = {BlockState::Damaged, 0, "a member id of " + std::to_string(record.id)};
+      return;
+    }
+    out.push_back(record);
   }
-  return true;
+}
+
+// Counts beyond the roster's limits are damage before any record is read, so nothing is
+// allocated for them.
+RestoreOutcome ReadBlock(PayloadReader& in, MemberRecordForm form, BlockMembers& members) {
+  RestoreOutcome outcome;
+  int32_t size = 0;
+  int32_t count = 0;
+  // The size word is not needed: the counts say what follows, and the bytes bound them.
+  if (!in.I32(size) || !in.I32(count)) return {BlockState::Cut, 0, {}};
+  const size_t partyCount = EntriesOf(count);
+  if (partyCount > Roster::kMaxPartySize) {
+    return {BlockState::Damaged, 0, "a party of " + std::to_string(count)};
+  }
+  ReadRecords(in, form, partyCount, members.party, outcome);
+  if (outcome.state != BlockState::Whole) return outcome;
+  if (!in.I32(count)) return {BlockState::Cut, 0, {}};
+  const size_t total = partyCount + EntriesOf(count);
+  if (total > Roster::kMaxMembers) {
+    return {BlockState::Damaged, 0, std::to_string(total) + " members"};
+  }
+  ReadRecords(in, form, EntriesOf(count), members.club, outcome);
+  return outcome;
 }
 
 void PutRecord(PayloadWriter& out, const MemberRecord& record) {
@@ -194,30 +236,33 @@ std::vector<uint8_t> Roster::Serialize() const {
   return std::move(out.bytes);
 }
 
-void Roster::RestoreRecords(std::span<const uint8_t> block, MemberRecordForm form) {
-  Clear();
+Roster::RestoreOutcome Roster::RestoreRecords(std::span<const uint8_t> block,
+                                              MemberRecordForm form) {
   PayloadReader in(block, 0);
-  // The size word is not needed: the counts say what follows, and the bytes bound them.
-  int32_t size = 0;
-  if (!in.I32(size)) return;
-  if (!ReadRecords(in, form, [this](const MemberRecord& r) { AddPartyMember(r); })) return;
-  (void)ReadRecords(in, form, [this](const MemberRecord& r) { AddClubMember(r); });
+  BlockMembers members;
+  RestoreOutcome outcome = ReadBlock(in, form, members);
+  if (outcome.state == BlockState::Damaged) return outcome;
+  Clear();
+  for (const MemberRecord& record : members.party) AddPartyMember(record);
+  for (const MemberRecord& record : members.club) AddClubMember(record);
+  outcome.kept = party_.size() + clubList_.size();
+  return outcome;
 }
 
-void Roster::RestoreV1006(std::span<const uint8_t> block) {
-  RestoreRecords(block, MemberRecordForm::Current);
+Roster::RestoreOutcome Roster::RestoreV1006(std::span<const uint8_t> block) {
+  return RestoreRecords(block, MemberRecordForm::Current);
 }
 
-void Roster::RestoreV1005(std::span<const uint8_t> block) {
-  RestoreRecords(block, MemberRecordForm::TitleInLowBits);
+Roster::RestoreOutcome Roster::RestoreV1005(std::span<const uint8_t> block) {
+  return RestoreRecords(block, MemberRecordForm::TitleInLowBits);
 }
 
-void Roster::RestoreV1004(std::span<const uint8_t> block) {
-  RestoreRecords(block, MemberRecordForm::Short);
+Roster::RestoreOutcome Roster::RestoreV1004(std::span<const uint8_t> block) {
+  return RestoreRecords(block, MemberRecordForm::Short);
 }
 
-void Roster::Restore(SaveVersion version, std::span<const uint8_t> block) {
-  RestoreRecords(block, RecordFormOf(version));
+Roster::RestoreOutcome Roster::Restore(SaveVersion version, std::span<const uint8_t> block) {
+  return RestoreRecords(block, RecordFormOf(version));
 }
 
 }  // namespace data

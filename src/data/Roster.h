@@ -58,15 +58,28 @@ class Roster : public engine::Singleton<Roster> {
   // Three hints of "member's value" after a boss; nothing (and no draw) with an empty party.
   void BuildStatHints(std::string& text) const;
 
+  // How a save's club block was taken.
+  enum class BlockState {
+    Whole,
+    Cut,      // the bytes ran out: what was read is kept
+    Damaged,  // it holds what no game writes: the roster is left as it was
+  };
+  struct RestoreOutcome {
+    BlockState state = BlockState::Whole;
+    size_t kept = 0;     // members in the roster afterwards, when it was taken
+    std::string damage;  // what a damaged block holds, e.g. "a party of 9"
+  };
+
   // The save block, 568-byte records.
   [[nodiscard]] std::vector<uint8_t> Serialize() const;
-  // Each is given the bytes from the block's size word to the end of what was read, and stops
-  // where they run out, keeping what was read.
-  void RestoreV1006(std::span<const uint8_t> block);
-  void RestoreV1005(std::span<const uint8_t> block);
-  void RestoreV1004(std::span<const uint8_t> block);
+  // Each is given the bytes from the block's size word to the end of what was read. A party
+  // above four, more than twenty members or an id outside 1 to 1023 is damage, and the roster
+  // stays as it was; otherwise the roster becomes what the block holds, up to where it ends.
+  [[nodiscard]] RestoreOutcome RestoreV1006(std::span<const uint8_t> block);
+  [[nodiscard]] RestoreOutcome RestoreV1005(std::span<const uint8_t> block);
+  [[nodiscard]] RestoreOutcome RestoreV1004(std::span<const uint8_t> block);
   // The restorer of the version's record form.
-  void Restore(SaveVersion version, std::span<const uint8_t> block);
+  [[nodiscard]] RestoreOutcome Restore(SaveVersion version, std::span<const uint8_t> block);
 
   // Called after every change of the party: a member joins or leaves, the roster is cleared or
   // restored. The club scene matches its actors to the records there. One listener, or none.
@@ -85,7 +98,7 @@ class Roster : public engine::Singleton<Roster> {
   Roster();
   ~Roster();
 
-  void RestoreRecords(std::span<const uint8_t> block, MemberRecordForm form);
+  RestoreOutcome RestoreRecords(std::span<const uint8_t> block, MemberRecordForm form);
   void TellPartyChanged() const {
     if (partyListener_) partyListener_();
   }

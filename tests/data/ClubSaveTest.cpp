@@ -50,6 +50,8 @@ std::vector<data::MemberRecord> Members(int32_t first, int32_t count) {
   return out;
 }
 
+using State = data::Roster::BlockState;
+
 class ClubSaveTest : public test::RosterTest {};
 
 TEST_F(ClubSaveTest, SerializeAFullPartyAndAnEmptyClubList) {
@@ -95,12 +97,15 @@ TEST_F(ClubSaveTest, CurrentBlocksRoundTripByteForByte) {
   const auto clubList = ClubRecords();
   roster->Clear();
   roster->AddClubMember(test::SampleClubMember(99, "前", "の", 0, 0));  // cleared first
-  roster->RestoreV1006(block);
+  const data::Roster::RestoreOutcome outcome = roster->RestoreV1006(block);
+  EXPECT_EQ(outcome.state, State::Whole);
+  EXPECT_EQ(outcome.kept, 8u);
   EXPECT_EQ(PartyRecords(), party);
   EXPECT_EQ(ClubRecords(), clubList);
   EXPECT_EQ(roster->Serialize(), block);
 }
 
+// A block cut anywhere keeps the members read whole before the cut and says how many.
 TEST_F(ClubSaveTest, ShortBlocksKeepWhatWasRead) {
   const Bytes whole = Block(Members(1, 3), Members(10, 2));
   const struct {
@@ -122,41 +127,85 @@ TEST_F(ClubSaveTest, ShortBlocksKeepWhatWasRead) {
   };
   for (const auto& c : cases) {
     roster->AddPartyMember(test::SampleClubMember(99, "前", "の", 0, 0));
-    roster->RestoreV1006(std::span(whole).first(c.length));
+    const data::Roster::RestoreOutcome outcome =
+        roster->RestoreV1006(std::span(whole).first(c.length));
     EXPECT_EQ(PartyIds(), c.party) << c.length;
     EXPECT_EQ(ClubIds(), c.club) << c.length;
+    EXPECT_EQ(outcome.state, c.length == whole.size() ? State::Whole : State::Cut) << c.length;
+    EXPECT_EQ(outcome.kept, c.party.size() + c.club.size()) << c.length;
   }
 }
 
 TEST_F(ClubSaveTest, CountsBeyondTheBytesStopAtTheShortfall) {
-  Bytes block = Block(Members(1, 2), {}, 568, 0x7FFFFFFF);
-  roster->RestoreV1006(block);
+  Bytes block = Block(Members(1, 2), {}, 568, 4);
+  EXPECT_EQ(roster->RestoreV1006(block).state, State::Cut);
   EXPECT_EQ(PartyIds(), (Ids{1, 2}));
   EXPECT_EQ(ClubIds(), Ids{});
   block = Block(Members(1, 1), Members(10, 2), 568, 1, 0xFFFFFFFF);  // -1: none
-  roster->RestoreV1006(block);
+  EXPECT_EQ(roster->RestoreV1006(block).state, State::Whole);
   EXPECT_EQ(PartyIds(), (Ids{1}));
   EXPECT_EQ(ClubIds(), Ids{});
   block = Block({}, Members(10, 2), 568, 0x80000000);  // the lowest count: none
-  roster->RestoreV1006(block);
+  EXPECT_EQ(roster->RestoreV1006(block).state, State::Whole);
   EXPECT_EQ(PartyIds(), Ids{});
   EXPECT_EQ(ClubIds(), (Ids{10, 11}));
 }
 
-TEST_F(ClubSaveTest, OverLongBlocksKeepFourInThePartyAndTwentyInAll) {
-  // Six party records: the first four stay, the other two are dropped, not moved.
-  Bytes block = Block(Members(1, 6), Members(10, 2));
+// Up to the limits a block is the roster, whatever follows it.
+TEST_F(ClubSaveTest, BlocksAtTheLimitsAreTakenWhole) {
+  std::vector<data::MemberRecord> party = Members(1, 4);
+  party[0].id = data::Roster::kMaxCharacterId;
+  Bytes block = Block(party, Members(10, 16));
   block.resize(block.size() + 50, 0xEE);  // whatever follows the block is not read
-  roster->RestoreV1006(block);
-  EXPECT_EQ(PartyIds(), (Ids{1, 2, 3, 4}));
-  EXPECT_EQ(ClubIds(), (Ids{10, 11}));
-
-  // Twenty-five club records beside a party of four: the first sixteen fit.
-  roster->RestoreV1006(Block(Members(1, 4), Members(10, 25)));
-  EXPECT_EQ(roster->PartySize(), 4u);
+  const data::Roster::RestoreOutcome outcome = roster->RestoreV1006(block);
+  EXPECT_EQ(outcome.state, State::Whole);
+  EXPECT_EQ(outcome.kept, 20u);
+  EXPECT_EQ(PartyIds(), (Ids{1023, 2, 3, 4}));
   ASSERT_EQ(roster->ClubSize(), 16u);
-  EXPECT_EQ(roster->ClubMemberAt(0).id, 10);
   EXPECT_EQ(roster->ClubMemberAt(15).id, 25);
+}
+
+// What no game writes (a party above four, more than twenty members, an id outside 1 to 1023) is
+// damage: the roster stays as it was, so the club list is never read into the party.
+TEST_F(ClubSaveTest, BlocksBeyondTheLimitsAreRefused) {
+  const auto withId = [](std::vector<data::MemberRecord> records, size_t n, int32_t id) {
+    records.at(n).id = id;
+    return records;
+  };
+  const struct {
+    const char* damage;
+    Bytes block;
+  } cases[] = {
+      {"a party of 5", Block(Members(1, 5), {})},
+      {"a party of 6", Block(Members(1, 6), Members(10, 2))},
+      // The count alone tells: the club list's records would have filled the party.
+      {"a party of 9", Block(Members(1, 3), Members(10, 6), 568, 9, 6)},
+      {"a party of 2147483647", Block(Members(1, 2), {}, 568, 0x7FFFFFFF)},
+      {"21 members", Block(Members(1, 4), Members(10, 17))},
+      {"21 members", Block({}, Members(10, 21))},
+      {"29 members", Block(Members(1, 4), Members(10, 25))},
+      {"a member id of 0", Block(withId(Members(1, 2), 1, 0), {})},
+      {"a member id of 1024", Block(Members(1, 2), withId(Members(10, 2), 0, 1024))},
+      {"a member id of -1", Block(Members(1, 1), withId(Members(10, 2), 1, -1))},
+      {"a member id of 15822648", Block(withId(Members(1, 4), 2, 15822648), {})},
+      // Damage before a cut still tells.
+      {"a member id of 2048",
+       [&] {
+         Bytes cut = Block(withId(Members(1, 3), 0, 2048), {});
+         cut.resize(8 + 568 + 10);
+         return cut;
+       }()},
+  };
+  for (const auto& c : cases) {
+    roster->Clear();
+    FillParty(2);
+    AddClubMembers(50, 1);
+    const data::Roster::RestoreOutcome outcome = roster->RestoreV1006(c.block);
+    EXPECT_EQ(outcome.state, State::Damaged) << c.damage;
+    EXPECT_EQ(outcome.damage, c.damage);
+    EXPECT_EQ(PartyIds(), (Ids{1, 2})) << c.damage;
+    EXPECT_EQ(ClubIds(), Ids{50}) << c.damage;
+  }
 }
 
 TEST_F(ClubSaveTest, PreviousVersionMovesTheTitleIndexUp) {
@@ -165,7 +214,7 @@ TEST_F(ClubSaveTest, PreviousVersionMovesTheTitleIndexUp) {
   party[1].flags = 0x05;  // title 5, not awakened
   auto clubList = Members(10, 1);
   clubList[0].flags = 0x1F;
-  roster->RestoreV1005(Block(party, clubList));
+  ASSERT_EQ(roster->RestoreV1005(Block(party, clubList)).state, State::Whole);
   ASSERT_EQ(roster->PartySize(), 2u);
   EXPECT_EQ(roster->PartyRecordAt(0).flags, 0x310u);
   EXPECT_EQ(roster->PartyRecordAt(1).flags, 0x505u);
@@ -179,7 +228,7 @@ TEST_F(ClubSaveTest, OldestVersionsRead560ByteRecordsAsUnawakened) {
   party[2].actionCounts[6] = 0x66;         // the last field of the short form
   const Bytes block = Block(party, Members(10, 2), 560);
   ASSERT_EQ(block.size(), 12u + 5 * 560);
-  roster->RestoreV1004(block);
+  ASSERT_EQ(roster->RestoreV1004(block).state, State::Whole);
   EXPECT_EQ(PartyIds(), (Ids{1, 2, 3}));
   EXPECT_EQ(ClubIds(), (Ids{10, 11}));
   data::MemberRecord expected = party[2];
@@ -188,12 +237,15 @@ TEST_F(ClubSaveTest, OldestVersionsRead560ByteRecordsAsUnawakened) {
   EXPECT_EQ(roster->ClubMemberAt(1).flags, 0u);
 
   // Short: one byte less than the second club record.
-  roster->RestoreV1004(std::span(block).first(block.size() - 1));
+  const data::Roster::RestoreOutcome cut =
+      roster->RestoreV1004(std::span(block).first(block.size() - 1));
+  EXPECT_EQ(cut.state, State::Cut);
+  EXPECT_EQ(cut.kept, 4u);
   EXPECT_EQ(PartyIds(), (Ids{1, 2, 3}));
   EXPECT_EQ(ClubIds(), (Ids{10}));
-  // Over-long: six party records of 560 bytes, four kept, the club list read after them.
-  roster->RestoreV1004(Block(Members(1, 6), Members(10, 1), 560));
-  EXPECT_EQ(PartyIds(), (Ids{1, 2, 3, 4}));
+  // Six party records of 560 bytes are damage in this form too.
+  EXPECT_EQ(roster->RestoreV1004(Block(Members(1, 6), Members(10, 1), 560)).state, State::Damaged);
+  EXPECT_EQ(PartyIds(), (Ids{1, 2, 3}));
   EXPECT_EQ(ClubIds(), (Ids{10}));
 }
 

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
 #include "SampleMember.h"
 #include "TestSupport.h"
 #include "data/SaveFixtures.h"
 #include "engine/RandomGenerator.h"
+#include "platform/Report.h"
 
 namespace data {
 namespace {
@@ -17,6 +23,14 @@ class SaveClubTest : public test::SaveFileTest {
   void SetUp() override {
     SaveFileTest::SetUp();
     engine::RandomGenerator::Instance()->SetSeed(12345);
+  }
+  // A fresh game's payload, no progress, then this club block.
+  static std::vector<uint8_t> PayloadWithBlock(std::span<const uint8_t> block) {
+    PayloadBuilder b;
+    b.Header(0, SaveSignature(SaveVersion::V1006)).I32(0).I32(0).I32(0).I32(0);
+    b.bytes.resize(b.bytes.size() + TailSize(SaveVersion::V1006), 0);
+    b.bytes.insert(b.bytes.end(), block.begin(), block.end());
+    return b.bytes;
   }
 };
 
@@ -78,6 +92,81 @@ TEST_F(SaveClubTest, OlderSavesReachTheRestorerOfTheirRecords) {
     EXPECT_EQ(roster().PartyRecordAt(0).flags, c.leaderFlags) << static_cast<int>(c.version);
     EXPECT_EQ(roster().ClubMemberAt(0).flags, c.otherFlags) << static_cast<int>(c.version);
     EXPECT_EQ(roster().ClubMemberAt(0).id, other.id);
+  }
+}
+
+// A cut club block keeps what it holds and says how much; one that holds what no game writes
+// refuses the save with one line and leaves the roster as it was.
+TEST_F(SaveClubTest, DamageInTheClubBlockIsSaidAndRefused) {
+  const std::vector<MemberRecord> four = test::SampleClubMembers();
+  ASSERT_EQ(four.size(), 4u);
+  std::vector<MemberRecord> scrambled = four;
+  for (size_t i = 0; i < scrambled.size(); ++i) {
+    scrambled[i].id = std::array<int32_t, 4>{2, 1, 15822648, 0}[i];
+  }
+  std::vector<uint8_t> cut = PayloadBuilder().ClubBlock(four, {}, 568).bytes;
+  cut.resize(8 + 2 * 568 + 100);  // inside the third party record
+  std::vector<MemberRecord> clubList;
+  for (int32_t id = 10; id < 27; ++id) clubList.push_back(test::Member(id, "Club"));
+  const std::vector<MemberRecord> five(clubList.begin(), clubList.begin() + 5);
+
+  const std::string refused = ", which no game writes; the save is not loaded\n";
+  const struct {
+    const char* what;
+    std::vector<uint8_t> block;
+    bool loads;
+    std::vector<int32_t> party;
+    size_t clubSize;
+    std::string line;
+  } cases[] = {
+      {"whole",
+       PayloadBuilder().ClubBlock(four, {test::Member(10, "Club")}, 568).bytes,
+       true,
+       {1, 2, 3, 4},
+       1,
+       ""},
+      {"cut",
+       cut,
+       true,
+       {1, 2},
+       0,
+       "tolvarine: game.dat: the club ends early; 2 members were kept\n"},
+      {"cut in the first record",
+       std::vector<uint8_t>(cut.begin(), cut.begin() + 8 + 100),
+       true,
+       {},
+       0,
+       "tolvarine: game.dat: the club ends early; 0 members were kept\n"},
+      {"scrambled ids",
+       PayloadBuilder().ClubBlock(scrambled, {}, 568).bytes,
+       false,
+       {9},
+       1,
+       "tolvarine: game.dat: the club holds a member id of 15822648" + refused},
+      // Four party records and five club records under a party count of 9.
+      {"a party of 9",
+       PayloadBuilder().ClubBlock(four, five, 568, 9).bytes,
+       false,
+       {9},
+       1,
+       "tolvarine: game.dat: the club holds a party of 9" + refused},
+      {"21 members",
+       PayloadBuilder().ClubBlock(four, clubList, 568).bytes,
+       false,
+       {9},
+       1,
+       "tolvarine: game.dat: the club holds 21 members" + refused},
+  };
+  for (const auto& c : cases) {
+    WritePayload("game.dat", PayloadWithBlock(c.block));
+    SetRoster({test::Member(9, "Stays")}, {test::Member(50, "Also")});
+    platform::ReportCapture reports;
+    EXPECT_EQ(game().LoadGame(), c.loads) << c.what;
+    EXPECT_EQ(reports.Take(), c.line) << c.what;
+    std::vector<int32_t> ids;
+    roster().CollectPartyIds(ids);
+    EXPECT_EQ(ids, c.party) << c.what;
+    EXPECT_EQ(roster().ClubSize(), c.clubSize) << c.what;
   }
 }
 

@@ -51,11 +51,13 @@ class PayloadBuilder {
     bytes.insert(bytes.end(), encoded.begin(), encoded.begin() + static_cast<ptrdiff_t>(size));
     return *this;
   }
-  // A club block: the size word as the current version counts it, then the two lists.
+  // A club block: the size word as the current version counts it, then the two lists; the party
+  // count is the party's size unless another is given.
   PayloadBuilder& ClubBlock(const std::vector<data::MemberRecord>& party,
-                            const std::vector<data::MemberRecord>& club, size_t recordSize) {
+                            const std::vector<data::MemberRecord>& club, size_t recordSize,
+                            std::optional<int32_t> partyCount = std::nullopt) {
     I32(static_cast<int32_t>(12 + 568 * (party.size() + club.size())));
-    I32(static_cast<int32_t>(party.size()));
+    I32(partyCount.value_or(static_cast<int32_t>(party.size())));
     for (const auto& r : party) Record(r, recordSize);
     I32(static_cast<int32_t>(club.size()));
     for (const auto& r : club) Record(r, recordSize);

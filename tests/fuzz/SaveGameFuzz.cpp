@@ -62,6 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     roster.PartySize() + roster.ClubSize() <= data::Roster::kMaxMembers,
                 "the roster stays in its bounds");
     const Loaded first = Snapshot(game);
+    for (const data::MemberRecord& member : first.members) {
+      fuzz::Check(member.id >= 1 && member.id <= data::Roster::kMaxCharacterId,
+                  "a loaded member has an id a game gives");
+    }
     fuzz::Check(game.SaveGame(), "what was loaded is saved");
     fuzz::Check(game.LoadGame(), "what was saved loads");
     fuzz::Check(Snapshot(game) == first, "a save of a load loads the same");

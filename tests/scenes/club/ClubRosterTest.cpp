@@ -122,7 +122,7 @@ TEST_F(ClubRosterTest, EachActorIsTheRostersRecordForAsLongAsTheMemberStays) {
 
   // A restored roster is all new members.
   const std::vector<uint8_t> block = roster->Serialize();
-  roster->RestoreV1006(block);
+  ASSERT_EQ(roster->RestoreV1006(block).state, data::Roster::BlockState::Whole);
   ASSERT_EQ(club->party().size(), 3u);
   EXPECT_EQ(club->PartyMemberAt(0).record.kills, 0x0102030405060708);
   EXPECT_NE(club->PartyMemberAt(0).position.x, 300.0f);

@@ -86,6 +86,28 @@ class TitleSceneTest : public test::QueuedQuadTest {
     payload.Header(data::kSaveHeaderWord, data::SaveSignature(data::SaveVersion::V1006));
     WriteSave(payload.bytes);
   }
+  // Continue chosen over a save that cannot be continued, with the party of two an earlier game
+  // left in the club: the menu stays, without continue, the club is as it was, and why is said.
+  void ExpectContinueRefused(const std::string& why) {
+    const std::vector<data::MemberRecord> members = test::SampleClubMembers();
+    for (size_t i = 0; i < 2; ++i) data::Roster::Instance()->AddPartyMember(members.at(i));
+    Enter();
+    PastTheFadeIn();
+    ASSERT_EQ(scene_.menu.at(static_cast<size_t>(scene_.cursor)), Entry::kContinue);
+    platform::ReportCapture reports;
+    EXPECT_EQ(Frame({kZ}), 0);
+    const std::string lines = reports.Take();
+    EXPECT_NE(lines.find(why), std::string::npos) << lines;
+    EXPECT_NE(lines.find("cannot be continued"), std::string::npos) << lines;
+    EXPECT_EQ(scene_.state, scenes::TitleScene::kMenu);
+    EXPECT_EQ(scene_.menu, (std::deque<Entry>{Entry::kStart, Entry::kEnd}));
+    EXPECT_EQ(scene_.cursor, 0);
+    EXPECT_NE(scene_.nextSceneName, "SCHOOL");
+    std::vector<int32_t> ids;
+    data::Roster::Instance()->CollectPartyIds(ids);
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(data::Roster::Instance()->ClubSize(), 0u);
+  }
 
   platform::ManualClock clock_{1000};
   test::InputScript input_;
@@ -193,22 +215,22 @@ TEST_F(TitleSceneTest, ASaveWithoutAPartyKeepsTheMenuWithoutContinue) {
 TEST_F(TitleSceneTest, AnUnreadableSaveKeepsTheMenuAndTheEarlierParty) {
   StartInput(0);
   WriteUnreadableSave();
-  const std::vector<data::MemberRecord> members = test::SampleClubMembers();
-  for (size_t i = 0; i < 2; ++i) data::Roster::Instance()->AddPartyMember(members.at(i));
-  Enter();
-  PastTheFadeIn();
-  ASSERT_EQ(scene_.menu.at(static_cast<size_t>(scene_.cursor)), Entry::kContinue);
-  platform::ReportCapture reports;
-  EXPECT_EQ(Frame({kZ}), 0);
-  EXPECT_NE(reports.Take().find("cannot be continued"), std::string::npos);
-  EXPECT_EQ(scene_.state, scenes::TitleScene::kMenu);
-  EXPECT_EQ(scene_.menu, (std::deque<Entry>{Entry::kStart, Entry::kEnd}));
-  EXPECT_EQ(scene_.cursor, 0);
-  EXPECT_NE(scene_.nextSceneName, "SCHOOL");
-  std::vector<int32_t> ids;
-  data::Roster::Instance()->CollectPartyIds(ids);
-  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
-  EXPECT_EQ(data::Roster::Instance()->ClubSize(), 0u);
+  ExpectContinueRefused("ends early");
+}
+
+// A save whose club block holds what no game writes (a party of 9 that would take in the club
+// list) is refused like any damaged save.
+TEST_F(TitleSceneTest, ASaveWithADamagedClubIsNotContinued) {
+  StartInput(0);
+  std::vector<data::MemberRecord> clubList;
+  for (int32_t id = 10; id < 15; ++id) clubList.push_back(test::Member(id, "Club"));
+  test::PayloadBuilder payload;
+  payload.Header(data::kSaveHeaderWord, data::SaveSignature(data::SaveVersion::V1006));
+  payload.I32(0).I32(0).I32(0).I32(0);
+  payload.bytes.resize(payload.bytes.size() + data::TailSize(data::SaveVersion::V1006), 0);
+  payload.ClubBlock(test::SampleClubMembers(), clubList, 568, 9);
+  WriteSave(payload.bytes);
+  ExpectContinueRefused("a party of 9, which no game writes");
 }
 
 // A "game.dat" that is no save at all offers no continue and is said once, not at every visit.
