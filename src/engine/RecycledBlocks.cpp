@@ -13,7 +13,8 @@
 
 #if defined(TOLVARINE_ASAN)
 // allocator_interface.h, which declares it, does not come with every compiler.
-extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+extern "C" std::size_t __sanitizer_get_allocated_size(  // NOLINT(bugprone-reserved-identifier)
+    const volatile void* p);
 #endif
 
 namespace engine {
@@ -59,7 +60,7 @@ class FreeLists {
   ~FreeLists() {
     listsGone = true;
     for (std::size_t c = 0; c < kClasses; ++c) {
-      while (void* block = Pop(c)) ::operator delete(block, ClassSize(c));
+      while (void* block = Pop(c)) ::operator delete(block);
     }
   }
 
@@ -115,14 +116,14 @@ void* TakeBlock(std::size_t size) {
 void GiveBackBlock(void* block, std::size_t size) noexcept {
   if (!block) return;
   const std::size_t c = ClassOf(size);
-  // Sized: the sanitizer also checks a block that leaves the lists' sizes.
+  // The plain delete: clang offers the sized one only when asked to.
   if (c == kClasses) {
-    ::operator delete(block, size);
+    ::operator delete(block);
     return;
   }
   CheckTakenFor(block, c, size);
   if (listsGone) {
-    ::operator delete(block, ClassSize(c));
+    ::operator delete(block);
   } else {
     ThreadLists().GiveBack(block, c);
   }
