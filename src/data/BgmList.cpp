@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "engine/files/TableReports.h"
 #include "engine/files/TextReader.h"
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
@@ -15,11 +16,11 @@ BgmList::BgmList(std::string fileName) : fileName_(std::move(fileName)) { Parse(
 void BgmList::Parse() {
   std::deque<std::string> lines;
   engine::LoadLines(fileName_, lines);
-  for (const std::string& line : lines) {
-    std::deque<std::string> fields;
-    engine::SplitCsv(line, fields);
-    if (fields.empty()) continue;
-    entries_[fields[0]] = fields.size() > 1 ? fields[1] : std::string();
+  for (size_t row = 0; row < lines.size(); ++row) {
+    const std::vector<std::string_view> fields = engine::CutFields(lines[row], ",");
+    // A key alone is a key for silence; a row of commas has no key.
+    if (!engine::KeepTableRow(fileName_, row + 1, lines[row], fields, "t")) continue;
+    entries_[std::string(fields[0])] = fields.size() > 1 ? std::string(fields[1]) : std::string();
   }
 }
 

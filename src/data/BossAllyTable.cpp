@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "data/SjisText.h"
+#include "engine/files/TableReports.h"
 #include "engine/files/TextReader.h"
 #include "platform/Sjis.h"
 
 namespace data {
 namespace {
 
-constexpr size_t kNeededFields = 5;  // id, name and the three numbers
+constexpr std::string_view kNeeded = "itiii";  // id, name and the three numbers
 constexpr size_t kMaxFields = 7;
 
 // The comma fields of line, empty ones kept.
@@ -33,11 +34,13 @@ std::vector<std::string_view> Fields(std::string_view line) {
 BossAllyTable::BossAllyTable() { Parse(); }
 
 void BossAllyTable::Parse() {
+  const std::string& name = SJIS("ボス味方システム.txt");
   std::deque<std::string> lines;
-  engine::LoadLines(SJIS("ボス味方システム.txt"), lines);
-  for (const std::string& line : lines) {
-    const std::vector<std::string_view> fields = Fields(line);
-    if (fields.size() < kNeededFields) continue;  // no boss without its numbers
+  engine::LoadLines(name, lines);
+  for (size_t at = 0; at < lines.size(); ++at) {
+    const std::vector<std::string_view> fields = Fields(lines[at]);
+    // No boss without its numbers.
+    if (!engine::KeepTableRow(name, at + 1, lines[at], fields, kNeeded)) continue;
     BossAllyRecord row;
     row.name = CutSjis(fields[1], BossAllyRecord::kMaxTextBytes);
     for (size_t i = 0; i < row.numbers.size(); ++i) row.numbers[i] = engine::Atoi64(fields[2 + i]);

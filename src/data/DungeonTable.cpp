@@ -5,13 +5,15 @@
 
 #include "data/SjisText.h"
 #include "engine/files/ArchiveIndex.h"
+#include "engine/files/TableReports.h"
 #include "engine/files/TextReader.h"
 #include "platform/Sjis.h"
 
 namespace data {
 namespace {
 
-constexpr size_t kBlockFields = 7;
+constexpr std::string_view kBlockShape = "tiiiiii";  // a text, then the six numbers
+constexpr size_t kBlockFields = kBlockShape.size();
 
 // The full-width less-than sign that opens a dungeon's section; its number follows it.
 const std::string& DungeonMark() { return SJIS("＜"); }
@@ -35,7 +37,9 @@ void DungeonTable::Load() {
   const auto file = engine::ArchiveIndex::Instance()->LoadFile(kFileName);
   if (!file) return;
   const std::string_view text(reinterpret_cast<const char*>(file->data()), file->size());
-  ParseStages(engine::CutLines(text, engine::EndMarker::Containing));
+  const std::vector<std::string_view> lines = engine::CutLines(text, engine::EndMarker::Containing);
+  if (lines.empty()) engine::ReportEmptyTable(kFileName);
+  ParseStages(lines);
   loaded_ = true;
   ParseDisplayNames();
 }
@@ -51,17 +55,31 @@ void DungeonTable::ParseStages(const std::vector<std::string_view>& lines) {
       stageList.clear();
       stageName.clear();
       dungeon = engine::Atoi(line.substr(DungeonMark().size()));
+      if (!line.starts_with(DungeonMark()) ||
+          !engine::StartsWithInteger(line.substr(DungeonMark().size()))) {
+        engine::ReportTableRow(kFileName, row + 1, line,
+                               "a dungeon's line begins with ＜ and its number; read as dungeon " +
+                                   std::to_string(dungeon));
+      }
       continue;
     }
     const std::vector<std::string_view> fields = engine::CutFields(line, ",");
-    if (fields.empty()) continue;  // commas alone
+    // Commas alone name no stage.
+    if (!engine::KeepTableRow(kFileName, row + 1, line, fields, "t")) continue;
     DungeonStage stage;
     stage.name = std::string(fields[0]);
+    std::string shape = "t";
     size_t at = 1;
-    for (; at + kBlockFields <= fields.size(); at += kBlockFields)
+    for (; at + kBlockFields <= fields.size(); at += kBlockFields) {
       stage.blocks.push_back(ReadBlock(fields, at));
-    if (at < fields.size())
-      ReportDataRow(kFileName, row + 1, "a floor block short of its seven fields is left out");
+      shape += kBlockShape;
+    }
+    if (at < fields.size()) {
+      engine::ReportTableRow(kFileName, row + 1, line,
+                             "a floor block short of its seven fields is left out");
+    } else {
+      engine::CheckTableRow(kFileName, row + 1, line, fields, shape);
+    }
     stageName = stage.name;
     stageList.push_back(std::move(stage));
   }
@@ -74,10 +92,8 @@ void DungeonTable::ParseDisplayNames() {
   engine::LoadLines(kNameFileName, lines);
   for (size_t row = 0; row < lines.size(); ++row) {
     const std::vector<std::string_view> fields = engine::CutFields(lines[row], ",");
-    if (fields.size() < 2) {
-      ReportDataRow(kNameFileName, row + 1, "a stage without a display name is left out");
-      continue;
-    }
+    // A stage name and the name shown.
+    if (!engine::KeepTableRow(kNameFileName, row + 1, lines[row], fields, "tt")) continue;
     displayNames_[std::string(fields[0])] = std::string(fields[1]);
   }
 }

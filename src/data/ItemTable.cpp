@@ -3,19 +3,22 @@
 #include <deque>
 
 #include "data/SjisText.h"
+#include "engine/files/TableReports.h"
 #include "engine/files/TextReader.h"
 
 namespace data {
+namespace {
+
+constexpr std::string_view kShape = "iti";  // id, name, value
+
+}  // namespace
 
 void ItemTable::Load() {
   std::deque<std::string> lines;
   engine::LoadLines(kFileName, lines);
   for (size_t row = 0; row < lines.size(); ++row) {
     const std::vector<std::string_view> fields = engine::CutFields(lines[row], ",");
-    if (fields.size() < 3) {
-      ReportDataRow(kFileName, row + 1, "an item needs an id, a name and a value; left out");
-      continue;
-    }
+    if (!engine::KeepTableRow(kFileName, row + 1, lines[row], fields, kShape)) continue;
     ItemRecord item;
     item.id = engine::Atoi(fields[0]);
     item.name = CutSjis(fields[1], ItemRecord::kNameCapacity);

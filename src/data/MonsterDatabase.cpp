@@ -6,13 +6,20 @@
 
 #include "data/SjisText.h"
 #include "data/WrapArithmetic.h"
+#include "engine/files/TableReports.h"
 #include "engine/files/TextReader.h"
 #include "platform/Sjis.h"
 
 namespace data {
 namespace {
 
-constexpr size_t kBookColumns = 12;  // up to the level; the three texts may follow
+// Number, name, image, HP, attack, magic, speed, the three rows, spare and level; the three texts
+// may follow.
+constexpr std::string_view kBookShape = "ittiiiiiiifi";
+constexpr size_t kBookColumns = kBookShape.size();
+
+const std::string& BookFile() { return SJIS("モンスター図鑑.txt"); }
+const std::string& TablesFile() { return SJIS("モンスターデータ.txt"); }
 
 template <class Row>
 const Row& RowAt(const std::vector<Row>& rows, int64_t rowField, const char* table) {
@@ -76,13 +83,20 @@ template <size_t Count, class Row, class Fill>
 void ReadSection(LineCursor& lines, const std::string& header, std::vector<Row>& rows, Fill fill) {
   if (lines.AtEnd()) return;
   const std::string& line = lines.Take();
-  if (!line.starts_with(header)) return;
+  if (!line.starts_with(header)) {
+    engine::ReportTableRow(TablesFile(), lines.row(), line,
+                           "is not the header " + platform::Cp932ToUtf8(header) +
+                               " of the next section, which stays empty");
+    return;
+  }
   const std::vector<std::string_view> fields = engine::CutFields(line, ",");
+  engine::CheckTableRow(TablesFile(), lines.row(), line, fields, "ti");  // the word, the count
   const int32_t count = fields.size() > 1 ? engine::Atoi(fields[1]) : 0;
+  static const std::string shape(Count, 'i');
   for (int32_t i = 0; i < count && !lines.AtEnd(); ++i) {
-    const std::vector<std::string_view> numbers = engine::CutFields(lines.Take(), ",");
-    if (numbers.size() < Count)
-      ReportDataRow(SJIS("モンスターデータ.txt"), lines.row(), "missing numbers read as 0");
+    const std::string& numberLine = lines.Take();
+    const std::vector<std::string_view> numbers = engine::CutFields(numberLine, ",");
+    engine::CheckTableRow(TablesFile(), lines.row(), numberLine, numbers, shape);
     std::array<int32_t, Count> values{};
     for (size_t k = 0; k < Count && k < numbers.size(); ++k) values[k] = engine::Atoi(numbers[k]);
     rows.push_back(fill(values));
@@ -106,19 +120,18 @@ MonsterDatabase::MonsterDatabase() {
 
 void MonsterDatabase::LoadBook() {
   std::deque<std::string> lines;
-  engine::LoadLines(SJIS("モンスター図鑑.txt"), lines);
+  engine::LoadLines(BookFile(), lines);
   for (size_t row = 0; row < lines.size(); ++row) {
     const std::vector<std::string_view> columns = BookColumns(lines[row]);
     // Kept all the same, so that the records after keep their numbers.
-    if (columns.size() < kBookColumns)
-      ReportDataRow(SJIS("モンスター図鑑.txt"), row + 1, "missing columns read as 0");
+    engine::CheckTableRow(BookFile(), row + 1, lines[row], columns, kBookShape);
     records_.push_back(ReadBookLine(columns));
   }
 }
 
 void MonsterDatabase::LoadTables() {
   std::deque<std::string> lines;
-  engine::LoadLines(SJIS("モンスターデータ.txt"), lines);
+  engine::LoadLines(TablesFile(), lines);
   attackPatterns_.clear();
   defenceRates_.clear();
   magicAffinities_.clear();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/files/TableReports.h"
 #include "engine/files/TextNumbers.h"
 #include "engine/files/TextReader.h"
 #include "platform/Report.h"
@@ -22,6 +23,19 @@ std::optional<std::string_view> NextToken(std::optional<std::string_view>& curso
   }
   if (!cursor || cursor->empty()) return std::nullopt;
   return engine::SplitToken(cursor, delimiters);
+}
+
+// Three ranges of monster numbers, "first-last" each.
+bool IsWholeRangeLine(std::string_view line) {
+  const std::vector<std::string_view> ranges = engine::CutFields(line, ",");
+  if (ranges.size() < 3) return false;
+  for (size_t i = 0; i < 3; ++i) {
+    const std::vector<std::string_view> ends = engine::CutFields(ranges[i], "-");
+    if (ends.size() != 2 || !engine::IsInteger(ends[0]) || !engine::IsInteger(ends[1])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // The low 32 bits, as the sentences print them.
@@ -56,7 +70,13 @@ std::vector<FactRange> LoadFactRanges(int32_t dungeon) {
     throw std::out_of_range(std::string(kFactRangesFileName) + " has no line for dungeon " +
                             std::to_string(dungeon));
   }
-  return ParseFactRanges(lines[static_cast<size_t>(dungeon) - 1]);
+  const std::string& line = lines[static_cast<size_t>(dungeon) - 1];
+  if (!IsWholeRangeLine(line)) {
+    engine::ReportTableRow(kFactRangesFileName, static_cast<size_t>(dungeon), line,
+                           "needs three ranges of monster numbers, first-last; read as far as "
+                           "they go");
+  }
+  return ParseFactRanges(line);
 }
 
 std::vector<int32_t> FactCandidates(const std::vector<FactRange>& ranges, int32_t recordCount,

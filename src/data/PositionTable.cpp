@@ -5,7 +5,9 @@
 #include <deque>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "engine/files/TableReports.h"
 #include "engine/files/TextReader.h"
 
 namespace data {
@@ -33,12 +35,19 @@ PositionTable::PositionTable(const std::string& name) { Parse(name); }
 void PositionTable::Parse(const std::string& name) {
   std::deque<std::string> lines;
   engine::LoadLines(name, lines);
-  for (const std::string& line : lines) {
-    std::optional<std::string_view> cursor = std::string_view(line);
+  for (size_t row = 0; row < lines.size(); ++row) {
+    std::optional<std::string_view> cursor = std::string_view(lines[row]);
     const std::string_view key = NextField(cursor);
     const std::string_view x = NextField(cursor);
     // y is the rest of the line; its reader stops at the first character that is not a number.
     const std::string_view y = cursor ? *cursor : std::string_view();
+    // A field is empty only when the line is spent before it.
+    std::vector<std::string_view> fields;
+    for (std::string_view field : {key, x}) {
+      if (!field.empty()) fields.push_back(field);
+    }
+    if (cursor && !x.empty()) fields.push_back(y);
+    engine::CheckTableRow(name, row + 1, lines[row], fields, "tff");
     entries_[std::string(key)] = engine::Vec2{Coordinate(x), Coordinate(y)};
   }
 }

@@ -1,6 +1,5 @@
 #include "data/SjisText.h"
 
-#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace data {
@@ -28,10 +27,6 @@ std::string CutSjis(std::string_view text, size_t maxBytes) {
     end = next;
   }
   return std::string(text.substr(0, end));
-}
-
-void ReportDataRow(const std::string& cp932Name, size_t row, const char* what) {
-  platform::Report(platform::Cp932ToUtf8(cp932Name) + ", row " + std::to_string(row), what);
 }
 
 }  // namespace data

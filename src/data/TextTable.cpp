@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/files/ArchiveIndex.h"
+#include "engine/files/TableReports.h"
 #include "engine/files/TextReader.h"
 #include "platform/Sjis.h"
 
@@ -13,6 +14,7 @@ void TextTable::Load(const std::string& name) {
   entries_.clear();
   buffer_.clear();
   size_ = 0;
+  name_ = name;
   const auto file = engine::ArchiveIndex::Instance()->LoadFile(name);
   if (!file) return;
   // One zero more than the file, so the last text ends inside the buffer too.
@@ -20,6 +22,7 @@ void TextTable::Load(const std::string& name) {
   buffer_.push_back('\0');
   size_ = file->size();
   Parse();
+  if (entries_.empty()) engine::ReportEmptyTable(name);
 }
 
 std::vector<std::string_view> TextTable::CutLinesInPlace() {
@@ -36,12 +39,17 @@ const char* TextTable::Terminate(std::string_view piece) {
 }
 
 void IdTextTable::Parse() {
-  for (std::string_view line : CutLinesInPlace()) {
-    std::optional<std::string_view> cursor = line;
+  const std::vector<std::string_view> lines = CutLinesInPlace();
+  for (size_t row = 0; row < lines.size(); ++row) {
+    std::optional<std::string_view> cursor = lines[row];
     const std::string_view id = *engine::SplitToken(cursor, ",");
     const auto key = static_cast<uint16_t>(engine::Atoi(id));
+    const bool hasText = cursor && !cursor->empty();
+    std::vector<std::string_view> fields{id};
+    if (hasText) fields.push_back(*cursor);
+    engine::CheckTableRow(name(), row + 1, lines[row], fields, "it");
     // No text after the comma hides the key.
-    entries_[key] = cursor && !cursor->empty() ? cursor->data() : nullptr;
+    entries_[key] = hasText ? cursor->data() : nullptr;
   }
 }
 

@@ -18,7 +18,8 @@ class TextTable {
   TextTable& operator=(const TextTable&) = delete;
   virtual ~TextTable() = default;
 
-  // Empties the table and reads name; a missing file leaves it empty.
+  // Empties the table and reads name; a missing file leaves it empty. A file found that gives no
+  // entries is told of.
   virtual void Load(const std::string& name);
 
   const std::map<uint16_t, const char*>& entries() const { return entries_; }
@@ -26,6 +27,8 @@ class TextTable {
  protected:
   virtual void Parse() = 0;
 
+  // The name of the file read last.
+  const std::string& name() const { return name_; }
   // The file's text (without the zero that ends the buffer).
   std::string_view text() const { return {buffer_.data(), size_}; }
   // The lines of the text, each now ending in a zero inside the buffer.
@@ -36,6 +39,7 @@ class TextTable {
   std::map<uint16_t, const char*> entries_;
 
  private:
+  std::string name_;
   std::vector<char> buffer_;
   size_t size_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "data/SjisText.h"
 #include "engine/files/ArchiveIndex.h"
+#include "engine/files/TableReports.h"
 #include "engine/files/TextReader.h"
 
 namespace data {
@@ -22,8 +23,13 @@ void TitleTable::Parse(const std::string& name) {
   // The "//" that the loader appends joins a last line without a line break, which then ends the
   // table: the game's title count and the recruits' title draw are made that way.
   const std::string_view text(reinterpret_cast<const char*>(file->data()), file->size());
-  for (std::string_view line : engine::CutLines(text, engine::EndMarker::Containing)) {
-    const std::vector<std::string_view> fields = engine::CutFields(line, ",");
+  const std::vector<std::string_view> lines = engine::CutLines(text, engine::EndMarker::Containing);
+  if (lines.empty()) engine::ReportEmptyTable(name);
+  // The name, then the values.
+  static const std::string shape = "t" + std::string(TitleRecord::kValueCount, 'i');
+  for (size_t at = 0; at < lines.size(); ++at) {
+    const std::vector<std::string_view> fields = engine::CutFields(lines[at], ",");
+    engine::CheckTableRow(name, at + 1, lines[at], fields, shape);
     TitleRecord row;
     if (!fields.empty()) row.name = CutSjis(fields.front(), TitleRecord::kMaxNameBytes);
     // A row short of numbers keeps 0 for the missing ones, so the later titles keep their places.

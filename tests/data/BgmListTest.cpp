@@ -7,6 +7,7 @@
 #include "engine/sound/MusicCache.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundTestSupport.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace data {
@@ -76,6 +77,16 @@ TEST_F(SoundListTest, EffectsPlayByKeyAndOthersStaySilent) {
   list.Play(SJIS("ない"));
   list.Play(SJIS("空"));
   EXPECT_EQ(sound->FindEffect(""), nullptr);
+}
+
+TEST_F(SoundListTest, HalfAListAsksForAFileThatIsNotThereAndSaysSoOnce) {
+  folder_.WriteText("bgmlist.txt", platform::Utf8ToCp932("タイトル,title.ogg\r\n戦闘,bg"));
+  BgmList list;
+  platform::ReportCapture reports;
+  for (const char* key : {"戦闘", "タイトル", "戦闘", "タイトル", "戦闘"})
+    list.Play(platform::Utf8ToCp932(key));
+  EXPECT_EQ(list.currentKey(), SJIS("戦闘"));
+  EXPECT_EQ(reports.Take(), "tolvarine: music \"bg\": not found\n");
 }
 
 TEST(SoundListMissing, AMissingListIsEmpty) {

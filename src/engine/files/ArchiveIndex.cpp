@@ -74,10 +74,22 @@ std::optional<std::vector<uint8_t>> ArchiveIndex::LoadEntry(const std::string& n
   std::string error;
   auto bytes = archive.ReadItem(location.offset, kMaxArchiveEntrySize, &error);
   if (!bytes) {
-    platform::Report(path.string(),
-                     "entry \"" + platform::Cp932ToUtf8(name) + "\" not loaded, " + error);
+    TellOnce(name, path.string(),
+             "entry \"" + platform::Cp932ToUtf8(name) + "\" not loaded, " + error);
   }
   return bytes;
+}
+
+bool ArchiveIndex::TellOnce(const std::string& name, const std::string& subject,
+                            const std::string& reason) {
+  if (!told_[name].insert(subject + ": " + reason).second) return false;
+  platform::Report(subject, reason);
+  return true;
+}
+
+size_t ArchiveIndex::ToldAbout(const std::string& name) const {
+  const auto found = told_.find(name);
+  return found == told_.end() ? 0 : found->second.size();
 }
 
 std::optional<std::vector<uint8_t>> ArchiveIndex::LoadTextFile(const std::string& name) {

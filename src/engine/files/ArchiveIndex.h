@@ -38,6 +38,12 @@ class ArchiveIndex : public Singleton<ArchiveIndex> {
   // files its data set lacks.
   const std::set<std::string>& NotFound() const { return notFound_; }
 
+  // Says "subject: reason" on stderr unless the same was said about the data file name since the
+  // index was made, so a file that is read again and again is told of once. True when said now.
+  bool TellOnce(const std::string& name, const std::string& subject, const std::string& reason);
+  // How many different things have been said about the data file name.
+  [[nodiscard]] size_t ToldAbout(const std::string& name) const;
+
  private:
   friend class Singleton<ArchiveIndex>;
   ArchiveIndex();
@@ -56,6 +62,7 @@ class ArchiveIndex : public Singleton<ArchiveIndex> {
   // Entries left out because their items lie past the end of their archive.
   std::set<std::string> lost_;
   std::set<std::string> notFound_;
+  std::map<std::string, std::set<std::string>> told_;
 };
 
 }  // namespace engine

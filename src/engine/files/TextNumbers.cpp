@@ -18,6 +18,45 @@ bool ReadSign(std::string_view text, size_t& at) {
   return false;
 }
 
+// Past the digits that follow at; at itself when none does.
+size_t SkipDigits(std::string_view text, size_t at) {
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  return at;
+}
+
+// Where the decimal that starts at ends (digits with an optional fraction and an exponent that has
+// digits); start itself when it has no digit.
+size_t DecimalEnd(std::string_view text, size_t start) {
+  size_t at = SkipDigits(text, start);
+  size_t digits = at - start;
+  if (at < text.size() && text[at] == '.') {
+    const size_t fraction = at + 1;
+    at = SkipDigits(text, fraction);
+    digits += at - fraction;
+  }
+  if (digits == 0) return start;
+  // An exponent counts only when it has digits: "12e" reads as 12.
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    size_t exponent = at + 1;
+    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    if (exponent < text.size() && IsDigit(text[exponent])) at = SkipDigits(text, exponent);
+  }
+  return at;
+}
+
+// Whether the field is a number that the reader ending at end reads whole: blanks may follow.
+template <class End>
+bool IsWholeNumber(std::string_view field, End end) {
+  size_t at = 0;
+  (void)ReadSign(field, at);
+  const size_t stop = end(field, at);
+  if (stop == at) return false;
+  for (size_t i = stop; i < field.size(); ++i) {
+    if (!IsBlank(field[i])) return false;
+  }
+  return true;
+}
+
 template <class T>
 T ParseInteger(std::string_view text) {
   size_t at = 0;
@@ -77,22 +116,8 @@ double Atof(std::string_view text) {
   size_t at = 0;
   const bool negative = ReadSign(text, at);
   const size_t start = at;
-  size_t digits = 0;
-  while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
-  }
-  if (digits == 0) return 0.0;
-  // An exponent counts only when it has digits: "12e" reads as 12.
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    size_t exponent = at + 1;
-    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
-    if (exponent < text.size() && IsDigit(text[exponent])) {
-      at = exponent;
-      while (at < text.size() && IsDigit(text[at])) ++at;
-    }
-  }
+  at = DecimalEnd(text, start);
+  if (at == start) return 0.0;
   double value = 0.0;
   const auto [end, error] =
       std::from_chars(text.data() + start, text.data() + at, value, std::chars_format::general);
@@ -103,6 +128,16 @@ double Atof(std::string_view text) {
   }
   (void)end;
   return negative ? -value : value;
+}
+
+bool IsInteger(std::string_view field) { return IsWholeNumber(field, SkipDigits); }
+
+bool IsDecimal(std::string_view field) { return IsWholeNumber(field, DecimalEnd); }
+
+bool StartsWithInteger(std::string_view text) {
+  size_t at = 0;
+  (void)ReadSign(text, at);
+  return SkipDigits(text, at) > at;
 }
 
 }  // namespace engine

@@ -12,4 +12,11 @@ namespace engine {
 [[nodiscard]] int64_t Atoi64(std::string_view text);
 [[nodiscard]] double Atof(std::string_view text);
 
+// Whether the reader above takes the whole field as a number: blanks around a number with digits.
+// "12abc" reads as 12 but is no number, nor is an empty field.
+[[nodiscard]] bool IsInteger(std::string_view field);
+[[nodiscard]] bool IsDecimal(std::string_view field);
+// Whether Atoi reads a number with digits at the start of text, whatever follows it.
+[[nodiscard]] bool StartsWithInteger(std::string_view text);
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/files/ArchiveIndex.h"
+#include "engine/files/TableReports.h"
 #include "engine/text/SjisChars.h"
 #include "platform/Sjis.h"
 
@@ -72,6 +73,7 @@ void LoadLines(const std::string& name, std::deque<std::string>& lines) {
   if (!file) return;
   for (std::string_view line : CutLines(AsText(*file), EndMarker::Containing))
     lines.emplace_back(line);
+  if (lines.empty()) ReportEmptyTable(name);
 }
 
 std::unique_ptr<char[]> LoadLinesInPlace(const std::string& name, std::deque<char*>& lines) {
@@ -133,14 +135,17 @@ void ToCharCodes(std::string_view text, std::deque<uint16_t>& codes) {
   }
 }
 
-void LoadLayoutTable(const std::string& name, std::deque<LayoutEntry>& entries) {
+bool LoadLayoutTable(const std::string& name, std::deque<LayoutEntry>& entries) {
   entries.clear();
   const auto file = ArchiveIndex::Instance()->LoadFile(name);
-  if (!file) return;
+  if (!file) return false;
   // Every line is cut before any is cut into fields.
   const std::vector<std::string_view> lines = CutLines(AsText(*file), EndMarker::Containing);
-  for (std::string_view line : lines) {
+  if (lines.empty()) ReportEmptyTable(name);
+  for (size_t row = 0; row < lines.size(); ++row) {
+    const std::string_view line = lines[row];
     const std::vector<std::string_view> fields = CutFields(line, ",");
+    CheckTableRow(name, row + 1, line, fields, "tffi");
     auto field = [&fields](size_t i) { return i < fields.size() ? fields[i] : std::string_view(); };
     LayoutEntry entry;
     entry.text = std::string(field(0));
@@ -149,6 +154,7 @@ void LoadLayoutTable(const std::string& name, std::deque<LayoutEntry>& entries) 
     entry.mode = Atoi(field(3));
     entries.push_back(std::move(entry));
   }
+  return true;
 }
 
 }  // namespace engine

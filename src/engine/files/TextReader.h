@@ -38,6 +38,7 @@ enum class EndMarker {
 [[nodiscard]] std::vector<std::string_view> CutLines(std::string_view text, EndMarker marker);
 
 // The lines of the data file name before the first line containing "//"; empty when it is missing.
+// A file found without lines is told of as an empty table.
 void LoadLines(const std::string& name, std::deque<std::string>& lines);
 
 // Loads name and cuts it into lines inside the returned buffer, each line end overwritten by a
@@ -61,7 +62,8 @@ std::optional<std::string_view> SplitToken(std::optional<std::string_view>& curs
 void ToCharCodes(std::string_view text, std::deque<uint16_t>& codes);
 
 // The rows of the layout file name (text, x, y, mode; later fields ignored). A row short of
-// fields keeps 0 for the missing numbers.
-void LoadLayoutTable(const std::string& name, std::deque<LayoutEntry>& entries);
+// fields keeps 0 for the missing numbers. An empty layout, a short row and a number field that is
+// no number are told of (TableReports.h). False when the file is missing.
+bool LoadLayoutTable(const std::string& name, std::deque<LayoutEntry>& entries);
 
 }  // namespace engine

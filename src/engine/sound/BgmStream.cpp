@@ -78,8 +78,15 @@ bool BgmStream::Open(const std::string& name) {
     }
   }
   if (state_.load() == StreamState::Playing) return false;
-  auto file = ArchiveIndex::Instance()->LoadFile(name);
-  if (!file) return false;
+  ArchiveIndex& index = *ArchiveIndex::Instance();
+  auto file = index.LoadFile(name);
+  // Told once per file, however often its music starts; a damaged entry the index has told of.
+  const std::string shown = platform::Cp932ToUtf8(name);
+  const std::string subject = "music \"" + shown + "\"";
+  if (!file) {
+    if (!index.Knows(name)) index.TellOnce(name, subject, "not found");
+    return false;
+  }
 
   std::lock_guard lock(decoderMutex_);
   decoderReady_ = false;
@@ -90,17 +97,14 @@ bool BgmStream::Open(const std::string& name) {
     outputOpen_ = false;
   }
   file_ = std::move(*file);
-  shownName_ = platform::Cp932ToUtf8(name);
+  shownName_ = shown;
   readPosition_ = 0;
   remaining_ = file_.size();
   loops_ = kMusicLoops;
   // Whatever a failed open set up is freed again, so the worker never sees half a decoder.
   decoder_ = std::make_unique<MusicDecoder>();
   const bool readable = ReadHeaders();
-  if (!readable) {
-    platform::Report("music \"" + shownName_ + "\"",
-                     "not played, it is no readable Ogg Vorbis stream");
-  }
+  if (!readable) index.TellOnce(name, subject, "not played, it is no readable Ogg Vorbis stream");
   if (!readable || !output_->Open(decoder_->headers->info.channels,
                                   static_cast<int>(decoder_->headers->info.rate),
                                   [this] { WaveOutCallback(); })) {

@@ -2,12 +2,12 @@
 
 #include <iostream>
 
+#include "engine/files/ArchiveIndex.h"
 #include "engine/files/TextReader.h"
 #include "engine/input/InputDevice.h"
 #include "interface/effects/SoundEvents.h"
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/WindowDrawing.h"
-#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace interface {
@@ -21,10 +21,11 @@ void ListWindow::Open(const WindowArgument& argument) {
 void ListWindow::OpenLayout(const std::string& layoutFileName) {
   BeginRows(kListImageSize);
   std::deque<engine::LayoutEntry> entries;
-  engine::LoadLayoutTable(layoutFileName, entries);
-  if (entries.empty()) {
-    platform::Report("list window", "layout \"" + platform::Cp932ToUtf8(layoutFileName) +
-                                        "\" is missing or has no rows");
+  // A layout found without rows the reader has told of.
+  if (!engine::LoadLayoutTable(layoutFileName, entries)) {
+    engine::ArchiveIndex::Instance()->TellOnce(
+        layoutFileName, "list window",
+        "layout \"" + platform::Cp932ToUtf8(layoutFileName) + "\" is missing");
   }
   std::vector<engine::TextRun> runs;
   for (const engine::LayoutEntry& entry : entries) {

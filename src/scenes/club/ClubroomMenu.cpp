@@ -5,6 +5,7 @@
 #include "data/GameData.h"
 #include "data/Roster.h"
 #include "engine/app/SceneChangeRequest.h"
+#include "engine/files/TableReports.h"
 #include "interface/menus/MenuSystem.h"
 #include "platform/Sjis.h"
 #include "scenes/club/Club.h"
@@ -31,21 +32,34 @@ ClubroomMenu::ClubroomMenu() {
   y = kMenuY;
 }
 
+const std::map<std::string, ClubroomMenu::Choice>& ClubroomMenu::Choices() {
+  static const std::map<std::string, Choice> choices = {
+      {SJIS("部員募集"), &ClubroomMenu::Recruit},
+      {SJIS("退部させる"), &ClubroomMenu::Dismiss},
+      {SJIS("パーティーを組む"), &ClubroomMenu::FormParty},
+      {SJIS("セーブ"), &ClubroomMenu::Save},
+      {SJIS("終了"), &ClubroomMenu::Quit},
+  };
+  return choices;
+}
+
+void ClubroomMenu::Open(const interface::WindowArgument& argument) {
+  ListWindow::Open(argument);
+  // A damaged layout gives rows that choose nothing, which the player could not tell.
+  const std::string& layout = std::get<std::string>(argument);
+  for (size_t row = 0; row < rows.size(); ++row) {
+    if (!Choices().contains(rows[row])) {
+      engine::ReportTableRow(layout, row + 1, rows[row],
+                             "names no choice of the clubroom menu; it does nothing");
+    }
+  }
+}
+
 int ClubroomMenu::OnSelect() {
   // A layout without rows leaves nothing under the pointer.
   if (cursor < 0 || static_cast<size_t>(cursor) >= rows.size()) return 0;
-  const std::string& row = rows[static_cast<size_t>(cursor)];
-  if (row == SJIS("部員募集")) {
-    Recruit();
-  } else if (row == SJIS("退部させる")) {
-    Dismiss();
-  } else if (row == SJIS("パーティーを組む")) {
-    Menus().OpenWindow(ClubroomWindows::Instance()->partyFormationWindow, {});
-  } else if (row == SJIS("セーブ")) {
-    Save();
-  } else if (row == SJIS("終了")) {
-    Quit();
-  }
+  const auto found = Choices().find(rows[static_cast<size_t>(cursor)]);
+  if (found != Choices().end()) (this->*found->second)();
   return 0;
 }
 
@@ -70,6 +84,10 @@ void ClubroomMenu::Dismiss() {
   } else {
     Menus().OpenWindow(ClubroomWindows::Instance()->dismissSelector, {});
   }
+}
+
+void ClubroomMenu::FormParty() {
+  Menus().OpenWindow(ClubroomWindows::Instance()->partyFormationWindow, {});
 }
 
 void ClubroomMenu::Save() {

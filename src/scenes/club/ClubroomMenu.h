@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "data/TrailPoint.h"
 #include "interface/windows/ListWindow.h"
 
@@ -11,18 +14,24 @@ inline constexpr data::TrailPoint kClubroomSpot{288, 128, 3};
 void PlacePartyInClubroom();
 
 // The clubroom's menu of "clubroomwnd.txt": recruit, dismiss, form the party, save, quit. Each row
-// is known by its whole text; any other row does nothing.
+// is known by its whole text; any other row does nothing, and is told of when the menu opens.
 class ClubroomMenu : public interface::ListWindow {
  public:
   ClubroomMenu();
 
+  void Open(const interface::WindowArgument& argument) override;
   int OnSelect() override;
   // The party back on the clubroom spot, every window closed.
   int OnCancel() override;
 
  private:
+  using Choice = void (ClubroomMenu::*)();
+  // What each row the menu knows does, by its whole text.
+  static const std::map<std::string, Choice>& Choices();
+
   void Recruit();
   void Dismiss();
+  void FormParty();
   void Save();
   void Quit();
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestSupport.h"
 #include "engine/files/ArchiveFormat.h"
 #include "engine/files/FileFixtures.h"
@@ -225,6 +227,35 @@ TEST_F(ArchiveIndexTest, HostileEntriesLoadNothing) {
   EXPECT_EQ(Load("b.txt"), std::nullopt);
   EXPECT_EQ(Load("c.txt"), std::nullopt);
   EXPECT_EQ(Load("d.txt"), std::nullopt);
+}
+
+TEST_F(ArchiveIndexTest, ADamagedEntryIsToldOnceHoweverOftenItIsLoaded) {
+  const Bytes good = MakeArchive({{"a.txt", "alpha"}, {"b.txt", "beta"}});
+  Bytes bad = good;
+  const uint32_t bItem = test::U32At(good, EntryAt(1) + 260);
+  test::PatchU32(bad, bItem + 16, 9 * test::U32At(good, bItem + 20) + 1);
+  WriteArchive("pldat100.pr6", bad);
+  Index();
+  platform::ReportCapture reports;
+  for (int load = 0; load < 3; ++load) EXPECT_EQ(Load("b.txt"), std::nullopt);
+  const std::string told = reports.Take();
+  EXPECT_NE(told.find("entry \"b.txt\" not loaded"), std::string::npos) << told;
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+}
+
+TEST_F(ArchiveIndexTest, TellsEachThingOnceAndCountsWhatItToldOfAFile) {
+  ArchiveIndex& index = Index();
+  platform::ReportCapture reports;
+  EXPECT_TRUE(index.TellOnce("a.ogg", "music \"a.ogg\"", "not found"));
+  EXPECT_FALSE(index.TellOnce("a.ogg", "music \"a.ogg\"", "not found"));
+  EXPECT_TRUE(index.TellOnce("a.ogg", "music \"a.ogg\"", "not played"));
+  EXPECT_TRUE(index.TellOnce("b.ogg", "music \"a.ogg\"", "not found"));
+  EXPECT_EQ(index.ToldAbout("a.ogg"), 2u);
+  EXPECT_EQ(index.ToldAbout("c.ogg"), 0u);
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: music \"a.ogg\": not found\n"
+            "tolvarine: music \"a.ogg\": not played\n"
+            "tolvarine: music \"a.ogg\": not found\n");
 }
 
 TEST_F(ArchiveIndexTest, NameFillingItsWholeFieldStopsAtTheField) {

@@ -58,6 +58,33 @@ TEST(TextNumbers, Floats) {
   EXPECT_EQ(engine::Atof(hugeDigits), inf);
 }
 
+// A field is a number when the reader takes all of it: a reader that stops early reads damage.
+TEST(TextNumbers, WholeFields) {
+  struct Case {
+    const char* field;
+    bool integer;
+    bool decimal;
+    bool startsWithInteger;
+  };
+  const Case cases[] = {
+      {"42", true, true, true},          {" -17 ", true, true, true},
+      {"+8\t", true, true, true},        {"1.5", false, true, true},
+      {".5", false, true, false},        {"5.", false, true, true},
+      {"-2E-1", false, true, true},      {"", false, false, false},
+      {" ", false, false, false},        {"-", false, false, false},
+      {".", false, false, false},        {"12abc", false, false, true},
+      {"1e", false, false, true},        {"1 2", false, false, true},
+      {"- 8", false, false, false},      {"0x1F", false, false, true},
+      {"\x82\x4F", false, false, false}, {"2147483648", true, true, true},
+      {"1 第1迷宮", false, false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::IsInteger(c.field), c.integer) << "\"" << c.field << "\"";
+    EXPECT_EQ(engine::IsDecimal(c.field), c.decimal) << "\"" << c.field << "\"";
+    EXPECT_EQ(engine::StartsWithInteger(c.field), c.startsWithInteger) << "\"" << c.field << "\"";
+  }
+}
+
 TEST(TextNumbers, IndependentOfTheProcessLocale) {
   // A locale with a decimal comma, when the system has one; the reader must not care.
   const char* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");

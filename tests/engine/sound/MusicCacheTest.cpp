@@ -7,6 +7,7 @@
 #include "WaitUntil.h"
 #include "engine/sound/SoundSystem.h"
 #include "engine/sound/SoundTestSupport.h"
+#include "platform/Report.h"
 
 namespace engine {
 namespace {
@@ -56,6 +57,20 @@ TEST_F(MusicCacheTest, AFailedLoadKeepsItsSilentEntry) {
   cache_->Play("missing.ogg");
   EXPECT_EQ(cache_->size(), 1u);
   EXPECT_EQ(cache_->Load("a.ogg"), 1);
+}
+
+TEST_F(MusicCacheTest, AMissingOrUnreadableTrackIsToldOnceHoweverOftenItStarts) {
+  folder_.Write("noise.ogg", std::vector<uint8_t>(8192, 0x5A));
+  platform::ReportCapture reports;
+  // Each start between the others loads the track anew.
+  for (int round = 0; round < 3; ++round) {
+    for (const char* file : {"missing.ogg", "a.ogg", "noise.ogg", "b.ogg"}) cache_->Play(file);
+  }
+  cache_->ReleaseAll();
+  cache_->Play("missing.ogg");
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: music \"missing.ogg\": not found\n"
+            "tolvarine: music \"noise.ogg\": not played, it is no readable Ogg Vorbis stream\n");
 }
 
 TEST_F(MusicCacheTest, ReleaseAllStopsEverything) {

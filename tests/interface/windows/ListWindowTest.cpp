@@ -121,6 +121,19 @@ TEST_F(ListWindowTest, AMissingLayoutGivesAnEmptyListWhosePointerStaysOnRowZero)
   }
 }
 
+TEST_F(ListWindowTest, AMissingOrEmptyLayoutIsToldOnceHoweverOftenTheListOpens) {
+  Loose("empty.txt", "//\r\n");
+  platform::ReportCapture reports;
+  for (int opening = 0; opening < 3; ++opening) {
+    list.Open(std::string("missing.txt"));
+    list.Open(std::string("empty.txt"));
+    EXPECT_TRUE(list.rows.empty());
+  }
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: list window: layout \"missing.txt\" is missing\n"
+            "tolvarine: empty.txt: has no rows\n");
+}
+
 TEST_F(ListWindowTest, AListWithNoRowsIgnoresDecideButStillCancels) {
   platform::ReportCapture reports;
   list.Open(std::string("missing.txt"));

@@ -7,6 +7,7 @@
 #include "data/Roster.h"
 #include "engine/RandomGenerator.h"
 #include "platform/Folders.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 #include "scenes/club/CharacterCreation.h"
 #include "scenes/club/ClubroomFixture.h"
@@ -18,6 +19,7 @@ using test::ClubroomTest;
 using Ids = std::vector<int32_t>;
 
 TEST_F(ClubroomTest, TheDoorOpensTheMenuOfTheSampleLayout) {
+  platform::ReportCapture reports;
   int told = 0;
   Windows().SetOpenerHook([&told] { ++told; });
   Windows().OpenClubroomMenu();
@@ -31,6 +33,7 @@ TEST_F(ClubroomTest, TheDoorOpensTheMenuOfTheSampleLayout) {
             (std::deque<std::string>{SJIS("部員募集"), SJIS("退部させる"), SJIS("パーティーを組む"),
                                      SJIS("セーブ"), SJIS("終了")}));
   Windows().SetOpenerHook(nullptr);
+  EXPECT_EQ(reports.Take(), "") << "every row of the sample is a choice";
 }
 
 TEST_F(ClubroomTest, ARecruitJoinsTheClubListWithTheSmallestFreeId) {
@@ -367,6 +370,21 @@ TEST_F(ClubroomTest, ARowOfAnyOtherTextDoesNothing) {
   Frame(kDecide);
   EXPECT_EQ(Menus().OpenCount(), 1u);
   EXPECT_FALSE(fs::exists(platform::SaveFolder() / "game.dat"));
+}
+
+TEST_F(ClubroomTest, ARowThatChoosesNothingIsToldOnceAtTheFirstOpening) {
+  // A byte of the layout changed: "セーブ" holds another character now.
+  Loose("clubroomwnd.txt", SJIS("部員募集") + ",0,0,0\r\n" + SJIS("セ?ブ") + ",0,18,0\r\n//\r\n");
+  FillClub({});
+  platform::ReportCapture reports;
+  for (int opening = 0; opening < 3; ++opening) {
+    Windows().OpenClubroomMenu();
+    EXPECT_EQ(Frame(kCancel), 0);
+    EXPECT_FALSE(Menus().AnyOpen());
+  }
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: clubroomwnd.txt, row 2 \"セ?ブ\": names no choice of the clubroom menu; it "
+            "does nothing\n");
 }
 
 TEST_F(ClubroomTest, AMenuWithoutRowsIgnoresDecide) {
