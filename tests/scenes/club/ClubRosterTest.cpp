@@ -149,7 +149,7 @@ TEST_F(ClubRosterTest, ActorsAreMatchedWhenThePartyChangesNotWhenItIsRead) {
   EXPECT_EQ(leaving.use_count(), 1);
 
   const std::shared_ptr<data::MemberRecord> restored = roster->party().at(0);
-  roster->RestoreV1006(roster->Serialize());
+  ASSERT_EQ(roster->RestoreV1006(roster->Serialize()).state, data::Roster::BlockState::Whole);
   EXPECT_EQ(restored.use_count(), 1);
   ASSERT_EQ(roster->PartySize(), 2u);
   EXPECT_EQ(holders(0), 2);
