@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <utility>
 
 #include "scenes/battle/Battle.h"
@@ -24,6 +25,10 @@ class BattleOutcomePeer {
   // The top at the back.
   void SetResultWindows(std::deque<interface::Window*> windows) const {
     outcome_.resultWindows_ = std::move(windows);
+  }
+  // In place of the level-up window the negotiation made, one the test can tell apart.
+  void SetLevelUpWindow(std::unique_ptr<scenes::LevelUpWindow> window) const {
+    outcome_.levelUpWindow_ = std::move(window);
   }
 
  private:
