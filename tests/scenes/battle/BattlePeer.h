@@ -46,7 +46,6 @@ class BattlePeer {
   void SetFormation(int32_t formation) const { battle_.formation_ = formation; }
   void SetStar(scenes::StarSize star) const { battle_.star_ = star; }
   void SetLuckyStar(bool lucky) const { battle_.luckyStar_ = lucky; }
-  void SetMonstersLeave(bool leave) const { battle_.monstersLeave_ = leave; }
   void SetAmbush(bool ambush) const { battle_.ambush_ = ambush; }
   void QueueIntroItem(scenes::BattleIntroItem item) const { battle_.introQueue_.push_back(item); }
   // The turn is over at once: no ambush, nobody on the move, the after-action check next.
