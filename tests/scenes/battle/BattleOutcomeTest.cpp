@@ -433,6 +433,9 @@ TEST_F(BattleOutcomeTest, TheFinishingBlowGivesExperienceThenLevelUpsInPartyOrde
   Member(3).record.experienceToNext = 40;
   Member(1).record.totalExperience = 100;
   OpenNegotiation(2);
+  auto made = std::make_unique<scenes::LevelUpWindow>();
+  const scenes::LevelUpWindow* negotiations = made.get();
+  Out().SetLevelUpWindow(std::move(made));
   EXPECT_EQ(Choose(2), 0);
   const auto* finishers = TopAs<scenes::NegotiationPicker>();
   ASSERT_NE(finishers, nullptr);
@@ -470,6 +473,7 @@ TEST_F(BattleOutcomeTest, TheFinishingBlowGivesExperienceThenLevelUpsInPartyOrde
   EXPECT_EQ(Step(), 0);
   const auto* window = TopAs<scenes::LevelUpWindow>();
   ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window, negotiations) << "the negotiation's window";
   // Bounded: a member whose level-up kept its experience would be shown again and again.
   for (int shown = 0; shown < 8 && battle->state() == BattleState::LevelUp; ++shown) {
     ASSERT_EQ(Top(), window) << "one window throughout";

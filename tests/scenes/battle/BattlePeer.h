@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <utility>
 
 #include "scenes/battle/Battle.h"
@@ -25,6 +26,10 @@ class BattleOutcomePeer {
   void SetResultWindows(std::deque<interface::Window*> windows) const {
     outcome_.resultWindows_ = std::move(windows);
   }
+  // In place of the level-up window the negotiation made, one the test can tell apart.
+  void SetLevelUpWindow(std::unique_ptr<scenes::LevelUpWindow> window) const {
+    outcome_.levelUpWindow_ = std::move(window);
+  }
 
  private:
   scenes::BattleOutcome& outcome_;
@@ -41,7 +46,6 @@ class BattlePeer {
   void SetFormation(int32_t formation) const { battle_.formation_ = formation; }
   void SetStar(scenes::StarSize star) const { battle_.star_ = star; }
   void SetLuckyStar(bool lucky) const { battle_.luckyStar_ = lucky; }
-  void SetMonstersLeave(bool leave) const { battle_.monstersLeave_ = leave; }
   void SetAmbush(bool ambush) const { battle_.ambush_ = ambush; }
   void QueueIntroItem(scenes::BattleIntroItem item) const { battle_.introQueue_.push_back(item); }
   // The turn is over at once: no ambush, nobody on the move, the after-action check next.

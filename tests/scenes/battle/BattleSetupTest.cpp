@@ -464,7 +464,7 @@ TEST_F(BattleSetupTest, BackdropsByCode) {
 }
 
 // The banner, and the star flash behind it nine frames later; the flash empties the queue and
-// lets the frame timer start again from now.
+// lets the frame timer start again from now, and an item after it would play on the next frame.
 TEST_F(BattleSetupTest, TheIntroPlaysItsBannerThenTheStarFlashNineFramesApart) {
   SeedWhere([] { return Below(100) < 10 && Below(100) == 0 && Below(2) == 1; });
   battle->StartNormalBattle(4);
@@ -483,6 +483,9 @@ TEST_F(BattleSetupTest, TheIntroPlaysItsBannerThenTheStarFlashNineFramesApart) {
   EXPECT_TRUE(Intro().empty());
   EXPECT_EQ(engine::FrameTimer::Instance()->value, 7777u);
   EXPECT_GE(effects.ActiveCount(), 65u) << "the flash and 64 shooting stars";
+  In().QueueIntroItem(Item::Wait);
+  Frame();
+  EXPECT_TRUE(Intro().empty()) << "no count left to wait out";
   Frame();
   EXPECT_EQ(battle->state(), BattleState::AwaitingInput) << "the ambush";
 }

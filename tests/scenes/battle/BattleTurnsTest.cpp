@@ -273,6 +273,58 @@ TEST_F(BattleTurnsTest, TheExtraTurnGunActsTwiceInARow) {
   EXPECT_NE(CurrentMember(), 3);
 }
 
+// A member's turn takes one draw for its choice and one for its target, the monster at
+// NextBelow(the number fighting), whether the player let it go or the gun owed it the turn.
+TEST_F(BattleTurnsTest, AMembersTurnStrikesTheMonsterOfItsSecondDraw) {
+  StartFight();
+  ASSERT_EQ(battle->activeEnemies().size(), 3u);
+  SetMemberSpeeds({1, 0, 0, 0});
+  data::MemberRecord& striker = Member(0).record;
+  striker.actionWeights.fill(0);
+  striker.actionWeights[0] = 1000;  // the sword, whatever the draw
+  striker.attack = 100000;
+  striker.swordSkill = 100;
+  for (scenes::Enemy* enemy : battle->activeEnemies()) {
+    enemy->record.hp = enemy->record.currentHp = 1000000000000;
+  }
+  // The monster the member's blow is pending on, -1 for none or more than one.
+  const auto struck = [this] {
+    int found = -1;
+    for (size_t i = 0; i < battle->activeEnemies().size(); ++i) {
+      if (battle->activeEnemies()[i]->pendingDamage == 0) continue;
+      if (found >= 0) return -1;
+      found = static_cast<int>(i);
+    }
+    return found;
+  };
+  for (const bool extraTurn : {false, true}) {
+    SCOPED_TRACE(extraTurn ? "the gun's extra turn" : "after the decide");
+    striker.gunItem = extraTurn ? scenes::PartyMember::kExtraTurnGun : 0;
+    for (const int target : {0, 1, 2}) {
+      SCOPED_TRACE(target);
+      const int32_t seed = SeedWhere([target] {
+        (void)Random().NextRaw();
+        return Below(3) == target;
+      });
+      MarkEnemiesActed();
+      Member(0).actionKind = ActionKind::None;
+      Member(0).ClearActions();
+      battle->NextTurn();
+      ASSERT_EQ(CurrentMember(), 0);
+      if (extraTurn) {
+        Frame(kDecide);
+        ASSERT_GT(RunUntil([this] { return battle->actor() == nullptr; }), 0);
+      }
+      for (scenes::Enemy* enemy : battle->activeEnemies()) enemy->pendingDamage = 0;
+      interface::EffectManager::Instance()->Clear();  // nothing else draws
+      Random().SetSeed(seed);
+      Frame(extraTurn ? kNothing : kDecide);
+      EXPECT_EQ(CurrentMember(), 0);
+      EXPECT_EQ(struck(), target);
+    }
+  }
+}
+
 // The pinned targets of seeds 1 to 10 with their draw counts: 45 % uniform (two draws), else one
 // elimination pass per member too many, each removing the member at which the guard walk first
 // goes below zero, or the last one when it never does.
