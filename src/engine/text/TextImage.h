@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +28,6 @@ struct TextSize {
 
 constexpr int kTextFontHeight = 18;
 constexpr int kNoColumnLimit = 0;
-// A column count no line reaches: the text breaks only at its own line ends.
-constexpr int kNeverWrap = std::numeric_limits<int>::max();
 constexpr int kTypewriteColumns = 44;
 constexpr int kMeasureColumns = 80;
 // Larger canvases are refused before anything is allocated.
@@ -90,8 +87,8 @@ class TextImage {
   void DrawRuns(const std::vector<TextRun>& runs, IntRect& bounds, int wrapWidth);
   // How wide a literal run is drawn.
   static int RunWidth(const TextRun& run);
-  // Drops a literal run's characters from the first whose cell would end right of right on, so
-  // that it stops before the text that follows it.
+  // Keeps the characters of a literal run, from its x on, whose cells end by right: the run then
+  // stops where the text after it begins.
   static void CutRun(TextRun& run, int right);
   // Writes text from the cursor on, in white, wrapping by columns (44 when no limit is given),
   // and uploads. all = 0 writes one character per call. 1 once the cursor is at the end.
