@@ -87,6 +87,12 @@ bool ArchiveIndex::TellOnce(const std::string& name, const std::string& subject,
   return true;
 }
 
+bool ArchiveIndex::HasTold(const std::string& name, const std::string& subject,
+                           const std::string& reason) const {
+  const auto found = told_.find(name);
+  return found != told_.end() && found->second.contains(subject + ": " + reason);
+}
+
 size_t ArchiveIndex::ToldAbout(const std::string& name) const {
   const auto found = told_.find(name);
   return found == told_.end() ? 0 : found->second.size();

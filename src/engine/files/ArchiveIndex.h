@@ -41,6 +41,9 @@ class ArchiveIndex : public Singleton<ArchiveIndex> {
   // Says "subject: reason" on stderr unless the same was said about the data file name since the
   // index was made, so a file that is read again and again is told of once. True when said now.
   bool TellOnce(const std::string& name, const std::string& subject, const std::string& reason);
+  // Whether that was said about name.
+  [[nodiscard]] bool HasTold(const std::string& name, const std::string& subject,
+                             const std::string& reason) const;
   // How many different things have been said about the data file name.
   [[nodiscard]] size_t ToldAbout(const std::string& name) const;
 

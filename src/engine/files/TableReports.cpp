@@ -36,8 +36,11 @@ void ReportTableRow(const std::string& name, size_t row, std::string_view line,
                     std::string_view why) {
   ArchiveIndex& index = *ArchiveIndex::Instance();
   const std::string subject = Utf8Name(name) + ", row " + std::to_string(row) + " " + Shown(line);
+  const std::string reason(why);
+  // A row read again is no further row.
+  if (index.HasTold(name, subject, reason)) return;
   if (index.ToldAbout(name) < kMaxRowsTold) {
-    index.TellOnce(name, subject, std::string(why));
+    index.TellOnce(name, subject, reason);
   } else {
     index.TellOnce(name, Utf8Name(name), "more rows cannot be read; they are not told");
   }

@@ -250,6 +250,8 @@ TEST_F(ArchiveIndexTest, TellsEachThingOnceAndCountsWhatItToldOfAFile) {
   EXPECT_FALSE(index.TellOnce("a.ogg", "music \"a.ogg\"", "not found"));
   EXPECT_TRUE(index.TellOnce("a.ogg", "music \"a.ogg\"", "not played"));
   EXPECT_TRUE(index.TellOnce("b.ogg", "music \"a.ogg\"", "not found"));
+  EXPECT_TRUE(index.HasTold("a.ogg", "music \"a.ogg\"", "not played"));
+  EXPECT_FALSE(index.HasTold("a.ogg", "music \"b.ogg\"", "not played"));
   EXPECT_EQ(index.ToldAbout("a.ogg"), 2u);
   EXPECT_EQ(index.ToldAbout("c.ogg"), 0u);
   EXPECT_EQ(reports.Take(),

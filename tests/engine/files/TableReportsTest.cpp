@@ -85,6 +85,13 @@ TEST_F(TableReportsTest, ARowIsShownInBoundedPrintableText) {
 }
 
 TEST_F(TableReportsTest, AFileOfNoiseTellsItsFirstRowsAndThenOnceThatThereAreMore) {
+  // As many rows as are told, read again: there are no more.
+  for (int reading = 0; reading < 2; ++reading) {
+    for (size_t row = 1; row <= engine::kMaxRowsTold; ++row) {
+      engine::ReportTableRow("some.txt", row, "?", "why");
+    }
+  }
+  EXPECT_EQ(LinesIn(reports_.Take()), engine::kMaxRowsTold);
   for (int reading = 0; reading < 2; ++reading) {
     for (size_t row = 1; row <= engine::kMaxRowsTold + 10; ++row) {
       engine::ReportTableRow("noise.txt", row, "?", "why");
