@@ -83,15 +83,20 @@ bool ParseLine(const std::string& line, Picture& out) {
   return true;
 }
 
-// Blends the ink over the pixel by the glyph's coverage (0..64).
+// Lays the ink over the pixel by the glyph's coverage (0..64), in straight alpha as the game
+// blends it: over a clear pixel the colour is the ink's own, so the game's alpha blend weighs it
+// once. Mixing in the clear pixel's black would darken every partly covered edge twice and thin
+// strokes would all but vanish.
 uint32_t Blend(uint32_t under, uint32_t ink, int level) {
   const uint32_t a = ((ink >> 24) * static_cast<uint32_t>(level)) / 64;
+  const uint32_t underWeight = (under >> 24) * (255 - a) / 255;
+  const uint32_t outAlpha = a + underWeight;
+  if (outAlpha == 0) return under;
   auto channel = [&](int shift) {
     const uint32_t u = (under >> shift) & 0xFF;
     const uint32_t i = (ink >> shift) & 0xFF;
-    return ((i * a + u * (255 - a)) / 255) << shift;
+    return ((i * a + u * underWeight + outAlpha / 2) / outAlpha) << shift;
   };
-  const uint32_t outAlpha = std::max(a, under >> 24);
   return (outAlpha << 24) | channel(16) | channel(8) | channel(0);
 }
 

@@ -215,4 +215,79 @@ TEST_F(CreationGlTest, TheScreensShowTheirWords) {
   EXPECT_GT(figure, 300) << "the figure stands in its frame";
 }
 
+// Each label of the making screens and the statistic list, on the device, against its picture:
+// every column the picture inks at half strength or more shows its ink at half strength at least
+// (the words whole, neither cut nor faded), and past the words the frame's see-through inside runs
+// on to the frame's inner edge, which the picture's size sets.
+TEST_F(CreationGlTest, EveryLabelShowsItsWordsWholeInsideItsFrame) {
+  ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
+  struct Label {
+    const char* sprite;
+    int left, top;
+  };
+  // The inside over the bare screen; over anything else it is bluer still.
+  uint32_t insideBlue = 0;
+  const auto check = [&](const Label& label) {
+    SCOPED_TRACE(label.sprite);
+    creation->Draw();
+    Draw();
+    graphics->ResetFrameQueues();
+    const engine::SpriteDef* def =
+        engine::PackRegistry::Instance()->GetPack("making.qvt")->FindSpriteDef(label.sprite);
+    const engine::TextureEntry* entry = engine::TextureManager::Instance()->Find(label.sprite);
+    ASSERT_NE(def, nullptr);
+    ASSERT_TRUE(entry && entry->usable());
+    const platform::DeviceTexture& texture = *entry->tiles.front().texture;
+    const std::vector<uint32_t>& picture = texture.pixels();
+    const int width = def->right - def->left;
+    const int height = def->bottom - def->top;
+    ASSERT_LE(width, texture.width());
+    ASSERT_LE(height, texture.height());
+    ASSERT_EQ(picture.size(), static_cast<size_t>(texture.width()) * texture.height());
+    const auto alpha = [&](int x, int y) {
+      return picture[static_cast<size_t>(y) * texture.width() + x] >> 24;
+    };
+    const auto inked = [](uint32_t c) { return (c >> 16 & 0xFF) >= 0x80; };
+    if (insideBlue == 0) insideBlue = Pixel(label.left, label.top) & 0xFF;
+    ASSERT_GT(insideBlue, 0x20u) << "the frame's inside";
+    int lastWord = -1;
+    int faded = 0;
+    for (int x = 0; x < width; ++x) {
+      int strongest = 0;
+      bool shown = false;
+      for (int y = 0; y < height; ++y) {
+        strongest = std::max(strongest, static_cast<int>(alpha(x, y)));
+        shown = shown || (alpha(x, y) > 0 && inked(Pixel(label.left + x, label.top + y)));
+      }
+      if (strongest > 0) lastWord = x;
+      faded += strongest >= 0x80 && !shown;
+    }
+    ASSERT_GT(lastWord, 0) << "the picture holds words";
+    EXPECT_EQ(faded, 0) << "columns of the words that do not show";
+    EXPECT_LT(lastWord, width - 1) << "words up to the picture's edge";
+    int outside = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = lastWord + 1; x < width; ++x)
+        outside += (Pixel(label.left + x, label.top + y) & 0xFF) < insideBlue;
+    }
+    EXPECT_EQ(outside, 0) << "pixels past the words off the frame's inside";
+  };
+  StartTyping();
+  check({"chrname01.png", 32, 32});
+  TypeCode(13);
+  Update();
+  check({"chrname02.png", 36, 36});
+  TypeCode(13);
+  Update();
+  check({"chrname03.png", 40, 40});
+  TypeCode(13);
+  Update();
+  ASSERT_EQ(creation->state(), State::FavouriteStat);
+  check({"chrsel01.png", 44, 44});
+  Update(kDecide);
+  Update();
+  ASSERT_EQ(creation->state(), State::Look);
+  check({"chrname04.png", 48, 48});
+}
+
 }  // namespace

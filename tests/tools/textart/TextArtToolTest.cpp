@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Font.h"
+#include "platform/ImageDecode.h"
 #include "platform/Sjis.h"
 #include "tools/archive/ToolFixture.h"
 
@@ -77,6 +79,32 @@ TEST_F(TextArtToolTest, EverySampleDescriptionFitsItsPictures) {
     EXPECT_EQ(result.err, "") << file.path();
   }
   EXPECT_GT(drawn, 0) << descriptions;
+}
+
+// The game blends a picture by its alpha, so the ink keeps its own colour at every partly covered
+// edge; ink darkened there as well would be weighed twice and thin strokes would fade away.
+TEST_F(TextArtToolTest, PartlyCoveredEdgesKeepTheInksColour) {
+  for (const std::string ink : {"FFFFFFFF", "FFF8E060"}) {
+    Write("pictures.txt", "edges.png 64 24 18 " + ink + " 00000000 消す\n");
+    fs::remove_all(dir_.path() / "out");
+    const test::ToolResult result = RunTool("tolvarine-textart", {"pictures.txt", "out"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const test::Bytes bytes = test::ReadBytes(dir_.path() / "out" / "edges.png");
+    const std::optional<platform::DecodedImage> image =
+        platform::DecodeImage(platform::ImageFormat::Png, bytes.data(), bytes.size(), 64);
+    ASSERT_TRUE(image.has_value()) << ink;
+    const uint32_t rgb = std::stoul(ink, nullptr, 16) & 0xFFFFFF;
+    int edges = 0;
+    int wrong = 0;
+    for (const uint32_t pixel : image->pixels) {
+      const uint32_t alpha = pixel >> 24;
+      if (alpha == 0) continue;
+      edges += alpha < 0xFF;
+      wrong += (pixel & 0xFFFFFF) != rgb;
+    }
+    EXPECT_GT(edges, 20) << ink << ": the words have soft edges";
+    EXPECT_EQ(wrong, 0) << ink << ": inked pixels of another colour";
+  }
 }
 
 }  // namespace
