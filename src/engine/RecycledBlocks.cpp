@@ -7,8 +7,12 @@
 #include <cstdlib>
 
 // Whether the sanitizer's allocator is there to ask what a block was taken with.
-#if __has_feature(address_sanitizer) || defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
 #define TOLVARINE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVARINE_ASAN 1
+#endif
 #endif
 
 #if defined(TOLVARINE_ASAN)
