@@ -48,6 +48,16 @@ void CheckTakenFor([[maybe_unused]] const void* block, [[maybe_unused]] std::siz
 #endif
 }
 
+// Sized where the compiler offers it (clang only when asked), so the sanitizer also checks a block
+// given back under another size than it was taken with.
+void DeleteBlock(void* block, [[maybe_unused]] std::size_t size) noexcept {
+#if defined(__cpp_sized_deallocation)
+  ::operator delete(block, size);
+#else
+  ::operator delete(block);
+#endif
+}
+
 struct FreeBlock {
   FreeBlock* next;
 };
@@ -64,7 +74,7 @@ class FreeLists {
   ~FreeLists() {
     listsGone = true;
     for (std::size_t c = 0; c < kClasses; ++c) {
-      while (void* block = Pop(c)) ::operator delete(block);
+      while (void* block = Pop(c)) DeleteBlock(block, ClassSize(c));
     }
   }
 
@@ -120,14 +130,13 @@ void* TakeBlock(std::size_t size) {
 void GiveBackBlock(void* block, std::size_t size) noexcept {
   if (!block) return;
   const std::size_t c = ClassOf(size);
-  // The plain delete: clang offers the sized one only when asked to.
   if (c == kClasses) {
-    ::operator delete(block);
+    DeleteBlock(block, size);
     return;
   }
   CheckTakenFor(block, c, size);
   if (listsGone) {
-    ::operator delete(block);
+    DeleteBlock(block, ClassSize(c));
   } else {
     ThreadLists().GiveBack(block, c);
   }
