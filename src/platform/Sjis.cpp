@@ -83,4 +83,17 @@ std::string Cp932ToUtf8(std::string_view cp932) {
   return out;
 }
 
+// Appended piece by piece: GCC 12 takes "\"" + std::string for an overlapping copy (-Wrestrict)
+// in optimised builds.
+std::string QuotedUtf8(std::string_view cp932, bool cut) {
+  const std::string utf8 = Cp932ToUtf8(cp932);
+  std::string quoted;
+  quoted.reserve(utf8.size() + 5);
+  quoted += '"';
+  quoted += utf8;
+  if (cut) quoted += "...";
+  quoted += '"';
+  return quoted;
+}
+
 }  // namespace platform

@@ -11,6 +11,9 @@ std::string Utf8ToCp932(std::string_view utf8);
 // CP932 to UTF-8; bytes that form no CP932 character become '?'.
 std::string Cp932ToUtf8(std::string_view cp932);
 
+// A CP932 text as UTF-8 in double quotes, for a report; cut adds "..." before the closing quote.
+std::string QuotedUtf8(std::string_view cp932, bool cut = false);
+
 // True when the byte starts a two-byte CP932 character.
 constexpr bool IsSjisLeadByte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);

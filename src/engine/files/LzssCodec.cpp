@@ -40,18 +40,6 @@ bool PlainFolders(const std::deque<std::string>& folders) {
   return true;
 }
 
-// The name in quotes for a report, appended piece by piece: GCC 12 takes "\"" + std::string for
-// an overlapping copy (-Wrestrict) in optimised builds.
-std::string QuotedName(const std::string& name) {
-  const std::string utf8 = platform::Cp932ToUtf8(name);
-  std::string quoted;
-  quoted.reserve(utf8.size() + 2);
-  quoted += '"';
-  quoted += utf8;
-  quoted += '"';
-  return quoted;
-}
-
 }  // namespace
 
 void LzssCodec::ResetTrees() {
@@ -209,13 +197,13 @@ bool LzssCodec::WriteCompressedFile(std::deque<std::string>& folders, const std:
                                     std::span<const uint8_t> data) {
   if (!IsPlainFileName(name) || !PlainFolders(folders)) {
     folders.clear();
-    platform::Report(QuotedName(name), "refused to write a compressed file of that name");
+    platform::Report(platform::QuotedUtf8(name), "refused to write a compressed file of that name");
     return false;
   }
   const std::filesystem::path path = BuildPath(folders, name);
   std::string error;
   if (!platform::WriteFileAtomically(path, MakeCompressedFile(*this, name, data), &error)) {
-    platform::Report(QuotedName(name), "not written, " + error);
+    platform::Report(platform::QuotedUtf8(name), "not written, " + error);
     return false;
   }
   return true;

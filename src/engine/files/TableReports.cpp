@@ -21,7 +21,7 @@ std::string Shown(std::string_view text) {
     if (next > kShownBytes) break;
     end = next;
   }
-  return "\"" + platform::Cp932ToUtf8(text.substr(0, end)) + (end < text.size() ? "...\"" : "\"");
+  return platform::QuotedUtf8(text.substr(0, end), end < text.size());
 }
 
 std::string Utf8Name(const std::string& name) { return platform::Cp932ToUtf8(name); }
