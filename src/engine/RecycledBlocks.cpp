@@ -30,9 +30,18 @@ constexpr std::size_t kClasses = kLargestRecycledBlock / kStep;
 
 constexpr std::size_t ClassSize(std::size_t c) { return (c + 1) * kStep; }
 
+struct FreeBlock {
+  FreeBlock* next;
+};
+
 // Under AddressSanitizer a block waiting on a list is poisoned (elsewhere these do nothing), so
-// touching it is reported as a use after free would be.
-void Poison(void* block, std::size_t c) { ASAN_POISON_MEMORY_REGION(block, ClassSize(c)); }
+// touching it is reported as a use after free would be. Its link stays readable: the leak checker
+// ignores pointers kept in poisoned memory, and would take every block behind a list's first for
+// leaked.
+void Poison(void* block, std::size_t c) {
+  ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + sizeof(FreeBlock),
+                            ClassSize(c) - sizeof(FreeBlock));
+}
 void Unpoison(void* block, std::size_t c) { ASAN_UNPOISON_MEMORY_REGION(block, ClassSize(c)); }
 
 // Under AddressSanitizer a block given back under the size of another list than the one it was
@@ -57,10 +66,6 @@ void DeleteBlock(void* block, [[maybe_unused]] std::size_t size) noexcept {
   ::operator delete(block);
 #endif
 }
-
-struct FreeBlock {
-  FreeBlock* next;
-};
 
 // Set once this thread's lists are freed: a static object destroyed after them (they go first at
 // exit) gives its blocks straight back to the heap.

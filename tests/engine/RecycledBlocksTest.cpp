@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -20,9 +22,12 @@ constexpr bool kSanitized = true;
 void* FirstPoisoned(void* block, std::size_t size) {
   return __asan_region_is_poisoned(block, size);
 }
+// Whether the leak checker finds a block that nothing points to, now.
+bool LeaksNow() { return __lsan_do_recoverable_leak_check() != 0; }
 #else
 constexpr bool kSanitized = false;
 void* FirstPoisoned(void* /*block*/, std::size_t /*size*/) { return nullptr; }
+bool LeaksNow() { return false; }
 #endif
 
 // Runs what on a thread of its own, whose lists start empty: what it counts is its own doing,
@@ -123,12 +128,14 @@ class RecycledBlocksCheckTest : public testing::Test {
 };
 
 TEST_F(RecycledBlocksCheckTest, AWaitingBlockIsPoisonedUntilTakenAgain) {
-  for (const std::size_t size : {std::size_t{1}, std::size_t{100}, engine::kLargestRecycledBlock}) {
+  // All but the list's link, which the leak checker must be able to follow.
+  constexpr std::size_t kLink = sizeof(void*);
+  for (const std::size_t size : {std::size_t{16}, std::size_t{100}, engine::kLargestRecycledBlock}) {
     SCOPED_TRACE(size);
     void* block = TakeBlock(size);
     EXPECT_EQ(FirstPoisoned(block, size), nullptr);
     GiveBackBlock(block, size);
-    EXPECT_EQ(FirstPoisoned(block, size), block);
+    EXPECT_EQ(FirstPoisoned(block, size), static_cast<char*>(block) + kLink);
     void* last = static_cast<char*>(block) + size - 1;
     EXPECT_EQ(FirstPoisoned(last, 1), last);
     void* again = TakeBlock(size);
@@ -146,6 +153,24 @@ TEST_F(RecycledBlocksCheckTest, ATouchOfAWaitingBlockIsReported) {
         block[8] = 1;
       },
       "use-after-poison");
+}
+
+// Three blocks onto one list, in a frame of its own that is gone when the leak checker looks, so
+// that only the list still points to them.
+[[gnu::noinline]] void PutBlocksOnAList() {
+  std::array<void*, 3> blocks{};
+  for (void*& block : blocks) block = TakeBlock(48);
+  for (void* block : blocks) GiveBackBlock(block, 48);
+  for (void*& block : blocks) *static_cast<void* volatile*>(&block) = nullptr;
+}
+
+TEST_F(RecycledBlocksCheckTest, WaitingBlocksAreNoLeak) {
+  // In a child of its own, so that only these blocks are on the heap beside the test program's.
+  const auto waitAndCheck = [] {
+    PutBlocksOnAList();
+    std::_Exit(LeaksNow() ? 1 : 0);
+  };
+  EXPECT_EXIT(waitAndCheck(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(RecycledBlocksCheckTest, ABlockGivenBackUnderAnotherSizeIsReported) {
