@@ -147,6 +147,12 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& f
   const pid_t pid = fork();
   if (pid == 0) {
     close(exec[0]);
+    // As from a terminal: a shell runs a background job with SIGINT and SIGQUIT ignored, which
+    // the child would keep, and the game rightly leaves an ignored signal ignored.
+    for (const int sig : {SIGINT, SIGQUIT, SIGTERM}) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     if (chdir(folder.c_str()) != 0) _exit(101);
     if (!stderrFile.empty()) {
       const int fd = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
