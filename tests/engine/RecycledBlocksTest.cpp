@@ -130,7 +130,8 @@ class RecycledBlocksCheckTest : public testing::Test {
 TEST_F(RecycledBlocksCheckTest, AWaitingBlockIsPoisonedUntilTakenAgain) {
   // All but the list's link, which the leak checker must be able to follow.
   constexpr std::size_t kLink = sizeof(void*);
-  for (const std::size_t size : {std::size_t{16}, std::size_t{100}, engine::kLargestRecycledBlock}) {
+  for (const std::size_t size :
+       {std::size_t{16}, std::size_t{100}, engine::kLargestRecycledBlock}) {
     SCOPED_TRACE(size);
     void* block = TakeBlock(size);
     EXPECT_EQ(FirstPoisoned(block, size), nullptr);
