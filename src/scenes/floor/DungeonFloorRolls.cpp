@@ -11,6 +11,7 @@
 
 #include "data/GameData.h"
 #include "engine/RandomGenerator.h"
+#include "engine/files/ArchiveIndex.h"
 #include "engine/files/TextNumbers.h"
 #include "engine/files/TextReader.h"
 #include "platform/Report.h"
@@ -202,21 +203,23 @@ int32_t DungeonFloor::RollExperience(int32_t kind) const {
   engine::LoadLines(kExperienceFileName, lines);
   // One draw whatever the file holds, so a bad line changes no later draw.
   const uint32_t raw = engine::RandomGenerator::Instance()->NextRaw();
+  // Rolled at every battle: each fault is told once a run.
+  const auto tell = [](const std::string& subject, const std::string& reason) {
+    engine::ArchiveIndex::Instance()->TellOnce(kExperienceFileName, subject, reason);
+  };
   if (lines.empty()) {
-    platform::Report(kExperienceFileName, "missing or empty; no experience");
+    tell(kExperienceFileName, "missing or empty; no experience");
     return 0;
   }
   if (line < 0 || line >= static_cast<int64_t>(lines.size())) {
-    platform::Report(kExperienceFileName,
-                     "has no line " + std::to_string(line + 1) + "; no experience");
+    tell(kExperienceFileName, "has no line " + std::to_string(line + 1) + "; no experience");
     return 0;
   }
   const ExperienceRange range = ParseExperienceLine(lines[static_cast<size_t>(line)]);
   const int64_t span = static_cast<int64_t>(range.max) - range.min;
   if (span <= 0) {
-    platform::Report(
-        std::string(kExperienceFileName) + " line " + std::to_string(line + 1),
-        "max " + std::to_string(range.max) + " is not above min " + std::to_string(range.min));
+    tell(std::string(kExperienceFileName) + " line " + std::to_string(line + 1),
+         "max " + std::to_string(range.max) + " is not above min " + std::to_string(range.min));
     return range.min;
   }
   return ClampToInt32(range.min + static_cast<int64_t>(raw) % span);

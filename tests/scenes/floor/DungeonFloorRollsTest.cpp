@@ -269,6 +269,10 @@ TEST_F(DungeonFloorTest, WithoutTheExperienceFileThereIsNoExperience) {
   EXPECT_EQ(Floor().RollExperience(0), 0);
   EXPECT_NE(reports.Take().find("experience.txt"), std::string::npos);
   EXPECT_EQ(Random().seed(), SeedAfter(seed, 1));
+  // Every battle rolls again: the fault was told already.
+  EXPECT_EQ(Floor().RollExperience(0), 0);
+  EXPECT_EQ(Floor().RollExperience(1), 0);
+  EXPECT_EQ(reports.Take(), "");
 }
 
 TEST_F(DungeonFloorTest, TreasureItemsByRarityAndDungeon) {
