@@ -8,6 +8,10 @@
 
 namespace {
 
+using test::ClubIds;
+using test::ClubRecords;
+using test::PartyIds;
+using test::PartyRecords;
 using Bytes = std::vector<uint8_t>;
 using Ids = std::vector<int32_t>;
 

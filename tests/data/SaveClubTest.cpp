@@ -14,7 +14,9 @@
 namespace data {
 namespace {
 
+using test::ClubRecords;
 using test::I32At;
+using test::PartyRecords;
 using test::PayloadBuilder;
 
 // The save file with the sample members in the roster.

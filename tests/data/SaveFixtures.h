@@ -17,6 +17,7 @@
 #include "data/MemberRecord.h"
 #include "data/MonsterDatabase.h"
 #include "data/Roster.h"
+#include "data/RosterLists.h"
 #include "data/SaveFile.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/LzssCodec.h"
@@ -121,14 +122,6 @@ class SaveFileTest : public testing::Test {
     roster().Clear();
     for (const data::MemberRecord& r : party) roster().AddPartyMember(r);
     for (const data::MemberRecord& r : club) roster().AddClubMember(r);
-  }
-  static std::vector<data::MemberRecord> PartyRecords() {
-    std::vector<data::MemberRecord> out;
-    for (const auto& record : roster().party()) out.push_back(*record);
-    return out;
-  }
-  static std::vector<data::MemberRecord> ClubRecords() {
-    return {roster().clubList().begin(), roster().clubList().end()};
   }
 
   DataFolder folder_;  // an empty current folder: no loose files

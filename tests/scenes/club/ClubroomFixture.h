@@ -12,6 +12,7 @@
 #include "data/MemberRecord.h"
 #include "data/MonsterDatabase.h"
 #include "data/Roster.h"
+#include "data/RosterLists.h"
 #include "data/SaveFile.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/SceneChangeRequest.h"
@@ -55,16 +56,6 @@ class ClubroomTest : public WindowInputTest {
     for (const int32_t id : clubIds) {
       Roster().AddClubMember(SampleClubMember(id, "部員", std::to_string(id).c_str(), 0, 0));
     }
-  }
-  static std::vector<int32_t> PartyIds() {
-    std::vector<int32_t> ids;
-    Roster().CollectPartyIds(ids);
-    return ids;
-  }
-  static std::vector<int32_t> ClubIds() {
-    std::vector<int32_t> ids;
-    for (const data::MemberRecord& r : Roster().clubList()) ids.push_back(r.id);
-    return ids;
   }
 
   // One frame for the top window with what this frame pressed; its result.

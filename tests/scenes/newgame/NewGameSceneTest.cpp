@@ -22,6 +22,7 @@ namespace {
 
 using scenes::Club;
 using scenes::NewGameScene;
+using test::PartyIds;
 using Ids = std::vector<int32_t>;
 
 // The new-game scene on the sample data, driven update by update like the creation it runs.
@@ -52,11 +53,6 @@ class NewGameSceneTest : public test::CreationDriver<test::QueuedQuadTest> {
     EXPECT_EQ(update(kNone), 0);    // the rolls
     EXPECT_EQ(update(kDecide), 0);  // the look
     return update(kNone);
-  }
-  static Ids PartyIds() {
-    Ids ids;
-    data::Roster::Instance()->CollectPartyIds(ids);
-    return ids;
   }
   static std::string Bgm() { return data::GameData::Instance()->bgmList.currentKey(); }
 
