@@ -26,6 +26,7 @@ using test::ClubIds;
 using test::ClubRecords;
 using test::PartyIds;
 using test::PartyRecords;
+using test::Snapshot;
 
 using test::kDismissRow;
 using test::kFormRow;

@@ -21,6 +21,7 @@ using test::ClubIds;
 using test::ClubRecords;
 using test::PartyIds;
 using test::PartyRecords;
+using test::Snapshot;
 using Entry = scenes::TitleMenuEntry;
 using Menu = std::deque<Entry>;
 using scenes::Club;
