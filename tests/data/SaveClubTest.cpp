@@ -147,7 +147,7 @@ TEST_F(SaveClubTest, DamageInTheClubBlockIsSaidAndRefused) {
        "tolvarine: game.dat: the club holds a member id of 15822648" + refused},
       // Four party records and five club records under a party count of 9.
       {"a party of 9",
-       PayloadBuilder().ClubBlock(four, five, 568, 9).bytes,
+       PayloadBuilder().ClubBlock(four, five, 568, {.partyCount = 9}).bytes,
        false,
        {9},
        1,

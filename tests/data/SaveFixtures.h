@@ -27,6 +27,13 @@
 
 namespace test {
 
+// The words of a club block that may say other than its lists do.
+struct ClubBlockWords {
+  std::optional<int32_t> size = std::nullopt;        // as the current version counts it otherwise
+  std::optional<int32_t> partyCount = std::nullopt;  // the party's size otherwise
+  std::optional<int32_t> clubCount = std::nullopt;   // the club list's size otherwise
+};
+
 // A payload put together by hand, little-endian, independent of the game's own writer.
 class PayloadBuilder {
  public:
@@ -52,15 +59,15 @@ class PayloadBuilder {
     bytes.insert(bytes.end(), encoded.begin(), encoded.begin() + static_cast<ptrdiff_t>(size));
     return *this;
   }
-  // A club block: the size word as the current version counts it, then the two lists; the party
-  // count is the party's size unless another is given.
+  // A club block: the size word, then the two lists of records of recordSize bytes, each led by
+  // its count.
   PayloadBuilder& ClubBlock(const std::vector<data::MemberRecord>& party,
                             const std::vector<data::MemberRecord>& club, size_t recordSize,
-                            std::optional<int32_t> partyCount = std::nullopt) {
-    I32(static_cast<int32_t>(12 + 568 * (party.size() + club.size())));
-    I32(partyCount.value_or(static_cast<int32_t>(party.size())));
+                            const ClubBlockWords& words = {}) {
+    I32(words.size.value_or(static_cast<int32_t>(12 + 568 * (party.size() + club.size()))));
+    I32(words.partyCount.value_or(static_cast<int32_t>(party.size())));
     for (const auto& r : party) Record(r, recordSize);
-    I32(static_cast<int32_t>(club.size()));
+    I32(words.clubCount.value_or(static_cast<int32_t>(club.size())));
     for (const auto& r : club) Record(r, recordSize);
     return *this;
   }

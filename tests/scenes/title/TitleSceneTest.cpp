@@ -228,7 +228,7 @@ TEST_F(TitleSceneTest, ASaveWithADamagedClubIsNotContinued) {
   payload.Header(data::kSaveHeaderWord, data::SaveSignature(data::SaveVersion::V1006));
   payload.I32(0).I32(0).I32(0).I32(0);
   payload.bytes.resize(payload.bytes.size() + data::TailSize(data::SaveVersion::V1006), 0);
-  payload.ClubBlock(test::SampleClubMembers(), clubList, 568, 9);
+  payload.ClubBlock(test::SampleClubMembers(), clubList, 568, {.partyCount = 9});
   WriteSave(payload.bytes);
   ExpectContinueRefused("a party of 9, which no game writes");
 }
