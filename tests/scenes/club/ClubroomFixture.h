@@ -22,6 +22,7 @@
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
 #include "scenes/club/ClubroomWindows.h"
+#include "scenes/club/CreationFixture.h"
 
 namespace test {
 
@@ -78,27 +79,11 @@ class ClubroomTest : public WindowInputTest {
     }
     Frame(kDecide);
   }
-  // Bytes as the window delivers them, one event each, and an Enter.
-  static void TypeField(const std::string& bytes) {
-    for (unsigned char c : bytes) engine::WmCharQueue.push_back({c, 1});
-    engine::WmCharQueue.push_back({13, 1});
-  }
-  // A recruit made through the open recruit window (or whatever update runs): the three fields
-  // typed, the favourite statistic and the look taken as they stand. The result of the last
-  // update.
+  // A recruit made through the open recruit window (or whatever update runs). The result of the
+  // last update.
   static int MakeRecruit(const std::string& surname,
                          const std::function<int(int keys)>& update = Frame) {
-    for (int i = 0; i < 10; ++i) update(kNone);
-    TypeField(surname);
-    update(kNone);
-    TypeField("b");
-    update(kNone);
-    TypeField("c");
-    update(kNone);
-    update(kDecide);  // the favourite statistic
-    update(kNone);    // the rolls
-    update(kDecide);  // the look
-    return update(kNone);
+    return DriveCreation(surname, update, kDecide);
   }
 };
 
