@@ -16,6 +16,7 @@ namespace {
 
 using test::ClubRecords;
 using test::I32At;
+using test::PartyIds;
 using test::PartyRecords;
 using test::PayloadBuilder;
 
@@ -165,9 +166,7 @@ TEST_F(SaveClubTest, DamageInTheClubBlockIsSaidAndRefused) {
     platform::ReportCapture reports;
     EXPECT_EQ(game().LoadGame(), c.loads) << c.what;
     EXPECT_EQ(reports.Take(), c.line) << c.what;
-    std::vector<int32_t> ids;
-    roster().CollectPartyIds(ids);
-    EXPECT_EQ(ids, c.party) << c.what;
+    EXPECT_EQ(PartyIds(), c.party) << c.what;
     EXPECT_EQ(roster().ClubSize(), c.clubSize) << c.what;
   }
 }

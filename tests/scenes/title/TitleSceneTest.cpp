@@ -103,9 +103,7 @@ class TitleSceneTest : public test::QueuedQuadTest {
     EXPECT_EQ(scene_.menu, (std::deque<Entry>{Entry::kStart, Entry::kEnd}));
     EXPECT_EQ(scene_.cursor, 0);
     EXPECT_NE(scene_.nextSceneName, "SCHOOL");
-    std::vector<int32_t> ids;
-    data::Roster::Instance()->CollectPartyIds(ids);
-    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(test::PartyIds(), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(data::Roster::Instance()->ClubSize(), 0u);
   }
 
