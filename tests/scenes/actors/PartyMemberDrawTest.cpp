@@ -10,7 +10,6 @@
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/PackFixtures.h"
 #include "engine/graphics/PackRegistry.h"
-#include "engine/graphics/TextureManager.h"
 #include "platform/Sjis.h"
 #include "scenes/actors/BeamActions.h"
 #include "scenes/actors/MoveAction.h"

@@ -9,7 +9,6 @@
 #include "engine/graphics/DrawItem.h"
 #include "engine/graphics/PackFixtures.h"
 #include "engine/graphics/PackRegistry.h"
-#include "engine/graphics/TextureManager.h"
 #include "platform/Sjis.h"
 #include "scenes/dungeon/BeatRush.h"
 
