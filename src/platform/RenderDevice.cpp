@@ -45,12 +45,6 @@ const std::vector<uint32_t>& DeviceTexture::pixels() const {
   return pixels_;
 }
 
-void DeviceTexture::DropCopy() {
-  if (copy_ != Copy::Held || !CanDownload()) return;
-  std::vector<uint32_t>().swap(pixels_);
-  copy_ = Copy::Dropped;
-}
-
 void DeviceTexture::Restore() const {
   if (copy_ == Copy::Held) return;
   const size_t size = static_cast<size_t>(width_) * static_cast<size_t>(height_);

@@ -38,10 +38,6 @@ class DeviceTexture {
   void Write(int left, int top, int width, int height, const uint32_t* rows, int pitch);
   // The copy; one that was dropped is read back from the device first.
   const std::vector<uint32_t>& pixels() const;
-  // For a texture whose pixels stay as last sent (an image loaded from a file): the CPU copy is
-  // freed, and Lock or pixels() read it back from the device should it be wanted after all. A
-  // device that cannot read textures back keeps the copy.
-  void DropCopy();
   bool holdsCopy() const { return copy_ == Copy::Held; }
 
  protected:

@@ -90,11 +90,6 @@ class CharacterSpriteTest : public test::QueuedQuadTest {
     services_.End();
     QueuedQuadTest::TearDown();
   }
-  const platform::DeviceTexture* TextureOf(const std::string& utf8) {
-    const engine::TextureEntry* entry =
-        engine::TextureManager::Instance()->Find(platform::Utf8ToCp932(utf8));
-    return entry && entry->usable() ? entry->tiles.front().texture.get() : nullptr;
-  }
 };
 
 TEST_F(CharacterSpriteTest, MapCellsBySheetFacingAndFrame) {
@@ -121,7 +116,7 @@ TEST_F(CharacterSpriteTest, MapCellsBySheetFacingAndFrame) {
     const std::vector<test::QueuedQuad> quads = RenderQuads();
     ASSERT_EQ(quads.size(), 1u) << c.id;
     const test::QueuedQuad& q = quads.front();
-    EXPECT_EQ(q.texture, TextureOf(c.sheet)) << c.id;
+    EXPECT_EQ(q.texture, test::TextureOf(platform::Utf8ToCp932(c.sheet))) << c.id;
     EXPECT_NE(q.texture, nullptr) << c.id;
     EXPECT_FLOAT_EQ(q.corners[0].x, 324) << c.id;
     EXPECT_FLOAT_EQ(q.corners[0].y, 64) << c.id;

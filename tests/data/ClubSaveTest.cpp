@@ -1,45 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "data/RosterFixture.h"
+#include "data/SaveFixtures.h"
 #include "engine/files/ByteReader.h"
 
 namespace {
 
+using test::ClubIds;
+using test::ClubRecords;
+using test::PartyIds;
+using test::PartyRecords;
+using test::PayloadBuilder;
 using Bytes = std::vector<uint8_t>;
 using Ids = std::vector<int32_t>;
 
 uint32_t WordAt(const Bytes& bytes, size_t offset) {
   return *engine::ByteReader(bytes).U32(offset);
-}
-
-void PutWord(Bytes& out, uint32_t value) {
-  out.resize(out.size() + 4);
-  engine::PutU32(out.data() + out.size() - 4, value);
-}
-
-// The first recordSize bytes of each record's current form.
-void PutRecords(Bytes& out, const std::vector<data::MemberRecord>& records, size_t recordSize) {
-  for (const data::MemberRecord& r : records) {
-    const auto bytes = data::EncodeMemberRecord(r);
-    out.insert(out.end(), bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(recordSize));
-  }
-}
-
-// A club block as a save holds it; the counts default to the records given.
-Bytes Block(const std::vector<data::MemberRecord>& party,
-            const std::vector<data::MemberRecord>& club,
-            size_t recordSize = data::kMemberRecordSize, int64_t partyCount = -1,
-            int64_t clubCount = -1) {
-  Bytes out;
-  PutWord(out, static_cast<uint32_t>(12 + recordSize * (party.size() + club.size())));
-  PutWord(out, static_cast<uint32_t>(partyCount < 0 ? party.size() : partyCount));
-  PutRecords(out, party, recordSize);
-  PutWord(out, static_cast<uint32_t>(clubCount < 0 ? club.size() : clubCount));
-  PutRecords(out, club, recordSize);
-  return out;
 }
 
 std::vector<data::MemberRecord> Members(int32_t first, int32_t count) {
@@ -107,7 +87,7 @@ TEST_F(ClubSaveTest, CurrentBlocksRoundTripByteForByte) {
 
 // A block cut anywhere keeps the members read whole before the cut and says how many.
 TEST_F(ClubSaveTest, ShortBlocksKeepWhatWasRead) {
-  const Bytes whole = Block(Members(1, 3), Members(10, 2));
+  const Bytes whole = PayloadBuilder().ClubBlock(Members(1, 3), Members(10, 2), 568).bytes;
   const struct {
     size_t length;
     Ids party, club;
@@ -137,15 +117,20 @@ TEST_F(ClubSaveTest, ShortBlocksKeepWhatWasRead) {
 }
 
 TEST_F(ClubSaveTest, CountsBeyondTheBytesStopAtTheShortfall) {
-  Bytes block = Block(Members(1, 2), {}, 568, 4);
+  Bytes block = PayloadBuilder().ClubBlock(Members(1, 2), {}, 568, {.partyCount = 4}).bytes;
   EXPECT_EQ(roster->RestoreV1006(block).state, State::Cut);
   EXPECT_EQ(PartyIds(), (Ids{1, 2}));
   EXPECT_EQ(ClubIds(), Ids{});
-  block = Block(Members(1, 1), Members(10, 2), 568, 1, 0xFFFFFFFF);  // -1: none
+  block = PayloadBuilder()
+              .ClubBlock(Members(1, 1), Members(10, 2), 568, {.partyCount = 1, .clubCount = -1})
+              .bytes;  // -1: none
   EXPECT_EQ(roster->RestoreV1006(block).state, State::Whole);
   EXPECT_EQ(PartyIds(), (Ids{1}));
   EXPECT_EQ(ClubIds(), Ids{});
-  block = Block({}, Members(10, 2), 568, 0x80000000);  // the lowest count: none
+  block =
+      PayloadBuilder()
+          .ClubBlock({}, Members(10, 2), 568, {.partyCount = std::numeric_limits<int32_t>::min()})
+          .bytes;  // the lowest count: none
   EXPECT_EQ(roster->RestoreV1006(block).state, State::Whole);
   EXPECT_EQ(PartyIds(), Ids{});
   EXPECT_EQ(ClubIds(), (Ids{10, 11}));
@@ -155,7 +140,7 @@ TEST_F(ClubSaveTest, CountsBeyondTheBytesStopAtTheShortfall) {
 TEST_F(ClubSaveTest, BlocksAtTheLimitsAreTakenWhole) {
   std::vector<data::MemberRecord> party = Members(1, 4);
   party[0].id = data::Roster::kMaxCharacterId;
-  Bytes block = Block(party, Members(10, 16));
+  Bytes block = PayloadBuilder().ClubBlock(party, Members(10, 16), 568).bytes;
   block.resize(block.size() + 50, 0xEE);  // whatever follows the block is not read
   const data::Roster::RestoreOutcome outcome = roster->RestoreV1006(block);
   EXPECT_EQ(outcome.state, State::Whole);
@@ -176,22 +161,29 @@ TEST_F(ClubSaveTest, BlocksBeyondTheLimitsAreRefused) {
     const char* damage;
     Bytes block;
   } cases[] = {
-      {"a party of 5", Block(Members(1, 5), {})},
-      {"a party of 6", Block(Members(1, 6), Members(10, 2))},
+      {"a party of 5", PayloadBuilder().ClubBlock(Members(1, 5), {}, 568).bytes},
+      {"a party of 6", PayloadBuilder().ClubBlock(Members(1, 6), Members(10, 2), 568).bytes},
       // The count alone tells: the club list's records would have filled the party.
-      {"a party of 9", Block(Members(1, 3), Members(10, 6), 568, 9, 6)},
-      {"a party of 2147483647", Block(Members(1, 2), {}, 568, 0x7FFFFFFF)},
-      {"21 members", Block(Members(1, 4), Members(10, 17))},
-      {"21 members", Block({}, Members(10, 21))},
-      {"29 members", Block(Members(1, 4), Members(10, 25))},
-      {"a member id of 0", Block(withId(Members(1, 2), 1, 0), {})},
-      {"a member id of 1024", Block(Members(1, 2), withId(Members(10, 2), 0, 1024))},
-      {"a member id of -1", Block(Members(1, 1), withId(Members(10, 2), 1, -1))},
-      {"a member id of 15822648", Block(withId(Members(1, 4), 2, 15822648), {})},
+      {"a party of 9",
+       PayloadBuilder()
+           .ClubBlock(Members(1, 3), Members(10, 6), 568, {.partyCount = 9, .clubCount = 6})
+           .bytes},
+      {"a party of 2147483647",
+       PayloadBuilder().ClubBlock(Members(1, 2), {}, 568, {.partyCount = 0x7FFFFFFF}).bytes},
+      {"21 members", PayloadBuilder().ClubBlock(Members(1, 4), Members(10, 17), 568).bytes},
+      {"21 members", PayloadBuilder().ClubBlock({}, Members(10, 21), 568).bytes},
+      {"29 members", PayloadBuilder().ClubBlock(Members(1, 4), Members(10, 25), 568).bytes},
+      {"a member id of 0", PayloadBuilder().ClubBlock(withId(Members(1, 2), 1, 0), {}, 568).bytes},
+      {"a member id of 1024",
+       PayloadBuilder().ClubBlock(Members(1, 2), withId(Members(10, 2), 0, 1024), 568).bytes},
+      {"a member id of -1",
+       PayloadBuilder().ClubBlock(Members(1, 1), withId(Members(10, 2), 1, -1), 568).bytes},
+      {"a member id of 15822648",
+       PayloadBuilder().ClubBlock(withId(Members(1, 4), 2, 15822648), {}, 568).bytes},
       // Damage before a cut still tells.
       {"a member id of 2048",
        [&] {
-         Bytes cut = Block(withId(Members(1, 3), 0, 2048), {});
+         Bytes cut = PayloadBuilder().ClubBlock(withId(Members(1, 3), 0, 2048), {}, 568).bytes;
          cut.resize(8 + 568 + 10);
          return cut;
        }()},
@@ -214,7 +206,8 @@ TEST_F(ClubSaveTest, PreviousVersionMovesTheTitleIndexUp) {
   party[1].flags = 0x05;  // title 5, not awakened
   auto clubList = Members(10, 1);
   clubList[0].flags = 0x1F;
-  ASSERT_EQ(roster->RestoreV1005(Block(party, clubList)).state, State::Whole);
+  ASSERT_EQ(roster->RestoreV1005(PayloadBuilder().ClubBlock(party, clubList, 568).bytes).state,
+            State::Whole);
   ASSERT_EQ(roster->PartySize(), 2u);
   EXPECT_EQ(roster->PartyRecordAt(0).flags, 0x310u);
   EXPECT_EQ(roster->PartyRecordAt(1).flags, 0x505u);
@@ -226,7 +219,8 @@ TEST_F(ClubSaveTest, OldestVersionsRead560ByteRecordsAsUnawakened) {
   auto party = Members(1, 3);
   for (auto& r : party) r.flags = 0x1310;  // never written in this form
   party[2].actionCounts[6] = 0x66;         // the last field of the short form
-  const Bytes block = Block(party, Members(10, 2), 560);
+  const Bytes block =
+      PayloadBuilder().ClubBlock(party, Members(10, 2), 560, {.size = 12 + 5 * 560}).bytes;
   ASSERT_EQ(block.size(), 12u + 5 * 560);
   ASSERT_EQ(roster->RestoreV1004(block).state, State::Whole);
   EXPECT_EQ(PartyIds(), (Ids{1, 2, 3}));
@@ -244,7 +238,13 @@ TEST_F(ClubSaveTest, OldestVersionsRead560ByteRecordsAsUnawakened) {
   EXPECT_EQ(PartyIds(), (Ids{1, 2, 3}));
   EXPECT_EQ(ClubIds(), (Ids{10}));
   // Six party records of 560 bytes are damage in this form too.
-  EXPECT_EQ(roster->RestoreV1004(Block(Members(1, 6), Members(10, 1), 560)).state, State::Damaged);
+  EXPECT_EQ(
+      roster
+          ->RestoreV1004(PayloadBuilder()
+                             .ClubBlock(Members(1, 6), Members(10, 1), 560, {.size = 12 + 7 * 560})
+                             .bytes)
+          .state,
+      State::Damaged);
   EXPECT_EQ(PartyIds(), (Ids{1, 2, 3}));
   EXPECT_EQ(ClubIds(), (Ids{10}));
 }

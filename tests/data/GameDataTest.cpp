@@ -10,9 +10,9 @@
 #include "engine/RandomGenerator.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/input/InputDevice.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/sound/SoundTestSupport.h"
 #include "platform/Clock.h"
-#include "platform/InputSource.h"
 #include "platform/Sjis.h"
 
 namespace data {
@@ -208,46 +208,23 @@ TEST_F(GameDataTest, ANewGameClearsProgressAndKeepsSettings) {
   EXPECT_EQ(g.sameNamePartners().at(3), 200);
 }
 
-// One joypad whose buttons the test holds.
-class OnePadSource : public platform::InputSource {
- public:
-  explicit OnePadSource(platform::JoypadRaw* pad) : pad_(pad) {}
-  bool Open() override { return true; }
-  int JoypadCount() const override { return 1; }
-  bool ReadKeyboard(platform::KeyBytes& keys) override {
-    keys = {};
-    return true;
-  }
-  bool ReadJoypad(int, platform::JoypadRaw& state) override {
-    state = *pad_;
-    return true;
-  }
-  bool AxisRange(int, int32_t& min, int32_t& max) override {
-    min = -1000;
-    max = 1000;
-    return true;
-  }
-
- private:
-  platform::JoypadRaw* pad_;
-};
-
 TEST_F(GameDataTest, InputTakesTheJoypadButtonsFromTheGameState) {
   platform::ManualClock clock;
   platform::SetClock(&clock);
-  platform::JoypadRaw pad{};
+  test::InputScript script;  // one joypad whose buttons the test holds
+  script.pads.resize(1);
   engine::InputDevice& input = *engine::InputDevice::Instance();
-  ASSERT_EQ(input.Init(nullptr, std::make_unique<OnePadSource>(&pad)), 1);
+  ASSERT_EQ(input.Init(nullptr, std::make_unique<test::ScriptedSource>(&script)), 1);
   game().joypadDecide = 3;
   game().joypadCancel = 5;
 
   uint32_t now = 0;
   const auto press = [&](int button) {
-    pad.buttons[button] = 0x80;
+    script.Pad(0, button, true);
     clock.Set(now += 33);
     input.Poll();
     const engine::InputState pressed = input.pressedState;
-    pad.buttons[button] = 0;
+    script.Pad(0, button, false);
     clock.Set(now += 33);
     input.Poll();
     return pressed;

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "data/MemberRecord.h"
 #include "data/Roster.h"
+#include "data/RosterLists.h"
 #include "engine/RandomGenerator.h"
 
 namespace test {
@@ -33,24 +34,6 @@ class RosterTest : public testing::Test {
     for (int32_t id = first; id < first + count; ++id) {
       roster->AddClubMember(SampleClubMember(id, "部員", std::to_string(id).c_str(), 0, 0));
     }
-  }
-  std::vector<int32_t> PartyIds() const {
-    std::vector<int32_t> ids;
-    roster->CollectPartyIds(ids);
-    return ids;
-  }
-  std::vector<int32_t> ClubIds() const {
-    std::vector<int32_t> ids;
-    for (const data::MemberRecord& r : roster->clubList()) ids.push_back(r.id);
-    return ids;
-  }
-  std::vector<data::MemberRecord> PartyRecords() const {
-    std::vector<data::MemberRecord> out;
-    for (const auto& record : roster->party()) out.push_back(*record);
-    return out;
-  }
-  std::vector<data::MemberRecord> ClubRecords() const {
-    return {roster->clubList().begin(), roster->clubList().end()};
   }
   static int32_t Seed() { return engine::RandomGenerator::Instance()->seed(); }
   // The seed after n draws from seed.

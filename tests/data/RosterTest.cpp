@@ -9,6 +9,8 @@
 
 namespace {
 
+using test::ClubIds;
+using test::PartyIds;
 using Ids = std::vector<int32_t>;
 
 class RosterTest : public test::RosterTest {};

@@ -14,7 +14,10 @@
 namespace data {
 namespace {
 
+using test::ClubRecords;
 using test::I32At;
+using test::PartyIds;
+using test::PartyRecords;
 using test::PayloadBuilder;
 
 // The save file with the sample members in the roster.
@@ -145,7 +148,7 @@ TEST_F(SaveClubTest, DamageInTheClubBlockIsSaidAndRefused) {
        "tolvarine: game.dat: the club holds a member id of 15822648" + refused},
       // Four party records and five club records under a party count of 9.
       {"a party of 9",
-       PayloadBuilder().ClubBlock(four, five, 568, 9).bytes,
+       PayloadBuilder().ClubBlock(four, five, 568, {.partyCount = 9}).bytes,
        false,
        {9},
        1,
@@ -163,9 +166,7 @@ TEST_F(SaveClubTest, DamageInTheClubBlockIsSaidAndRefused) {
     platform::ReportCapture reports;
     EXPECT_EQ(game().LoadGame(), c.loads) << c.what;
     EXPECT_EQ(reports.Take(), c.line) << c.what;
-    std::vector<int32_t> ids;
-    roster().CollectPartyIds(ids);
-    EXPECT_EQ(ids, c.party) << c.what;
+    EXPECT_EQ(PartyIds(), c.party) << c.what;
     EXPECT_EQ(roster().ClubSize(), c.clubSize) << c.what;
   }
 }

@@ -20,8 +20,10 @@
 namespace data {
 namespace {
 
+using test::ClubRecords;
 using test::I32At;
 using test::Member;
+using test::PartyRecords;
 using test::PayloadBuilder;
 
 // Everything of the game state that "game.dat" keeps.

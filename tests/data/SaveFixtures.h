@@ -17,6 +17,7 @@
 #include "data/MemberRecord.h"
 #include "data/MonsterDatabase.h"
 #include "data/Roster.h"
+#include "data/RosterLists.h"
 #include "data/SaveFile.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/LzssCodec.h"
@@ -25,6 +26,13 @@
 #include "platform/Folders.h"
 
 namespace test {
+
+// The words of a club block that may say other than its lists do.
+struct ClubBlockWords {
+  std::optional<int32_t> size = std::nullopt;        // as the current version counts it otherwise
+  std::optional<int32_t> partyCount = std::nullopt;  // the party's size otherwise
+  std::optional<int32_t> clubCount = std::nullopt;   // the club list's size otherwise
+};
 
 // A payload put together by hand, little-endian, independent of the game's own writer.
 class PayloadBuilder {
@@ -51,15 +59,15 @@ class PayloadBuilder {
     bytes.insert(bytes.end(), encoded.begin(), encoded.begin() + static_cast<ptrdiff_t>(size));
     return *this;
   }
-  // A club block: the size word as the current version counts it, then the two lists; the party
-  // count is the party's size unless another is given.
+  // A club block: the size word, then the two lists of records of recordSize bytes, each led by
+  // its count.
   PayloadBuilder& ClubBlock(const std::vector<data::MemberRecord>& party,
                             const std::vector<data::MemberRecord>& club, size_t recordSize,
-                            std::optional<int32_t> partyCount = std::nullopt) {
-    I32(static_cast<int32_t>(12 + 568 * (party.size() + club.size())));
-    I32(partyCount.value_or(static_cast<int32_t>(party.size())));
+                            const ClubBlockWords& words = {}) {
+    I32(words.size.value_or(static_cast<int32_t>(12 + 568 * (party.size() + club.size()))));
+    I32(words.partyCount.value_or(static_cast<int32_t>(party.size())));
     for (const auto& r : party) Record(r, recordSize);
-    I32(static_cast<int32_t>(club.size()));
+    I32(words.clubCount.value_or(static_cast<int32_t>(club.size())));
     for (const auto& r : club) Record(r, recordSize);
     return *this;
   }
@@ -121,14 +129,6 @@ class SaveFileTest : public testing::Test {
     roster().Clear();
     for (const data::MemberRecord& r : party) roster().AddPartyMember(r);
     for (const data::MemberRecord& r : club) roster().AddClubMember(r);
-  }
-  static std::vector<data::MemberRecord> PartyRecords() {
-    std::vector<data::MemberRecord> out;
-    for (const auto& record : roster().party()) out.push_back(*record);
-    return out;
-  }
-  static std::vector<data::MemberRecord> ClubRecords() {
-    return {roster().clubList().begin(), roster().clubList().end()};
   }
 
   DataFolder folder_;  // an empty current folder: no loose files

@@ -18,12 +18,11 @@
 #include "engine/app/Shell.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/input/InputDevice.h"
 #include "interface/effects/SoundEvents.h"
 #include "platform/Clock.h"
-#include "platform/GlDevice.h"
 #include "platform/Keyboard.h"
+#include "scenes/FrameSnapshot.h"
 #include "scenes/GameSetup.h"
 #include "scenes/club/Club.h"
 
@@ -136,18 +135,6 @@ class GameScenarioTest : public testing::Test, public SdlInputDriver {
       if (!RunFrame()) return false;
     }
     return done();
-  }
-
-  // Queues what draw draws and reads the frame back from the real device, without presenting it.
-  static std::vector<uint32_t> Snapshot(const std::function<void()>& draw) {
-    draw();
-    engine::Graphics& graphics = *engine::Graphics::Instance();
-    graphics.RenderFrame(0);
-    auto* gl = dynamic_cast<platform::GlDevice*>(graphics.device());
-    EXPECT_NE(gl, nullptr);
-    std::vector<uint32_t> pixels = gl ? gl->ReadPixels() : std::vector<uint32_t>();
-    graphics.ResetFrameQueues();
-    return pixels;
   }
 
   TempCurrentFolder folder_;  // no loose file in the way

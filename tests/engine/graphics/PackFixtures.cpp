@@ -7,6 +7,11 @@ engine::SpriteDef SpriteOf(const std::string& name, const std::string& texture, 
   return engine::MakeSpriteDef(name, texture, x, y, w, h, texW, texH, left, top);
 }
 
+const platform::DeviceTexture* TextureOf(const std::string& name) {
+  const engine::TextureEntry* entry = engine::TextureManager::Instance()->Find(name);
+  return entry && entry->usable() ? entry->tiles.front().texture.get() : nullptr;
+}
+
 std::vector<QueuedQuad> QueuedQuadTest::RenderQuads() {
   device->records.clear();
   graphics->RenderFrame(0);

@@ -24,6 +24,10 @@ struct QueuedQuad {
   bool additive = false;
 };
 
+// The texture the manager holds under that name (CP932, as the game asks for it), or null while
+// it holds none that can be drawn.
+const platform::DeviceTexture* TextureOf(const std::string& name);
+
 // Graphics on a recording device, for reading back what the sprite draws queued.
 class QueuedQuadTest : public RecordingGraphicsTest {
  protected:

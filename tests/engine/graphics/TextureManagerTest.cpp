@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/graphics/GlFixture.h"
+#include "engine/graphics/GraphicsFixture.h"
 #include "engine/graphics/ImageFixtures.h"
 #include "engine/graphics/ImageHeader.h"
 #include "engine/text/TextImage.h"
@@ -61,7 +62,14 @@ TEST_F(TextureManagerTest, AnImagesTextureKeepsNoCopyAndReadsItBackWhenLocked) {
   EXPECT_EQ(texels[5 * pitch + 3], Gradient(3, 5));
   texels[0] = 0xFF123456;
   image.Unlock();
-  image.DropCopy();
+  // The device's texture holds the change: drawn texel for pixel, over white so that its
+  // transparent texels show.
+  graphics->AddQuad(6, test::Quad("", 6, 0, 0, 0, 128, 64));
+  graphics->AddQuad(5, test::Quad("face.bmp", 5, 0, 0, 0, 128, 64));
+  Draw();
+  EXPECT_EQ(Pixel(0, 0), 0x123456u);
+  EXPECT_EQ(Pixel(3, 5), Gradient(3, 5) & 0xFFFFFF);
+  EXPECT_EQ(Pixel(127, 0), 0xFFFFFFu);
   EXPECT_EQ(image.pixels().at(0), 0xFF123456);
   EXPECT_EQ(image.pixels().at(5 * 128 + 3), Gradient(3, 5));
   EXPECT_EQ(image.pixels().at(127), 0u);

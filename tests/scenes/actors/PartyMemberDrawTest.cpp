@@ -10,7 +10,6 @@
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/PackFixtures.h"
 #include "engine/graphics/PackRegistry.h"
-#include "engine/graphics/TextureManager.h"
 #include "platform/Sjis.h"
 #include "scenes/actors/BeamActions.h"
 #include "scenes/actors/MoveAction.h"
@@ -46,16 +45,12 @@ class PartyMemberDrawTest : public test::QueuedQuadTest {
     QueuedQuadTest::TearDown();
   }
 
-  const platform::DeviceTexture* TextureOf(const std::string& utf8) {
-    const engine::TextureEntry* entry =
-        engine::TextureManager::Instance()->Find(platform::Utf8ToCp932(utf8));
-    return entry && entry->usable() ? entry->tiles.front().texture.get() : nullptr;
-  }
   std::vector<test::QueuedQuad> DrawnOf(const std::vector<test::QueuedQuad>& quads,
                                         const std::string& utf8) {
     std::vector<test::QueuedQuad> found;
     for (const auto& quad : quads) {
-      if (quad.texture != nullptr && quad.texture == TextureOf(utf8)) found.push_back(quad);
+      if (quad.texture != nullptr && quad.texture == test::TextureOf(platform::Utf8ToCp932(utf8)))
+        found.push_back(quad);
     }
     return found;
   }
@@ -233,7 +228,7 @@ TEST_F(PartyMemberDrawTest, ALookWithoutASheetStillHoldsItsWeapon) {
   member.Draw();
   const auto quads = RenderQuads();
   ASSERT_EQ(quads.size(), 1u);
-  EXPECT_EQ(quads[0].texture, TextureOf("剣のグラフィック.png"));
+  EXPECT_EQ(quads[0].texture, test::TextureOf(SJIS("剣のグラフィック.png")));
 }
 
 TEST_F(PartyMemberDrawTest, TheSheetFollowsALookChange) {
@@ -242,7 +237,7 @@ TEST_F(PartyMemberDrawTest, TheSheetFollowsALookChange) {
   member.Draw();
   const auto quads = RenderQuads();
   ASSERT_EQ(quads.size(), 1u);
-  EXPECT_EQ(quads[0].texture, TextureOf("charset01c.png"));
+  EXPECT_EQ(quads[0].texture, test::TextureOf(SJIS("charset01c.png")));
   EXPECT_NE(quads[0].texture, nullptr);
 }
 

@@ -17,11 +17,10 @@
 #include "engine/app/Shell.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
-#include "engine/graphics/Graphics.h"
 #include "platform/Clock.h"
-#include "platform/GlDevice.h"
 #include "platform/ImageDecode.h"
 #include "platform/Keyboard.h"
+#include "scenes/FrameSnapshot.h"
 #include "scenes/GameSetup.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/battle/BattlePeer.h"
@@ -31,6 +30,7 @@
 namespace {
 
 using scenes::BattleState;
+using test::Snapshot;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -112,17 +112,6 @@ class BattleOutcomeFrameTest : public testing::Test {
     return windows.empty() ? nullptr : dynamic_cast<const W*>(windows.back());
   }
 
-  // What draw queues, rendered and read back without presenting.
-  static std::vector<uint32_t> Render(const std::function<void()>& draw) {
-    draw();
-    engine::Graphics& graphics = *engine::Graphics::Instance();
-    graphics.RenderFrame(0);
-    auto* gl = dynamic_cast<platform::GlDevice*>(graphics.device());
-    std::vector<uint32_t> pixels = gl ? gl->ReadPixels() : std::vector<uint32_t>();
-    graphics.ResetFrameQueues();
-    return pixels;
-  }
-
   test::TempCurrentFolder folder_;  // no loose file in the way
   platform::ManualClock clock_{1000};
   std::unique_ptr<engine::Shell> shell_;
@@ -158,10 +147,10 @@ TEST_F(BattleOutcomeFrameTest, TheResultWindowsStandOverTheBattle) {
   const interface::NegotiationMenu* options = TopAs<interface::NegotiationMenu>();
   ASSERT_NE(options, nullptr);
   FramesUntil([] { return false; }, 10);
-  const std::vector<uint32_t> bare = Render([this] {
+  const std::vector<uint32_t> bare = Snapshot([this] {
     for (const auto& backdrop : TheBattle().backdrops()) backdrop->Draw();
   });
-  const std::vector<uint32_t> menu = Render([this] { stage_->Draw(); });
+  const std::vector<uint32_t> menu = Snapshot([this] { stage_->Draw(); });
 
   // Spoils of the common band: an item to hand out.
   engine::RandomGenerator& random = *engine::RandomGenerator::Instance();
@@ -174,7 +163,7 @@ TEST_F(BattleOutcomeFrameTest, TheResultWindowsStandOverTheBattle) {
   Key(SDL_SCANCODE_Z);
   const scenes::ItemReceiverPicker* receivers = TopAs<scenes::ItemReceiverPicker>();
   ASSERT_NE(receivers, nullptr);
-  const std::vector<uint32_t> shown = Render([this] { stage_->Draw(); });
+  const std::vector<uint32_t> shown = Snapshot([this] { stage_->Draw(); });
   ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
   const auto path = test::TestOutputFolder() / "outcome-frame.png";
   ASSERT_TRUE(platform::WritePng(path, shown.data(), kWidth, kHeight));

@@ -16,11 +16,10 @@
 #include "engine/app/Shell.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
-#include "engine/graphics/Graphics.h"
 #include "platform/Clock.h"
-#include "platform/GlDevice.h"
 #include "platform/ImageDecode.h"
 #include "platform/Keyboard.h"
+#include "scenes/FrameSnapshot.h"
 #include "scenes/GameSetup.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/club/Club.h"
@@ -33,6 +32,7 @@ namespace fs = std::filesystem;
 using scenes::Battle;
 using scenes::BattleState;
 using scenes::Club;
+using test::Snapshot;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -105,18 +105,6 @@ class BattleScenarioTest : public testing::Test, public test::SdlInputDriver {
   // A member waits for the decide; false once the battle has ended.
   bool Awaiting() const {
     return stage_->battle && stage_->battle->state() == BattleState::AwaitingInput;
-  }
-
-  // Queues what draw queues and reads the frame back, without presenting it.
-  std::vector<uint32_t> Snapshot(const std::function<void()>& draw) {
-    draw();
-    engine::Graphics& graphics = *engine::Graphics::Instance();
-    graphics.RenderFrame(0);
-    auto* gl = dynamic_cast<platform::GlDevice*>(graphics.device());
-    EXPECT_NE(gl, nullptr);
-    std::vector<uint32_t> pixels = gl ? gl->ReadPixels() : std::vector<uint32_t>();
-    graphics.ResetFrameQueues();
-    return pixels;
   }
 
   const fs::path shots_ = fs::current_path();

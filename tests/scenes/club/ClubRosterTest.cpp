@@ -13,6 +13,8 @@
 
 namespace {
 
+using test::ClubIds;
+using test::PartyIds;
 using Ids = std::vector<int32_t>;
 
 class ClubRosterTest : public test::ClubTest {};

@@ -9,6 +9,7 @@
 
 #include "data/MemberRecord.h"
 #include "data/Roster.h"
+#include "data/RosterLists.h"
 #include "interface/menus/MenuSystem.h"
 #include "platform/Sjis.h"
 #include "scenes/ScenarioFixture.h"
@@ -43,24 +44,11 @@ class ClubScenarioTest : public GameScenarioTest {
 
   static interface::MenuSystem& Menus() { return *interface::MenuSystem::Instance(); }
   static scenes::ClubroomWindows& Windows() { return *scenes::ClubroomWindows::Instance(); }
-  static Ids PartyIds() {
-    Ids ids;
-    data::Roster::Instance()->CollectPartyIds(ids);
-    return ids;
-  }
-  static Ids ClubIds() {
-    Ids ids;
-    for (const data::MemberRecord& r : data::Roster::Instance()->clubList()) ids.push_back(r.id);
-    return ids;
-  }
-  static Records PartyRecords() {
+  // The records the club's party actors play, which should be the roster's party.
+  static Records ActorRecords() {
     Records out;
     for (const auto& member : scenes::Club::Instance()->party()) out.push_back(member->record);
     return out;
-  }
-  static Records ClubRecords() {
-    const auto& list = data::Roster::Instance()->clubList();
-    return {list.begin(), list.end()};
   }
   static std::string Surname(const data::MemberRecord& r) {
     return platform::Cp932ToUtf8(r.Surname());

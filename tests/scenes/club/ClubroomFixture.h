@@ -12,6 +12,7 @@
 #include "data/MemberRecord.h"
 #include "data/MonsterDatabase.h"
 #include "data/Roster.h"
+#include "data/RosterLists.h"
 #include "data/SaveFile.h"
 #include "engine/RandomGenerator.h"
 #include "engine/app/SceneChangeRequest.h"
@@ -21,6 +22,7 @@
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubFixture.h"
 #include "scenes/club/ClubroomWindows.h"
+#include "scenes/club/CreationFixture.h"
 
 namespace test {
 
@@ -56,16 +58,6 @@ class ClubroomTest : public WindowInputTest {
       Roster().AddClubMember(SampleClubMember(id, "部員", std::to_string(id).c_str(), 0, 0));
     }
   }
-  static std::vector<int32_t> PartyIds() {
-    std::vector<int32_t> ids;
-    Roster().CollectPartyIds(ids);
-    return ids;
-  }
-  static std::vector<int32_t> ClubIds() {
-    std::vector<int32_t> ids;
-    for (const data::MemberRecord& r : Roster().clubList()) ids.push_back(r.id);
-    return ids;
-  }
 
   // One frame for the top window with what this frame pressed; its result.
   static int Frame(int keys = kNone) {
@@ -87,27 +79,11 @@ class ClubroomTest : public WindowInputTest {
     }
     Frame(kDecide);
   }
-  // Bytes as the window delivers them, one event each, and an Enter.
-  static void TypeField(const std::string& bytes) {
-    for (unsigned char c : bytes) engine::WmCharQueue.push_back({c, 1});
-    engine::WmCharQueue.push_back({13, 1});
-  }
-  // A recruit made through the open recruit window (or whatever update runs): the three fields
-  // typed, the favourite statistic and the look taken as they stand. The result of the last
-  // update.
+  // A recruit made through the open recruit window (or whatever update runs). The result of the
+  // last update.
   static int MakeRecruit(const std::string& surname,
                          const std::function<int(int keys)>& update = Frame) {
-    for (int i = 0; i < 10; ++i) update(kNone);
-    TypeField(surname);
-    update(kNone);
-    TypeField("b");
-    update(kNone);
-    TypeField("c");
-    update(kNone);
-    update(kDecide);  // the favourite statistic
-    update(kNone);    // the rolls
-    update(kDecide);  // the look
-    return update(kNone);
+    return DriveCreation(surname, update, kDecide);
   }
 };
 

@@ -22,6 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using scenes::Club;
+using test::ClubIds;
+using test::ClubRecords;
+using test::PartyIds;
+using test::PartyRecords;
+using test::Snapshot;
 
 using test::kDismissRow;
 using test::kFormRow;
@@ -114,6 +119,7 @@ TEST_F(ClubroomScenarioTest, ANewGameRecruitsDismissesFormsAPartyAndSaves) {
   ASSERT_EQ(data::GameData::Instance()->HasSaveFile(), 1);
   ASSERT_TRUE(data::GameData::Instance()->LoadGame());
   EXPECT_EQ(PartyRecords(), party);
+  EXPECT_EQ(ActorRecords(), party);
   EXPECT_EQ(ClubRecords(), club);
   EXPECT_EQ(Surname(Club::Instance()->PartyMemberAt(0).record), "吉岡");
 }

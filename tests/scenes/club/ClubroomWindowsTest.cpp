@@ -15,7 +15,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test::ClubIds;
 using test::ClubroomTest;
+using test::PartyIds;
 using Ids = std::vector<int32_t>;
 
 TEST_F(ClubroomTest, TheDoorOpensTheMenuOfTheSampleLayout) {

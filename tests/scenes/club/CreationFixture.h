@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,26 @@
 #include "scenes/club/Club.h"
 
 namespace test {
+
+// A creation just made, driven to its end one update at a time: the ten waiting updates, the
+// surname, "b" and "c" each typed with an Enter, the favourite statistic and the look taken as
+// they stand. update runs one with keys in its fixture's own code (0 for none), decide among them;
+// the result of every update but the last goes to step. The result of the last.
+inline int DriveCreation(
+    const std::string& surname, const std::function<int(int keys)>& update, int decide,
+    const std::function<void(int result)>& step = [](int) {}) {
+  const auto next = [&](int keys) { step(update(keys)); };
+  for (int i = 0; i < 10; ++i) next(0);
+  for (const std::string& field : {surname, std::string("b"), std::string("c")}) {
+    for (unsigned char c : field) engine::WmCharQueue.push_back({c, 1});
+    engine::WmCharQueue.push_back({13, 1});
+    next(0);
+  }
+  next(decide);  // the favourite statistic
+  next(0);       // the rolls
+  next(decide);  // the look
+  return update(0);
+}
 
 // Character creation on the sample data, driven update by update through the typed-character
 // queue and the pressed input state, over a graphics fixture (a recording or the real device).

@@ -18,6 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test::PartyRecords;
 
 // The clubroom's save entry where the save cannot be written: the game says why in one line,
 // keeps whatever was there and plays on.
@@ -98,6 +99,7 @@ TEST_F(SaveFailureScenarioTest, AFullDiskKeepsTheOldSaveWhole) {
   ASSERT_TRUE(data::GameData::Instance()->LoadGame());
   EXPECT_EQ(data::GameData::Instance()->talkCounter, 0);
   EXPECT_EQ(PartyRecords(), party);
+  EXPECT_EQ(ActorRecords(), party);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 namespace {
 
 using scenes::CreditScene;
+using test::Snapshot;
 using Frame = std::vector<uint32_t>;
 
 class CreditScenarioTest : public test::GameScenarioTest {

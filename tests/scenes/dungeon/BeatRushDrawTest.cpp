@@ -9,7 +9,6 @@
 #include "engine/graphics/DrawItem.h"
 #include "engine/graphics/PackFixtures.h"
 #include "engine/graphics/PackRegistry.h"
-#include "engine/graphics/TextureManager.h"
 #include "platform/Sjis.h"
 #include "scenes/dungeon/BeatRush.h"
 
@@ -21,13 +20,9 @@ using scenes::BeatRushState;
 // What a rush queues, read back from a recording device, on the sample data.
 class BeatRushDrawTest : public test::BeatRushTestOn<test::QueuedQuadTest> {
  protected:
-  static const platform::DeviceTexture* TextureOf(const std::string& name) {
-    const engine::TextureEntry* entry = engine::TextureManager::Instance()->Find(name);
-    return entry && entry->usable() ? entry->tiles.at(0).texture.get() : nullptr;
-  }
   // The index of the first quad showing the texture, or -1.
   static int Find(const std::vector<test::QueuedQuad>& quads, const std::string& texture) {
-    const platform::DeviceTexture* wanted = TextureOf(texture);
+    const platform::DeviceTexture* wanted = test::TextureOf(texture);
     if (!wanted) return -1;
     for (size_t i = 0; i < quads.size(); ++i) {
       if (quads[i].texture == wanted) return static_cast<int>(i);
@@ -141,7 +136,7 @@ TEST_F(BeatRushDrawTest, TheEnteringMonsterIsDrawnCutAtTheGround) {
   bool below = false;
   for (int n = 0; n < 60 && in.spawningMonster(); ++n) {
     for (const test::QueuedQuad& q : DrawnFrame()) {
-      if (q.texture == TextureOf(in.spawningMonster()->imageName())) {
+      if (q.texture == test::TextureOf(in.spawningMonster()->imageName())) {
         below = below || q.corners[3].y > 300.0f;
       }
     }

@@ -42,6 +42,7 @@ using scenes::DungeonScene;
 using scenes::DungeonSceneState;
 using scenes::SpecialEventKind;
 using test::Differing;
+using test::Snapshot;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;

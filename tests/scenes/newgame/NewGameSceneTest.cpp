@@ -22,6 +22,7 @@ namespace {
 
 using scenes::Club;
 using scenes::NewGameScene;
+using test::PartyIds;
 using Ids = std::vector<int32_t>;
 
 // The new-game scene on the sample data, driven update by update like the creation it runs.
@@ -41,22 +42,9 @@ class NewGameSceneTest : public test::CreationDriver<test::QueuedQuadTest> {
   int CreateMember(const std::string& surname) {
     return Drive(surname, [this](int keys) { return SceneUpdate(keys); });
   }
-  int Drive(const std::string& surname, const std::function<int(int keys)>& update) {
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(update(kNone), 0);
-    for (const std::string& field : {surname, std::string("b"), std::string("c")}) {
-      Type(field);
-      TypeCode(13);
-      EXPECT_EQ(update(kNone), 0);
-    }
-    EXPECT_EQ(update(kDecide), 0);  // the favourite statistic
-    EXPECT_EQ(update(kNone), 0);    // the rolls
-    EXPECT_EQ(update(kDecide), 0);  // the look
-    return update(kNone);
-  }
-  static Ids PartyIds() {
-    Ids ids;
-    data::Roster::Instance()->CollectPartyIds(ids);
-    return ids;
+  // Every update before the last returns 0.
+  static int Drive(const std::string& surname, const std::function<int(int keys)>& update) {
+    return test::DriveCreation(surname, update, kDecide, [](int result) { EXPECT_EQ(result, 0); });
   }
   static std::string Bgm() { return data::GameData::Instance()->bgmList.currentKey(); }
 

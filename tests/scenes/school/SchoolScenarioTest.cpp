@@ -41,7 +41,7 @@ class SchoolScenarioTest : public test::GameScenarioTest {
 
   // The scene's frame, or its bare map.
   std::vector<uint32_t> Snapshot(bool mapOnly = false) {
-    return GameScenarioTest::Snapshot([this, mapOnly] {
+    return test::Snapshot([this, mapOnly] {
       if (mapOnly) {
         school_->map.Draw(0, 0, 0xFFFFFFFF);
       } else {

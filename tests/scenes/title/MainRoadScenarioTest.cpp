@@ -17,6 +17,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test::ClubIds;
+using test::ClubRecords;
+using test::PartyIds;
+using test::PartyRecords;
+using test::Snapshot;
 using Entry = scenes::TitleMenuEntry;
 using Menu = std::deque<Entry>;
 using scenes::Club;
@@ -97,6 +102,7 @@ TEST_F(MainRoadScenarioTest, ANewGameSavedInTheClubroomContinuesInTheNextRun) {
   EXPECT_EQ(PartyIds(), (Ids{5, 1, 3, 4}));
   EXPECT_EQ(ClubIds(), (Ids{2}));
   EXPECT_EQ(PartyRecords(), party);
+  EXPECT_EQ(ActorRecords(), party);
   EXPECT_EQ(ClubRecords(), club);
   EXPECT_EQ(Surname(Club::Instance()->PartyMemberAt(0).record), "佐々木");
   EXPECT_EQ(Surname(data::Roster::Instance()->ClubMemberAt(0)), "福沢");

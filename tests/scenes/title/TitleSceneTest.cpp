@@ -103,9 +103,7 @@ class TitleSceneTest : public test::QueuedQuadTest {
     EXPECT_EQ(scene_.menu, (std::deque<Entry>{Entry::kStart, Entry::kEnd}));
     EXPECT_EQ(scene_.cursor, 0);
     EXPECT_NE(scene_.nextSceneName, "SCHOOL");
-    std::vector<int32_t> ids;
-    data::Roster::Instance()->CollectPartyIds(ids);
-    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(test::PartyIds(), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(data::Roster::Instance()->ClubSize(), 0u);
   }
 
@@ -228,7 +226,7 @@ TEST_F(TitleSceneTest, ASaveWithADamagedClubIsNotContinued) {
   payload.Header(data::kSaveHeaderWord, data::SaveSignature(data::SaveVersion::V1006));
   payload.I32(0).I32(0).I32(0).I32(0);
   payload.bytes.resize(payload.bytes.size() + data::TailSize(data::SaveVersion::V1006), 0);
-  payload.ClubBlock(test::SampleClubMembers(), clubList, 568, 9);
+  payload.ClubBlock(test::SampleClubMembers(), clubList, 568, {.partyCount = 9});
   WriteSave(payload.bytes);
   ExpectContinueRefused("a party of 9, which no game writes");
 }
