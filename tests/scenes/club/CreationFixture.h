@@ -24,6 +24,12 @@
 
 namespace test {
 
+// Bytes as the window delivers them, one event each.
+inline void TypeBytes(const std::string& bytes) {
+  for (unsigned char c : bytes) engine::WmCharQueue.push_back({c, 1});
+}
+inline void TypeCharCode(uint32_t code) { engine::WmCharQueue.push_back({code, 1}); }
+
 // A creation just made, driven to its end one update at a time: the ten waiting updates, the
 // surname, "b" and "c" each typed with an Enter, the favourite statistic and the look taken as
 // they stand. update runs one with keys in its fixture's own code (0 for none), decide among them;
@@ -34,8 +40,8 @@ inline int DriveCreation(
   const auto next = [&](int keys) { step(update(keys)); };
   for (int i = 0; i < 10; ++i) next(0);
   for (const std::string& field : {surname, std::string("b"), std::string("c")}) {
-    for (unsigned char c : field) engine::WmCharQueue.push_back({c, 1});
-    engine::WmCharQueue.push_back({13, 1});
+    TypeBytes(field);
+    TypeCharCode(13);
     next(0);
   }
   next(decide);  // the favourite statistic
@@ -74,11 +80,8 @@ class CreationDriver : public GraphicsTest {
     pressed.y = (keys & kUp) ? -1 : (keys & kDown) ? 1 : 0;
     pressed.buttons[0] = (keys & kDecide) ? 1 : 0;
   }
-  // Bytes as the window delivers them, one event each.
-  static void Type(const std::string& bytes) {
-    for (unsigned char c : bytes) engine::WmCharQueue.push_back({c, 1});
-  }
-  static void TypeCode(uint32_t code) { engine::WmCharQueue.push_back({code, 1}); }
+  static void Type(const std::string& bytes) { TypeBytes(bytes); }
+  static void TypeCode(uint32_t code) { TypeCharCode(code); }
 
   int Update(int keys = kNone) {
     Press(keys);
