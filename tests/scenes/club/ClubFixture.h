@@ -49,6 +49,13 @@ inline void DrawNameRows(engine::TextImage& image, const std::vector<std::string
   }
 }
 
+// A character (CP932) count times over.
+inline std::string Repeated(const std::string& character, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += character;
+  return text;
+}
+
 // How many pixels of the rows from top to bottom differ between two images of the same width.
 inline int DifferingPixels(const engine::TextImage& a, const engine::TextImage& b, int top,
                            int bottom) {
