@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "TestSupport.h"
 #include "data/Roster.h"
 #include "interface/menus/MenuSystem.h"
@@ -12,22 +14,29 @@
 namespace {
 
 // The clubroom's club list on the real device with the sample data.
-class ClubListGlTest : public test::SampleWindowsGlTest {};
+class ClubListGlTest : public test::SampleWindowsGlTest {
+ protected:
+  // The dismiss list of a member of that name and two others, the pointer on the second, matched
+  // with its golden.
+  void ShootDismissList(const std::string& surname, const std::string& givenName,
+                        const std::string& golden) {
+    data::Roster& roster = *data::Roster::Instance();
+    roster.AddClubMember(test::MemberNamed(5, surname, givenName));
+    roster.AddClubMember(test::MemberNamed(6, "Gh", "Ij"));
+    roster.AddClubMember(test::MemberNamed(7, "Kl", "Mn"));
+    interface::MenuSystem& menus = *interface::MenuSystem::Instance();
+    menus.OpenWindow(scenes::ClubroomWindows::Instance()->dismissSelector, {});
+    scenes::Club::Instance()->cursor = 1;
+    menus.DrawWindows();
+    Draw();
+    EXPECT_TRUE(FrameMatchesGolden(golden));
+  }
+};
 
 // A backslash in the first name leaves the list one row per member, in a frame as tall as the
 // rows.
 TEST_F(ClubListGlTest, TheDismissListOfANameHoldingABackslash) {
-  data::Roster& roster = *data::Roster::Instance();
-  roster.AddClubMember(test::MemberNamed(5, "Ab\\cd", "Ef"));
-  roster.AddClubMember(test::MemberNamed(6, "Gh", "Ij"));
-  roster.AddClubMember(test::MemberNamed(7, "Kl", "Mn"));
-  scenes::ClubroomWindows& windows = *scenes::ClubroomWindows::Instance();
-  interface::MenuSystem& menus = *interface::MenuSystem::Instance();
-  menus.OpenWindow(windows.dismissSelector, {});
-  scenes::Club::Instance()->cursor = 1;
-  menus.DrawWindows();
-  Draw();
-  EXPECT_TRUE(FrameMatchesGolden("dismiss-list-backslash"));
+  ShootDismissList("Ab\\cd", "Ef", "dismiss-list-backslash");
   const engine::IntRect& rect = scenes::Club::Instance()->clubListRect();
   EXPECT_EQ(rect.bottom, 3 * 18);
   // The names right of the pointer's column, row by row.
@@ -40,17 +49,8 @@ TEST_F(ClubListGlTest, TheDismissListOfANameHoldingABackslash) {
 // The longest name creation takes, in the dismiss list: the list keeps its right frame on the
 // screen, the name ending at it, one row per member.
 TEST_F(ClubListGlTest, TheDismissListOfTheLongestName) {
-  data::Roster& roster = *data::Roster::Instance();
-  roster.AddClubMember(test::MemberNamed(5, SJIS("寿限無寿限無寿限無寿限無寿限無寿限"),
-                                         SJIS("五劫の擦り切れ海砂利水魚の水行末雲")));
-  roster.AddClubMember(test::MemberNamed(6, "Gh", "Ij"));
-  roster.AddClubMember(test::MemberNamed(7, "Kl", "Mn"));
-  interface::MenuSystem& menus = *interface::MenuSystem::Instance();
-  menus.OpenWindow(scenes::ClubroomWindows::Instance()->dismissSelector, {});
-  scenes::Club::Instance()->cursor = 1;
-  menus.DrawWindows();
-  Draw();
-  EXPECT_TRUE(FrameMatchesGolden("dismiss-list-long-name"));
+  ShootDismissList(SJIS("寿限無寿限無寿限無寿限無寿限無寿限"),
+                   SJIS("五劫の擦り切れ海砂利水魚の水行末雲"), "dismiss-list-long-name");
   const engine::IntRect& rect = scenes::Club::Instance()->clubListRect();
   EXPECT_EQ(rect.bottom, 3 * 18);
   const int right = 256 + rect.right;
