@@ -34,6 +34,23 @@ void SetLiteralRun(engine::TextRun& run, std::string_view text, float x, float y
   run.literal = true;
 }
 
+void FollowOnOneLine(engine::TextRun& name, engine::TextRun& next, int right) {
+  next.literal = true;
+  const int nextWidth = engine::TextImage::RunWidth(next);
+  engine::TextImage::CutRun(name, right - nextWidth);
+  next.x = name.x + static_cast<float>(engine::TextImage::RunWidth(name));
+  engine::TextImage::CutRun(next, right);
+}
+
+engine::TextRun OneLineHeading(std::string_view name, std::string_view ending, float x, float y,
+                               int right) {
+  engine::TextRun heading = MakeLiteralRun(name, x, y);
+  engine::TextRun after = MakeLiteralRun(ending, x, y);
+  FollowOnOneLine(heading, after, right);
+  heading.codes.insert(heading.codes.end(), after.codes.begin(), after.codes.end());
+  return heading;
+}
+
 void LayoutPage::Open(const WindowArgument& /*argument*/) {
   TakeContent(kPageImageSize, kPageImageSize);
   Build();

@@ -28,6 +28,13 @@ engine::TextRun MakeLiteralRun(std::string_view text, float x, float y,
                                uint32_t colour = kWhiteText);
 void SetLiteralRun(engine::TextRun& run, std::string_view text, float x, float y,
                    uint32_t colour = kWhiteText);
+// A name and the run that follows it on one line that ends by right, each drawn as it is: the
+// name keeps the characters that leave room for the run behind it, which goes right after the
+// name.
+void FollowOnOneLine(engine::TextRun& name, engine::TextRun& next, int right);
+// The same joined in one run of white: a heading that never wraps, whatever the name holds.
+engine::TextRun OneLineHeading(std::string_view name, std::string_view ending, float x, float y,
+                               int right);
 
 // An information window whose labels come from a window layout file and whose value texts are
 // placed by those entries: value k by entry k. The status pages, the awakening window and the

@@ -1,6 +1,7 @@
 #include "interface/windows/WindowDrawing.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "engine/graphics/PackRegistry.h"
@@ -41,6 +42,10 @@ void Span(int k, float low, float high, float& from, float& to) {
 }
 
 }  // namespace
+
+int ContentRightOnScreen(float x) {
+  return static_cast<int>(std::floor(static_cast<float>(kScreenWidth) - kFrameBorder - x));
+}
 
 void DrawWindowFrame(const engine::IntRect& rect, int layer, const engine::Vec2* centre,
                      const engine::Vec2* topLeft) {

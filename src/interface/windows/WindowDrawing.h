@@ -7,6 +7,10 @@ namespace interface {
 
 constexpr int kWindowLayer = 3;
 constexpr float kFrameBorder = 16.0f;
+constexpr int kScreenWidth = 640;
+
+// How far right of x a window's content may reach with its right frame still on the screen.
+[[nodiscard]] int ContentRightOnScreen(float x);
 
 // The nine pieces of "wnd.qvt" around rect, centred on centre or moved by topLeft; nothing when
 // both are null.

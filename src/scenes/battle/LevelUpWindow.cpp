@@ -51,8 +51,12 @@ void LevelUpWindow::Open(const PartyMember& member) {
   // Without entries the announcement still shows, at the top-left with no label after it.
   const engine::LayoutEntry first = layout.empty() ? engine::LayoutEntry{} : layout.front();
   std::vector<engine::TextRun> runs;
-  runs.push_back(interface::MakeTextRun(
-      record.FullName() + std::to_string(record.lastLevelsGained) + first.text, first.x, first.y));
+  // The heading keeps its one line inside the image and the screen: the name, drawn as it is, is
+  // cut so that the levels and the label behind it still show.
+  const int headingRight = std::min(kImageWidth, interface::ContentRightOnScreen(x));
+  runs.push_back(interface::OneLineHeading(record.FullName(),
+                                           std::to_string(record.lastLevelsGained) + first.text,
+                                           first.x, first.y, headingRight));
   for (size_t i = 1; i < layout.size(); ++i) {
     runs.push_back(interface::MakeTextRun(layout[i].text, layout[i].x, layout[i].y));
   }

@@ -60,8 +60,8 @@ int32_t Club::JoinSelected() {
   roster.JoinParty(cursor);
   const int32_t count = static_cast<int32_t>(roster.ClubSize());
   if (cursor >= count) cursor = count - 1;
-  BuildPartyList();
-  BuildClubList();
+  BuildPartyList(partyNamesRight_);
+  BuildClubList(clubNamesRight_);
   return roster.PartySize() == data::Roster::kMaxPartySize ? 1 : 0;
 }
 
@@ -69,8 +69,8 @@ int32_t Club::LeaveLast() {
   data::Roster& roster = *data::Roster::Instance();
   if (roster.PartySize() == 0) return 1;
   roster.LeaveParty(static_cast<int32_t>(roster.PartySize()) - 1);
-  BuildPartyList();
-  BuildClubList();
+  BuildPartyList(partyNamesRight_);
+  BuildClubList(clubNamesRight_);
   return 0;
 }
 
@@ -86,8 +86,9 @@ std::vector<std::string> Club::PartyNames() const {
 }
 
 void Club::BuildList(engine::TextImage& image, engine::IntRect& rect,
-                     const std::vector<std::string>& names, bool partyList) {
+                     const std::vector<std::string>& names, bool partyList, int32_t namesRight) {
   image.ClearAll();
+  const int right = std::clamp(namesRight, 0, image.width());
   // A name is data, not marked-up text: each is one row, so the pointer and the choice, which
   // count one row per member, stand on the same member whatever bytes its name holds.
   std::vector<engine::TextRun> runs;
@@ -95,24 +96,28 @@ void Club::BuildList(engine::TextImage& image, engine::IntRect& rect,
   for (size_t row = 0; row < names.size(); ++row) {
     runs.push_back(
         interface::MakeLiteralRun(names[row], 0, static_cast<float>(kListRowHeight * row)));
+    engine::TextImage::CutRun(runs.back(), right);
   }
   engine::IntRect drawn;
   image.DrawRuns(runs, drawn, image.width());
-  // A name wider than the image is cut at its edge, and the frame ends there too.
-  rect = {0, 0, std::min(drawn.right, image.width()),
-          static_cast<int>(kListRowHeight * names.size())};
+  // A name too long for the list ends with its last whole character, and the frame there.
+  rect = {0, 0, drawn.right, static_cast<int>(kListRowHeight * names.size())};
   if (partyList && rect.right - rect.left < kPartyListMinWidth) {
     rect.right = rect.left + kPartyListMinWidth;
   }
   rect.right += kPointerColumn;
 }
 
-void Club::BuildPartyList() { BuildList(partyListImage_, partyListRect_, PartyNames(), true); }
+void Club::BuildPartyList(int32_t namesRight) {
+  partyNamesRight_ = namesRight;
+  BuildList(partyListImage_, partyListRect_, PartyNames(), true, namesRight);
+}
 
 void Club::BuildPartyListWithNone() {
   std::vector<std::string> names = PartyNames();
   names.push_back(SJIS("いらない"));
-  BuildList(partyListImage_, partyListRect_, names, true);
+  partyNamesRight_ = kWholeImage;
+  BuildList(partyListImage_, partyListRect_, names, true, kWholeImage);
 }
 
 int32_t Club::BuildLivingMemberList(std::vector<int32_t>& indices) {
@@ -124,16 +129,18 @@ int32_t Club::BuildLivingMemberList(std::vector<int32_t>& indices) {
     names.push_back(records[n]->FullName());
     indices.push_back(static_cast<int32_t>(n));
   }
-  BuildList(partyListImage_, partyListRect_, names, true);
+  partyNamesRight_ = kWholeImage;
+  BuildList(partyListImage_, partyListRect_, names, true, kWholeImage);
   return partyListRect_.right;
 }
 
-int32_t Club::BuildClubList() {
+int32_t Club::BuildClubList(int32_t namesRight) {
+  clubNamesRight_ = namesRight;
   std::vector<std::string> names;
   for (const data::MemberRecord& record : data::Roster::Instance()->clubList()) {
     names.push_back(record.FullName());
   }
-  BuildList(clubListImage_, clubListRect_, names, false);
+  BuildList(clubListImage_, clubListRect_, names, false, namesRight);
   return clubListRect_.right;
 }
 

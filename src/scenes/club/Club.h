@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ class Club : public engine::Singleton<Club> {
   static constexpr int32_t kPartyListMinWidth = 128;
   static constexpr int32_t kPointerColumn = 16;
   static constexpr int32_t kAwakeningDrawRange = 250000;
+  static constexpr int32_t kWholeImage = std::numeric_limits<int32_t>::max();
 
   using PartyList = std::deque<std::unique_ptr<PartyMember>>;
   using Trail = std::deque<data::TrailPoint>;
@@ -45,13 +47,16 @@ class Club : public engine::Singleton<Club> {
   // Dismissal: the club member at the cursor leaves the club; std::out_of_range off the list.
   void RemoveClubMemberAtCursor();
 
-  // Lists for windows.
-  void BuildPartyList();
+  // Lists for windows. Each name is one row, drawn as it is; a name that would pass namesRight
+  // (at most the image's width, which is what no argument gives) keeps the characters that end
+  // by it, and the rectangle ends where the widest row does. JoinSelected and LeaveLast rebuild
+  // the lists as wide as they were last built.
+  void BuildPartyList(int32_t namesRight = kWholeImage);
   void BuildPartyListWithNone();
   // Only members with HP above 0; their party indices go into the emptied list. The new right
   // edge of the rectangle.
   int32_t BuildLivingMemberList(std::vector<int32_t>& indices);
-  int32_t BuildClubList();
+  int32_t BuildClubList(int32_t namesRight = kWholeImage);
   void DrawPartyList(int layer, engine::Vec2 position, float alpha) const;
   void DrawClubList(int layer, engine::Vec2 position, float alpha) const;
 
@@ -102,7 +107,7 @@ class Club : public engine::Singleton<Club> {
   void MatchParty();
   // One row per name, each drawn as it is.
   void BuildList(engine::TextImage& image, engine::IntRect& rect,
-                 const std::vector<std::string>& names, bool partyList);
+                 const std::vector<std::string>& names, bool partyList, int32_t namesRight);
   std::vector<std::string> PartyNames() const;
   void Fill(data::TrailPoint point, data::TrailPoint step);
 
@@ -111,6 +116,8 @@ class Club : public engine::Singleton<Club> {
   engine::IntRect partyListRect_;
   engine::TextImage clubListImage_;
   engine::IntRect clubListRect_;
+  int32_t partyNamesRight_ = kWholeImage;
+  int32_t clubNamesRight_ = kWholeImage;
   // Matched to the roster's party whenever that changes.
   PartyList party_;
   Trail trail_;

@@ -31,7 +31,8 @@ DismissSelector::DismissSelector() {
 
 void DismissSelector::Open(const interface::WindowArgument& /*argument*/) {
   Club& club = *Club::Instance();
-  (void)club.BuildClubList();
+  // The names stand right of the pointer's column; a long one ends at the screen's right frame.
+  (void)club.BuildClubList(interface::ContentRightOnScreen(x) - Club::kPointerColumn);
   club.cursor = 0;
 }
 

@@ -14,21 +14,37 @@
 
 namespace scenes {
 
+namespace {
+
+// The party on the right ends at the screen's right frame.
+int32_t PartyNamesRight() {
+  return interface::ContentRightOnScreen(PartyFormationWindow::kPartyListX);
+}
+
+// The club list on the left, with its frame, ends where the party's frame begins.
+int32_t ClubNamesRight() {
+  const float room = PartyFormationWindow::kPartyListX - 2 * interface::kFrameBorder -
+                     PartyFormationWindow::kClubListX;
+  return static_cast<int32_t>(room) - Club::kPointerColumn;
+}
+
+}  // namespace
+
 void PartyFormationWindow::Open(const interface::WindowArgument& /*argument*/) {
   Club& club = *Club::Instance();
   club.cursor = 0;
   data::Roster::Instance()->DisbandParty(partyIds_);
-  club.BuildPartyList();
-  (void)club.BuildClubList();
+  club.BuildPartyList(PartyNamesRight());
+  (void)club.BuildClubList(ClubNamesRight());
 }
 
 void PartyFormationWindow::Draw() {
   const Club& club = *Club::Instance();
   const engine::Vec2 party{kPartyListX, kPartyListY};
-  // The frame stands where the names do, without the pointer's column: it ends at the image's
-  // edge, where a long name is cut.
+  // The frame stands where the names do, without the pointer's column: it ends where a long name
+  // is cut.
   engine::IntRect frame = club.partyListRect();
-  frame.right = std::min(frame.right, club.partyListImage().width());
+  frame.right = std::min(frame.right, PartyNamesRight());
   interface::DrawWindowFrame(frame, interface::kWindowLayer, nullptr, &party);
   club.DrawPartyList(interface::kWindowLayer, party, 1.0f);
   club.DrawClubList(interface::kWindowLayer, {kClubListX, kClubListY}, 1.0f);

@@ -61,16 +61,6 @@ std::string ItemName(int32_t id) {
 
 uint32_t FlagsOf(int32_t mode) { return static_cast<uint32_t>(mode) & 0xFF; }
 
-// The heading's line holds a name and what follows it, each drawn as it is: the name is cut so
-// that the text behind it ends by the image's edge, and it goes right behind the name.
-void FollowOnOneLine(engine::TextRun& name, engine::TextRun& next) {
-  next.literal = true;
-  const int nextWidth = engine::TextImage::RunWidth(next);
-  engine::TextImage::CutRun(name, interface::kPageWrapWidth - nextWidth);
-  next.x = name.x + static_cast<float>(engine::TextImage::RunWidth(name));
-  engine::TextImage::CutRun(next, interface::kPageWrapWidth);
-}
-
 }  // namespace
 
 int32_t SharePercent(int64_t part, int64_t total) { return ClampedPercent(part, total); }
@@ -124,7 +114,8 @@ std::vector<engine::TextRun> MemberStatusPage1::MakeRuns(const data::MemberRecor
   } else {
     runs.push_back(interface::MakeTextRun(SJIS("【close】"), titleX, kHeadingY, 0, kNoTitleColour));
   }
-  FollowOnOneLine(runs.at(0), runs.at(1));
+  // The heading's line ends by the image's edge: the name is cut for the title behind it.
+  interface::FollowOnOneLine(runs.at(0), runs.at(1), interface::kPageWrapWidth);
 
   std::vector<std::string> values;
   BuildValues(record, values);
@@ -178,10 +169,8 @@ std::vector<engine::TextRun> MemberStatusPage2::MakeRuns(const data::MemberRecor
   MemberStatusPage1::BuildBattleHistoryValues(record, values);
   std::vector<engine::TextRun> runs;
   // One run, the name cut so that its ending still fits on the line.
-  engine::TextRun ending = interface::MakeLiteralRun(SJIS("の戦闘履歴"), kHeadingX, kHeadingY);
-  runs.push_back(interface::MakeLiteralRun(record.FullName(), kHeadingX, kHeadingY));
-  FollowOnOneLine(runs.front(), ending);
-  runs.front().codes.insert(runs.front().codes.end(), ending.codes.begin(), ending.codes.end());
+  runs.push_back(interface::OneLineHeading(record.FullName(), SJIS("の戦闘履歴"), kHeadingX,
+                                           kHeadingY, interface::kPageWrapWidth));
   AppendLabelRuns(runs);
   for (size_t k = 0; k < values.size(); ++k) {
     const engine::LayoutEntry& entry = EntryFor(k);

@@ -272,6 +272,41 @@ TEST_F(LevelUpWindowTest, TheFirstRunJoinsNameLevelsAndTheFirstLabel) {
   EXPECT_GT(wide.rect.right, 272);
 }
 
+// The heading is the name, drawn as it is, the levels and the first label on one line; with the
+// longest name creation takes the name keeps the characters that leave the levels and the label
+// room inside the screen: the window's right frame ends by x = 640, and nothing reaches the row
+// of "上がった能力" 24 pixels down.
+TEST_F(LevelUpWindowTest, TheHeadingStaysOnItsOneLineInsideTheScreen) {
+  const std::string a = SJIS("あ");
+  const std::string ending = "3" + SJIS("レベルアップ！");
+  const int room = 640 - 16 - 160 - engine::TextImage::MeasureText(ending, 18).width;
+  const int kept = room / engine::TextImage::MeasureText(a, 18).width;
+  ASSERT_LT(kept, 34);
+  const struct Case {
+    const char* what;
+    std::string surname, givenName, shown;
+  } cases[] = {
+      {"the longest name", test::Repeated(a, 17), test::Repeated(a, 17), test::Repeated(a, kept)},
+      {"a backslash and a comma", "Ab\\cd", "E,f", "Ab\\cdE,f"},
+      {"a plain name", SJIS("佐藤"), SJIS("花子"), SJIS("佐藤花子")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data::MemberRecord& r = Member(1);
+    r.SetSurname(c.surname);
+    r.SetGivenName(c.givenName);
+    LevelUpWindow window;
+    window.Open(Leveled());
+    ASSERT_NE(window.content, nullptr);
+    EXPECT_LE(window.x + static_cast<float>(window.rect.right) + 16, 640);
+    EXPECT_EQ(InkRows(*window.content, 18, 24), 0);
+    engine::TextImage heading;
+    ASSERT_EQ(heading.Create(512, 256, 32), 1);
+    test::DrawNameRows(heading, {c.shown + ending});
+    EXPECT_EQ(test::RowDifference(*window.content, heading, 0), 0);
+  }
+}
+
 TEST_F(LevelUpWindowTest, WithoutEntriesTheAnnouncementStandsAtTheTopLeft) {
   Loose("levelup.txt", "//\r\n");
   LevelUpWindow window;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/Roster.h"
+#include "engine/text/TextImage.h"
 #include "interface/windows/NegotiationMenu.h"
 #include "scenes/field/FieldMenuFixture.h"
 #include "scenes/field/StatusMemberSelector.h"
@@ -270,6 +272,41 @@ TEST_F(MemberPickersTest, TheStatusSelectorWithNobodyIgnoresDecide) {
   EXPECT_EQ(Menus().TopWindow(), &Fields().statusSelector);
   EXPECT_EQ(Frame(kDecide | kCancel), 0);
   EXPECT_FALSE(Menus().AnyOpen());
+}
+
+// The longest name creation takes is wider than the party-list image: every picker's list shows
+// the characters of it that end by the image's edge, none of them in part.
+TEST_F(MemberPickersTest, EveryPickersListShowsOnlyWholeCharactersOfALongName) {
+  FillParty(2);
+  const std::string a = Utf8("あ");
+  const std::string name = test::Repeated(a, 34);
+  data::MemberRecord& r = TheClub().PartyMemberAt(1).record;
+  r.SetSurname(test::Repeated(a, 17));
+  r.SetGivenName(test::Repeated(a, 17));
+  const int glyph = engine::TextImage::MeasureText(a, 18).width;
+  ASSERT_NE(256 % glyph, 0) << "the image's edge falls inside a character";
+  MemberPicker memberPicker;
+  ItemReceiverPicker receiverPicker;
+  NegotiationPicker negotiationPicker;
+  const struct Case {
+    const char* picker;
+    std::function<void()> open;
+  } cases[] = {
+      {"status selector", [&] { Fields().OpenStatusSelector(); }},
+      {"member picker", [&] { memberPicker.Open(Utf8("誰にしますか？")); }},
+      {"item receiver", [&] { receiverPicker.Open(5); }},
+      {"finishing blow", [&] { negotiationPicker.Open(Utf8("誰が止めを刺しますか？")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picker);
+    c.open();
+    engine::TextImage shown;
+    ASSERT_EQ(shown.Create(256, 256, 32), 1);
+    test::DrawNameRows(shown, {"", name});
+    EXPECT_EQ(test::RowDifference(TheClub().partyListImage(), shown, 1), 0);
+    EXPECT_EQ(TheClub().partyListRect().right, 256 / glyph * glyph + 16);
+    Menus().CloseAll();
+  }
 }
 
 }  // namespace

@@ -35,18 +35,28 @@ inline data::MemberRecord MemberNamed(int32_t id, const std::string& surname,
   return r;
 }
 
-// Each name on its own 18-pixel row from the top, every character drawn as it is, in white: what
-// a name list shows.
-inline void DrawNameRows(engine::TextImage& image, const std::vector<std::string>& names) {
+// Each name on its own 18-pixel row from the top, every character drawn as it is, in white, up to
+// the last one that ends by right (the image's width when not given): what a name list shows.
+inline void DrawNameRows(engine::TextImage& image, const std::vector<std::string>& names,
+                         int right = -1) {
+  if (right < 0) right = image.width();
   for (size_t row = 0; row < names.size(); ++row) {
     std::deque<uint16_t> codes;
     engine::ToCharCodes(names[row], codes);
     int pen = 0;
     for (uint16_t code : codes) {
       if (code == engine::kCodeCrLf) continue;
+      if (pen + engine::TextImage::MeasureGlyph(code, 18).width > right) break;
       pen += image.DrawGlyphAt(code, pen, static_cast<int>(18 * row), 18, 0xFFFFFF).width;
     }
   }
+}
+
+// A character (CP932) count times over.
+inline std::string Repeated(const std::string& character, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += character;
+  return text;
 }
 
 // How many pixels of the rows from top to bottom differ between two images of the same width.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -250,10 +251,59 @@ TEST_F(ClubRosterTest, ClubListOfNineteenLongNamesIsBuiltWhole) {
   ASSERT_EQ(roster->ClubSize(), 19u);
   club->BuildClubList();
   EXPECT_EQ(club->clubListRect().bottom, 19 * 18);
-  // Wider than the image: the frame ends at the image's edge, where the names are cut.
-  const std::string row = half + "S" + half + "G";
-  ASSERT_GT(engine::TextImage::MeasureTextBlock(row, 18).right, 512);
-  EXPECT_EQ(club->clubListRect().right, 512 + 16);
+  // Wider than the image: each name keeps the characters that end by the image's edge, and the
+  // frame ends with them.
+  const int w = engine::TextImage::MeasureText("W", 18).width;
+  ASSERT_GT(62 * w, 512);
+  EXPECT_EQ(club->clubListRect().right, 512 / w * w + 16);
+}
+
+// 17 + 17 full-width characters, the longest name creation takes: in a list narrower than the
+// name it keeps the characters that end by the list's right edge, none drawn in part, and the
+// rectangle ends with the last of them; the club list's whole image holds it whole.
+TEST_F(ClubRosterTest, ALongNameKeepsTheWholeCharactersThatEndByTheListsRight) {
+  const std::string a = SJIS("あ");
+  const int glyph = engine::TextImage::MeasureText(a, 18).width;
+  const std::string half = test::Repeated(a, 17);
+  roster->AddPartyMember(test::MemberNamed(1, half, half));
+  roster->AddClubMember(test::MemberNamed(2, half, half));
+  const int whole = 34 * glyph;
+  std::vector<int32_t> indices;
+  const struct Case {
+    const char* list;
+    std::function<void()> build;
+    const engine::TextImage& image;
+    const engine::IntRect& rect;
+    int right;
+    int narrowest;
+  } cases[] = {
+      {"party", [&] { club->BuildPartyList(); }, club->partyListImage(), club->partyListRect(), 256,
+       128},
+      {"party with none", [&] { club->BuildPartyListWithNone(); }, club->partyListImage(),
+       club->partyListRect(), 256, 128},
+      {"living", [&] { (void)club->BuildLivingMemberList(indices); }, club->partyListImage(),
+       club->partyListRect(), 256, 128},
+      {"party to a width", [&] { club->BuildPartyList(200); }, club->partyListImage(),
+       club->partyListRect(), 200, 128},
+      {"party past its image", [&] { club->BuildPartyList(900); }, club->partyListImage(),
+       club->partyListRect(), 256, 128},
+      {"club", [&] { (void)club->BuildClubList(); }, club->clubListImage(), club->clubListRect(),
+       512, 0},
+      {"club to a width", [&] { (void)club->BuildClubList(300); }, club->clubListImage(),
+       club->clubListRect(), 300, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    // The edge falls inside a character, so a character cut in part shows.
+    ASSERT_NE(c.right % glyph, 0);
+    c.build();
+    engine::TextImage expected;
+    ASSERT_EQ(expected.Create(c.image.width(), c.image.height(), 32), 1);
+    test::DrawNameRows(expected, {half + half}, c.right);
+    EXPECT_EQ(test::RowDifference(c.image, expected, 0), 0);
+    const int shown = std::min(whole, c.right / glyph * glyph);
+    EXPECT_EQ(c.rect.right, std::max(shown, c.narrowest) + 16);
+  }
 }
 
 // Whether any pixel of the image's list row (18 pixels high) is lit.

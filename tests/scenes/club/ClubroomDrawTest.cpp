@@ -96,23 +96,45 @@ TEST_F(ClubroomDrawTest, TheFormationShowsThePartyOnTheRightAndTheClubOnTheLeft)
                    }));
 }
 
-// A name wider than the party-list image is cut at the image's edge, and the party's frame on the
-// right ends there too.
-TEST_F(ClubroomDrawTest, TheFormationsPartyFrameEndsWhereItsImageDoes) {
+// The longest names in both lists of the formation: the party's frame on the right ends by the
+// screen's edge and the club list's frame on the left by where the party's begins, each name
+// ending with its list.
+TEST_F(ClubroomDrawTest, TheFormationsFramesStayOnTheScreenAndApart) {
   Club& club = *Club::Instance();
-  data::MemberRecord& r = club.PartyMemberAt(0).record;
-  r.SetSurname(SJIS("寿限無寿限無寿限無寿限無寿限無寿限"));
-  r.SetGivenName(SJIS("五劫の擦り切れ海砂利水魚の水行末雲"));
+  for (size_t n : {0u, 1u}) {
+    data::MemberRecord& r = club.PartyMemberAt(n).record;
+    r.SetSurname(SJIS("寿限無寿限無寿限無寿限無寿限無寿限"));
+    r.SetGivenName(SJIS("五劫の擦り切れ海砂利水魚の水行末雲"));
+  }
   menus.OpenWindow(windows.partyFormationWindow, {});
-  club.cursor = 2;  // behind 5 and 6, the long name
+  club.cursor = 2;  // behind 5 and 6, the first long name; the second stays in the club list
   (void)club.JoinSelected();
   windows.partyFormationWindow.Draw();
   const engine::IntRect& list = club.clubListRect();
   const std::vector<Box> boxes = Boxes({{"w_frame9.png", "right corner"}});
+  const float partyRight = 640 - 16;
   EXPECT_EQ(boxes, (std::vector<Box>{
-                       {"right corner", 384 + 256, 64 - 16},
+                       {"right corner", partyRight, 64 - 16},
                        {"right corner", 64 + F(list.right), 64 - 16},
                    }));
+  EXPECT_LE(384 + club.partyListRect().right - 16, partyRight)
+      << "the party's name passes its frame";
+  EXPECT_LE(64 + list.right + 16, 384 - 16) << "the club list runs under the party's";
+  EXPECT_GE(64 + list.right + 16, 384 - 16 - 16)
+      << "the long name lost more than its last character";
+}
+
+// A dismiss list with the longest name ends with its right frame on the screen.
+TEST_F(ClubroomDrawTest, TheDismissListOfTheLongestNameEndsOnTheScreen) {
+  data::Roster::Instance()->AddClubMember(test::MemberNamed(
+      7, SJIS("寿限無寿限無寿限無寿限無寿限無寿限"), SJIS("五劫の擦り切れ海砂利水魚の水行末雲")));
+  menus.OpenWindow(windows.dismissSelector, {});
+  menus.DrawWindows();
+  const engine::IntRect& list = Club::Instance()->clubListRect();
+  const std::vector<Box> boxes = Boxes({{"w_frame9.png", "right corner"}});
+  EXPECT_EQ(boxes, (std::vector<Box>{{"right corner", 256 + F(list.right), 48 - 16}}));
+  EXPECT_LE(256 + list.right + 16, 640);
+  EXPECT_GE(256 + list.right + 16, 640 - 16) << "the long name lost more than its last character";
 }
 
 TEST_F(ClubroomDrawTest, TheDismissalWindowsShowTheQuestionAboveTheirLists) {

@@ -128,6 +128,25 @@ TEST_F(FieldWindowsGlTest, TheLevelUpWindowHalfUncovered) {
       300);
 }
 
+// The longest name creation takes: the heading stays on its line above "上がった能力" and the
+// window inside the screen, with its right frame at the screen's edge.
+TEST_F(FieldWindowsGlTest, TheLevelUpWindowOfAMemberWithTheLongestName) {
+  data::MemberRecord& r = scenes::Club::Instance()->PartyMemberAt(1).record;
+  r.SetSurname(SJIS("寿限無寿限無寿限無寿限無寿限無寿限"));
+  r.SetGivenName(SJIS("五劫の擦り切れ海砂利水魚の水行末雲"));
+  scenes::LevelUpWindow window;
+  window.Open(scenes::Club::Instance()->PartyMemberAt(1));
+  window.revealed = 6;
+  window.Draw();
+  Shoot("level-up-long-name");
+  const int right = 160 + window.rect.right;
+  EXPECT_LE(right + 16, 640);
+  EXPECT_GT(Light(160, 120, 160 + 400, 120 + 18), 400) << "the heading";
+  EXPECT_EQ(Light(160, 120 + 18, right, 120 + 24), 0) << "the heading has a second line";
+  // The right frame's light edge down the window's side, where the digits' rows are.
+  EXPECT_GT(Light(right, 120 + 40, right + 16, 120 + 160), 50);
+}
+
 TEST_F(FieldWindowsGlTest, TheDetailsOfAPartlyKnownMonster) {
   data::GameData& game = *data::GameData::Instance();
   game.monsterKnowledge[1] = 0x100 | 0x200 | 0x01 | 0x04 | 0x20 | 0x80;
