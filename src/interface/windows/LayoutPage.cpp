@@ -20,6 +20,7 @@ void SetTextRun(engine::TextRun& run, std::string_view text, float x, float y, u
   run.color = colour;
   run.literal = false;
   run.codes.clear();
+  run.data.clear();
   Window::DecodeText(text, run.codes);
 }
 
@@ -32,6 +33,13 @@ engine::TextRun MakeLiteralRun(std::string_view text, float x, float y, uint32_t
 void SetLiteralRun(engine::TextRun& run, std::string_view text, float x, float y, uint32_t colour) {
   SetTextRun(run, text, x, y, 0, colour);
   run.literal = true;
+}
+
+engine::TextRun MakeDataRun(std::string_view text, float x, float y, uint32_t flags,
+                            uint32_t colour) {
+  engine::TextRun run = MakeTextRun(text, x, y, flags, colour);
+  if (!run.codes.empty()) run.data.push_back({0, run.codes.size()});
+  return run;
 }
 
 void LayoutPage::Open(const WindowArgument& /*argument*/) {
