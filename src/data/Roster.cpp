@@ -206,7 +206,7 @@ void Roster::IncrementBattlesFought() {
   for (const auto& r : party_) r->battlesFought = WrapAdd<int64_t>(r->battlesFought, 1);
 }
 
-void Roster::BuildStatHints(std::string& text) const {
+void Roster::BuildStatHints(engine::TextWithData& text) const {
   if (party_.empty()) return;
   const int32_t range = kSentencesPerMember * static_cast<int32_t>(party_.size());
   std::array<int32_t, kHintCount> draws{};
@@ -215,12 +215,12 @@ void Roster::BuildStatHints(std::string& text) const {
     const int32_t r = draws[static_cast<size_t>(i)];
     const MemberRecord& record = *party_.at(static_cast<size_t>(r / kSentencesPerMember));
     const HintSentence& sentence = kHintSentences.at(static_cast<size_t>(r % kSentencesPerMember));
-    text += record.FullName();
-    text += SJIS("の");
-    text += HintTexts()[static_cast<size_t>(r % kSentencesPerMember)];
-    text += std::to_string(static_cast<int32_t>(sentence.value(record)));
-    text += sentence.after;
-    if (i + 1 < kHintCount) text += ",";
+    text.AppendData(record.FullName());
+    text.Append(SJIS("の"));
+    text.Append(HintTexts()[static_cast<size_t>(r % kSentencesPerMember)]);
+    text.Append(std::to_string(static_cast<int32_t>(sentence.value(record))));
+    text.Append(sentence.after);
+    if (i + 1 < kHintCount) text.Append(",");
   }
 }
 

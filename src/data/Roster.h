@@ -12,6 +12,7 @@
 #include "data/MemberRecord.h"
 #include "data/SaveFile.h"
 #include "engine/Singleton.h"
+#include "engine/text/TextWithData.h"
 
 namespace data {
 
@@ -55,8 +56,9 @@ class Roster : public engine::Singleton<Roster> {
   [[nodiscard]] int32_t IsItemEquipped(int32_t itemId) const;
   [[nodiscard]] int32_t CountLiving() const;
   void IncrementBattlesFought();
-  // Three hints of "member's value" after a boss; nothing (and no draw) with an empty party.
-  void BuildStatHints(std::string& text) const;
+  // Three hints of "member's value" after a boss, a page each, the names as data; nothing (and
+  // no draw) with an empty party.
+  void BuildStatHints(engine::TextWithData& text) const;
 
   // How a save's club block was taken.
   enum class BlockState {

@@ -103,11 +103,16 @@ int TextImage::LayOutRun(const TextRun& run, IntRect& bounds, int wrapWidth) {
     penY += height;
     bounds.right = w;
   };
-  for (uint16_t code : run.codes) {
+  auto data = run.data.begin();
+  for (size_t i = 0; i < run.codes.size(); ++i) {
+    const uint16_t code = run.codes[i];
+    while (data != run.data.end() && data->end <= i) ++data;
+    const bool isData = data != run.data.end() && data->begin <= i;
+    if (isData && code == kCodeCrLf) continue;
     if (penX > w - 32 && penX < w - 16 && IsLineEndForbidden(code)) newLine(lineHeight);
     if (penX > w - 16 && !IsLineHeadForbidden(code)) newLine(lineHeight);
     if (penX > w - 4) newLine(lineHeight);
-    if (code == kCodeCrLf || code == kCodeBackslash) {
+    if (!isData && (code == kCodeCrLf || code == kCodeBackslash)) {
       // At the line start a break does nothing: two backslashes make one break, never an empty
       // line.
       if (penX != lineStart) newLine(LineHeight(kTextFontHeight));

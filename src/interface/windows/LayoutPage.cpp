@@ -20,6 +20,7 @@ void SetTextRun(engine::TextRun& run, std::string_view text, float x, float y, u
   run.color = colour;
   run.literal = false;
   run.codes.clear();
+  run.data.clear();
   Window::DecodeText(text, run.codes);
 }
 
@@ -49,6 +50,13 @@ engine::TextRun OneLineHeading(std::string_view name, std::string_view ending, f
   FollowOnOneLine(heading, after, right);
   heading.codes.insert(heading.codes.end(), after.codes.begin(), after.codes.end());
   return heading;
+}
+
+engine::TextRun MakeDataRun(std::string_view text, float x, float y, uint32_t flags,
+                            uint32_t colour) {
+  engine::TextRun run = MakeTextRun(text, x, y, flags, colour);
+  if (!run.codes.empty()) run.data.push_back({0, run.codes.size()});
+  return run;
 }
 
 void LayoutPage::Open(const WindowArgument& /*argument*/) {

@@ -35,6 +35,10 @@ void FollowOnOneLine(engine::TextRun& name, engine::TextRun& next, int right);
 // The same joined in one run of white: a heading that never wraps, whatever the name holds.
 engine::TextRun OneLineHeading(std::string_view name, std::string_view ending, float x, float y,
                                int right);
+// A run of data, such as a member's liking, laid out as any text is (placed by its flags, wrapped)
+// but shown as it is.
+engine::TextRun MakeDataRun(std::string_view text, float x, float y, uint32_t flags = 0,
+                            uint32_t colour = kWhiteText);
 
 // An information window whose labels come from a window layout file and whose value texts are
 // placed by those entries: value k by entry k. The status pages, the awakening window and the

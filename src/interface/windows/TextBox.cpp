@@ -2,6 +2,7 @@
 
 #include "engine/files/TextReader.h"
 #include "engine/input/InputDevice.h"
+#include "engine/text/SjisChars.h"
 #include "engine/text/TextRun.h"
 #include "interface/effects/SoundEvents.h"
 #include "interface/menus/MenuSystem.h"
@@ -24,28 +25,69 @@ TextBox::TextBox() {
 }
 
 void TextBox::Open(const WindowArgument& argument) {
-  const std::string& text = std::get<std::string>(argument);
+  const auto* withData = std::get_if<engine::TextWithData>(&argument);
+  const std::string* words = withData ? nullptr : &std::get<std::string>(argument);
   TakeContent(kTextBoxImageSize, kTextBoxImageSize);
-  ShowText(text);
+  if (withData) {
+    ShowText(*withData);
+  } else {
+    ShowText(*words);
+  }
 }
 
-int TextBox::ShowText(std::string_view text) {
+int TextBox::ShowText(std::string_view text) { return ShowText(engine::TextWithData(text)); }
+
+int TextBox::ShowText(const engine::TextWithData& text) {
   SetPages(text);
   return NextPage();
 }
 
-void TextBox::SetPages(std::string_view text) {
-  // The text may be one of the pages themselves.
-  const std::string copy(text);
+// A copy: the text may be one of the pages themselves.
+void TextBox::SetPages(std::string_view text) { SetPages(engine::TextWithData(text)); }
+
+void TextBox::SetPages(const engine::TextWithData& text) {
   pages.clear();
-  for (std::string_view piece : engine::CutFields(copy, ",")) pages.emplace_back(piece);
+  pageData.clear();
+  std::string page;
+  std::vector<engine::Span> data;
+  const auto endPage = [&] {
+    if (!page.empty()) {
+      pages.push_back(std::move(page));
+      pageData.push_back(std::move(data));
+    }
+    page.clear();
+    data.clear();
+  };
+  // Only the words are cut; a comma between two of their pieces ends the page.
+  const auto addWords = [&](std::string_view words) {
+    words = engine::UpToZero(words);
+    size_t end = 0;
+    for (std::string_view piece : engine::CutFields(words, ",")) {
+      const auto begin = static_cast<size_t>(piece.data() - words.data());
+      if (begin > end) endPage();
+      page += piece;
+      end = begin + piece.size();
+    }
+    if (words.size() > end) endPage();
+  };
+  engine::ForEachPart(text.bytes, text.data, [&](std::string_view part, bool isData) {
+    if (!isData) return addWords(part);
+    if (!part.empty()) data.push_back({page.size(), page.size() + part.size()});
+    page += part;
+  });
+  endPage();
 }
 
 int TextBox::NextPage() {
   if (content) content->ClearAll();
   if (pages.empty()) return 0;
   engine::TextRun run;
-  DecodeText(pages.front(), run.codes);
+  if (pageData.size() == pages.size()) {
+    engine::AppendCodes(pages.front(), pageData.front(), run);
+    pageData.pop_front();
+  } else {
+    DecodeText(pages.front(), run.codes);
+  }
   pages.pop_front();
   // A box that was never opened has no image; its rectangle stays as it was.
   if (content) content->DrawRuns({run}, rect, wrapWidth);

@@ -10,6 +10,7 @@
 #include "engine/graphics/Geometry.h"
 #include "engine/text/IntRect.h"
 #include "engine/text/TextImage.h"
+#include "engine/text/TextWithData.h"
 
 namespace interface {
 
@@ -21,8 +22,8 @@ struct ScriptStart {
 
 // What a window's Open is given; each window takes the one alternative it knows (std::get throws
 // on any other, which the frame tick reports).
-using WindowArgument =
-    std::variant<std::monostate, std::string, std::deque<std::string>, int, ScriptStart>;
+using WindowArgument = std::variant<std::monostate, std::string, std::deque<std::string>, int,
+                                    ScriptStart, engine::TextWithData>;
 
 // Base of every menu, list, text box and panel: a content image, a pack the window took itself
 // and releases on Close, and the screen position of its content.

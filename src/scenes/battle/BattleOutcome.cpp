@@ -81,12 +81,14 @@ std::string PartyExperienceText(int32_t points) {
   return SJIS("パーティは") + std::to_string(points) + SJIS("ポイントの経験値を獲得！");
 }
 
-std::string MemberExperienceText(const data::MemberRecord& member, int32_t points) {
-  return member.Surname() + " " + member.GivenName() + SJIS("は") + std::to_string(points) +
-         SJIS("ポイントの経験値を獲得！");
+engine::TextWithData MemberExperienceText(const data::MemberRecord& member, int32_t points) {
+  engine::TextWithData text;
+  text.AppendData(member.Surname()).Append(" ").AppendData(member.GivenName());
+  text.Append(SJIS("は") + std::to_string(points) + SJIS("ポイントの経験値を獲得！"));
+  return text;
 }
 
-std::unique_ptr<interface::MessageTextBox> OpenedMessageBox(const std::string& text) {
+std::unique_ptr<interface::MessageTextBox> OpenedMessageBox(const interface::WindowArgument& text) {
   auto box = std::make_unique<interface::MessageTextBox>();
   box->Open(text);
   return box;
@@ -224,16 +226,17 @@ int BattleOutcome::RollSpoils() {
   return 1;
 }
 
-void BattleOutcome::FormatWithLeaderName(std::string& out, const std::string& text) {
+void BattleOutcome::FormatWithLeaderName(engine::TextWithData& out, const std::string& text) {
   static const std::string kMark = "%s";
   const size_t at = text.find(kMark);
   if (at == std::string::npos) {
-    out = text;
+    out = engine::TextWithData(text);
     return;
   }
   const Club::PartyList& party = Club::Instance()->party();
   const std::string leader = party.empty() ? std::string() : party.front()->record.GivenName();
-  out = text.substr(0, at) + leader + text.substr(at + kMark.size());
+  out = engine::TextWithData(std::string_view(text).substr(0, at));
+  out.AppendData(leader).Append(std::string_view(text).substr(at + kMark.size()));
 }
 
 int BattleOutcome::Update() {
@@ -335,14 +338,14 @@ void BattleOutcome::OfferSpoils() {
         break;
       case 2:
         Game().MarkDiaryFound(Floor().dungeon);
-        ShowMessage(SJIS("モンスターは日記を差し出した"));
+        ShowMessage(engine::TextWithData(SJIS("モンスターは日記を差し出した")));
         return;
       default: {
         data::MessageList& messages = Game().randomMessages();
         // An empty list still takes its draw and shows an empty box.
         const int32_t n = Random().NextBelow(static_cast<int32_t>(messages.size()));
         const char* message = messages.Get(static_cast<size_t>(n));
-        std::string text;
+        engine::TextWithData text;
         FormatWithLeaderName(text, message ? std::string(message) : std::string());
         ShowMessage(text);
         return;
@@ -355,7 +358,7 @@ void BattleOutcome::OfferSpoils() {
 
 void BattleOutcome::TellFact() {
   if (fight_.kind() == BattleKind::Boss) {
-    std::string hints;
+    engine::TextWithData hints;
     data::Roster::Instance()->BuildStatHints(hints);
     ShowMessage(hints);
     return;
@@ -370,7 +373,7 @@ void BattleOutcome::TellFact() {
   if (monster < 0) monster = Game().RevealMonsterFact(text, dungeon, 0, previous);
   if (!interface::DrumWindow::ShowsMonster(monster)) {
     // Nothing left to tell: a box that closes on the first press stands in for the drum.
-    ShowMessage(std::string());
+    ShowMessage(engine::TextWithData());
     return;
   }
   ReplaceResultWindow(drumWindow_, std::make_unique<interface::DrumWindow>());
@@ -378,7 +381,7 @@ void BattleOutcome::TellFact() {
   PushResult(*drumWindow_);
 }
 
-void BattleOutcome::ShowMessage(const std::string& text) {
+void BattleOutcome::ShowMessage(const engine::TextWithData& text) {
   ReplaceResultWindow(messageBox_, OpenedMessageBox(text));
   PushResult(*messageBox_);
 }

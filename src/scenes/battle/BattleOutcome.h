@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/text/TextWithData.h"
 #include "interface/windows/MonsterBookWindows.h"
 #include "interface/windows/NegotiationMenu.h"
 #include "interface/windows/TextBox.h"
@@ -71,8 +72,8 @@ class BattleOutcome {
   int StartNegotiation();
   // 0 nothing, 1 an item (the reward item id set), 2 the dungeon's diary.
   int RollSpoils();
-  // The first "%s" of text becomes the party leader's given name.
-  static void FormatWithLeaderName(std::string& out, const std::string& text);
+  // The first "%s" of text becomes the party leader's given name, as data.
+  static void FormatWithLeaderName(engine::TextWithData& out, const std::string& text);
   // The monsters are deleted: the one negotiated with would point at nothing.
   void ForgetMonster() { negotiationMonster_ = nullptr; }
   // The beaten monster that negotiates, drawn again while its HP is above 0; or null.
@@ -107,7 +108,7 @@ class BattleOutcome {
   void TakeResult(int result);
   void OfferSpoils();
   void TellFact();
-  void ShowMessage(const std::string& text);
+  void ShowMessage(const engine::TextWithData& text);
   void StartFinishingBlow(size_t memberIndex);
   void UpdateFinishingBlow();
   int EndBattle();

@@ -25,6 +25,7 @@ constexpr uint32_t kBackspace = 8;
 constexpr uint32_t kEnter = 13;
 // Typed as "\" or, through the conversion to CP932, as the yen sign.
 constexpr unsigned char kBackslash = 0x5C;
+constexpr unsigned char kComma = 0x2C;
 constexpr int kLayer = 2;
 constexpr int kPreviewLayer = 1;
 constexpr float kDelayStep = 0.1f;
@@ -268,9 +269,10 @@ void CharacterCreation::HandleChar(uint32_t code, uint32_t /*flags*/) {
     typed_.pop_back();
     if (!engine::IsPrintableSjisByte(byte)) return;
   }
-  if (byte == kBackslash) {
-    // A name holds no single-byte backslash, which texts read as a line break; as the trail
-    // byte of a character (above) it stays.
+  if (byte == kBackslash || byte == kComma) {
+    // A name holds neither of the single bytes that texts read as markup: the backslash breaks a
+    // line, the comma cuts a message box's pages. As the trail byte of a character (above) 0x5C
+    // stays; the full-width comma is a character like any other.
     return;
   }
   if (engine::IsPrintableSjisByte(byte)) {

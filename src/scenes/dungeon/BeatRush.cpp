@@ -9,6 +9,7 @@
 #include "data/GameData.h"
 #include "engine/RandomGenerator.h"
 #include "engine/input/InputDevice.h"
+#include "engine/text/TextWithData.h"
 #include "interface/effects/EffectManager.h"
 #include "interface/effects/SoundEvents.h"
 #include "interface/windows/WindowDrawing.h"
@@ -275,7 +276,9 @@ void BeatRush::AddStarBanner(const std::string& image) {
 
 void BeatRush::ShowResult() {
   resultBox_ = std::make_unique<interface::TextBox>();
-  resultBox_->Open(actor_.record.FullName() + SJIS("の能力が開花した！！！"));
+  engine::TextWithData text;
+  text.AppendData(actor_.record.FullName()).Append(SJIS("の能力が開花した！！！"));
+  resultBox_->Open(text);
   PlaceCentred(*resultBox_, resultBox_->rect, kResultBoxY);
   AddNotice("awake.png");
   AwakenActor();

@@ -28,6 +28,7 @@ constexpr float kRightColumn = 128.0f;
 constexpr float kLeftColumn = 96.0f;
 constexpr float kNearColumn = 32.0f;
 constexpr float kHistoryColumn = 192.0f;
+constexpr size_t kLikingValue = 8;  // in BuildValues' order
 
 int32_t ClampedPercent(Wide part, Wide total) {
   if (total <= 0) return 0;
@@ -130,7 +131,10 @@ std::vector<engine::TextRun> MemberStatusPage1::MakeRuns(const data::MemberRecor
     if (entry.mode == 1) valueX = entry.x + kRightColumn;
     if (entry.mode == 2) valueX = entry.x + kLeftColumn;
     if (entry.mode == 3) valueX = entry.x + static_cast<float>(widest) + kLeftColumn;
-    runs.push_back(interface::MakeTextRun(values[k], valueX, entry.y, FlagsOf(entry.mode)));
+    const uint32_t flags = FlagsOf(entry.mode);
+    // The liking is typed by the player: data, whatever it holds.
+    runs.push_back(k == kLikingValue ? interface::MakeDataRun(values[k], valueX, entry.y, flags)
+                                     : interface::MakeTextRun(values[k], valueX, entry.y, flags));
   }
   return runs;
 }

@@ -181,6 +181,59 @@ TEST_F(LayoutTest, LiteralRunIsDrawnAsItIsOnOneLine) {
   }
 }
 
+// A run of words with data in the middle, such as a name in a message.
+TextRun RunWithData(const std::string& words, const std::string& data, const std::string& after) {
+  TextRun run = MakeRun(words, 10, 20);
+  const size_t first = run.codes.size();
+  engine::ToCharCodes(data, run.codes);
+  run.data = {{first, run.codes.size()}};
+  engine::ToCharCodes(after, run.codes);
+  return run;
+}
+
+// Data's backslashes are characters and its CR LF draws nothing: on a line, it is drawn as a
+// literal run of the same characters is.
+TEST_F(LayoutTest, DataInARunIsDrawnAsItIs) {
+  struct Case {
+    std::string what, words, data, after, drawn;
+  } cases[] = {
+      {"a backslash", "Ab", "\\cd", "Ef", "Ab\\cdEf"},
+      {"two backslashes", SJIS("あ"), "\\\\", SJIS("い"), SJIS("あ") + "\\\\" + SJIS("い")},
+      {"a CR LF", "a", "b\r\nc", "d", "abcd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextRun literal = MakeRun(c.drawn, 10, 20);
+    literal.literal = true;
+    const IntRect expected = Lay({literal});
+    const std::vector<uint32_t> pixels = canvas.pixels();
+    const int penX = canvas.penX;
+    canvas.Clear();
+    EXPECT_EQ(Lay({RunWithData(c.words, c.data, c.after)}), expected);
+    EXPECT_EQ(canvas.pixels(), pixels);
+    EXPECT_EQ(canvas.penX, penX);
+    EXPECT_EQ(canvas.penY, 20);
+    canvas.Clear();
+  }
+}
+
+// The words around data keep their marks, and the data wraps as characters as wide would.
+TEST_F(LayoutTest, DataInARunWrapsAndTheWordsAroundItKeepTheirMarks) {
+  Lay({RunWithData("a", "\\", "\\\\b")});
+  EXPECT_EQ(canvas.penY, 38) << "the words' break mark";
+  EXPECT_EQ(canvas.penX, 10 + Advance("b"));
+
+  const std::string backslashes(40, '\\');
+  canvas.Clear();
+  const IntRect wrapped = Lay({RunWithData("", backslashes, "")}, 300);
+  const int penX = canvas.penX, penY = canvas.penY;
+  EXPECT_GT(penY, 20);
+  canvas.Clear();
+  EXPECT_EQ(Lay({MakeRun(test::PlainTwin(backslashes), 10, 20)}, 300), wrapped);
+  EXPECT_EQ(canvas.penX, penX);
+  EXPECT_EQ(canvas.penY, penY);
+}
+
 TEST_F(LayoutTest, CutRunKeepsTheCharactersThatEndByTheEdge) {
   const int i = Advance(SJIS("い"));
   const int u = Advance(SJIS("う"));

@@ -44,6 +44,45 @@ TEST(TextBoxPages, CommasCutPagesAndMakeNoEmptyOnes) {
   }
 }
 
+// Only the words of a text are cut at commas: data, such as a name, is part of its page whatever
+// it holds, and each page keeps where its data lies.
+TEST(TextBoxPages, CommasInDataCutNoPage) {
+  using engine::Span;
+  using engine::TextWithData;
+  struct Case {
+    const char* what;
+    TextWithData text;
+    std::vector<std::string> pages;
+    std::vector<std::vector<Span>> data;
+  };
+  const std::vector<Case> cases = {
+      {"data amid words",
+       TextWithData("A").AppendData("b,c").Append("d,e"),
+       {"Ab,cd", "e"},
+       {{{1, 4}}, {}}},
+      {"data alone on its pages",
+       TextWithData(",").AppendData(",").Append(",,").AppendData("\\,").Append(","),
+       {",", "\\,"},
+       {{{0, 1}}, {{0, 2}}}},
+      {"two names on a page",
+       TextWithData().AppendData("x,").Append(" ").AppendData(",y"),
+       {"x, ,y"},
+       {{{0, 2}, {3, 5}}}},
+      {"empty data makes no page",
+       TextWithData("a,").AppendData("").Append(",b"),
+       {"a", "b"},
+       {{}, {}}},
+      {"words alone", TextWithData("a,b"), {"a", "b"}, {{}, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextBox box;
+    box.SetPages(c.text);
+    EXPECT_EQ(std::vector<std::string>(box.pages.begin(), box.pages.end()), c.pages);
+    EXPECT_EQ(std::vector<std::vector<Span>>(box.pageData.begin(), box.pageData.end()), c.data);
+  }
+}
+
 TEST(TextBoxPages, SettingPagesFromOneOfItsOwnPagesKeepsTheText) {
   TextBox box;
   box.SetPages("a,b");
@@ -111,6 +150,18 @@ TEST_F(TextBoxTest, AnEmptyTextKeepsTheLastRectangleAndTheFirstKeyCloses) {
   for (uint32_t pixel : box.content->pixels()) ASSERT_EQ(pixel, 0u) << "the page is blank";
   EXPECT_EQ(Frame(box, kDecide), -1);
   EXPECT_EQ(Menus().OpenCount(), 0u);
+}
+
+// A backslash in data is a character, where the same byte in words breaks the line.
+TEST_F(TextBoxTest, ABackslashInDataBreaksNoLine) {
+  CountingBox box;
+  Menus().OpenWindow(box, engine::TextWithData("a").AppendData("\\b,c"));
+  EXPECT_EQ(box.shown, 1);
+  EXPECT_TRUE(box.pages.empty());
+  EXPECT_EQ(box.rect.bottom, 18);
+  EXPECT_EQ(box.content->penY, 0);
+  box.ShowText("a\\b");
+  EXPECT_EQ(box.rect.bottom, 36);
 }
 
 TEST_F(TextBoxTest, MessageBoxKeepsItsSizeWhateverTheText) {

@@ -12,6 +12,7 @@
 #include "data/Roster.h"
 #include "data/StarRecord.h"
 #include "engine/app/SceneChangeRequest.h"
+#include "engine/text/TextFixtures.h"
 #include "interface/effects/ScreenFades.h"
 #include "interface/effects/SpriteEffects.h"
 #include "scenes/battle/BattleOutcomeFixture.h"
@@ -413,14 +414,23 @@ TEST_F(BattleOutcomeTest, TheLeadersGivenNameTakesTheFirstMark) {
                         {"%", "%"},
                         {"ソ%s表", "ソ太郎表"}};  // ソ and 表 end in the byte of a backslash
   for (const Case& c : cases) {
-    std::string out = "old";
+    engine::TextWithData out("old");
     scenes::BattleOutcome::FormatWithLeaderName(out, platform::Utf8ToCp932(c.text));
-    EXPECT_EQ(Utf8(out), c.out) << c.text;
+    EXPECT_EQ(Utf8(out.bytes), c.out) << c.text;
   }
+  // The name is data: its comma cuts no page of the message.
+  Member(0).record.SetGivenName("a,b");
+  engine::TextWithData named;
+  scenes::BattleOutcome::FormatWithLeaderName(named, SJIS("前へ%s、進め,次"));
+  EXPECT_EQ(named.bytes, SJIS("前へa,b、進め,次"));
+  interface::MessageTextBox box;
+  box.Open(named);
+  EXPECT_EQ(box.pages, std::deque<std::string>{SJIS("次")});
+
   KeepMembers(0);
-  std::string out;
+  engine::TextWithData out;
   scenes::BattleOutcome::FormatWithLeaderName(out, SJIS("%sよ"));
-  EXPECT_EQ(Utf8(out), "よ") << "nobody to name";
+  EXPECT_EQ(Utf8(out.bytes), "よ") << "nobody to name";
 }
 
 // The finishing blow: the chosen member strikes the monster, the experience of the normal line
@@ -495,6 +505,90 @@ TEST_F(BattleOutcomeTest, TheFinishingBlowGivesExperienceThenLevelUpsInPartyOrde
   EXPECT_EQ(Member(3).record.experienceToNext, 6);
   EXPECT_EQ(battle->state(), BattleState::End);
   EXPECT_EQ(Step(), scenes::kBattleOver);
+}
+
+// Names as a save may hold them (creation refuses these bytes): a surname and a given name with
+// commas and backslashes, short and long enough to wrap.
+const std::pair<std::string, std::string> kMarkupNames[] = {
+    {"Ab,cd", "Ef"},
+    {"Ab\\cd", "Ef"},
+    {",", "\\\\"},
+    {std::string(30, 'W') + ",", "\\" + std::string(30, 'W')},
+    {std::string(30, 'W') + "\\", std::string(30, 'W') + ","},
+};
+
+// Whether box shows what plain shows, page by page: as many pages, each laid out on the same
+// rows to the same end. Turns plain's pages; box's are turned by the battle through decide.
+::testing::AssertionResult SamePage(const interface::TextBox& box,
+                                    const interface::TextBox& plain) {
+  if (!box.content || !plain.content) return ::testing::AssertionFailure() << "no image";
+  if (box.pages.size() != plain.pages.size()) {
+    return ::testing::AssertionFailure()
+           << box.pages.size() << " pages to come, not " << plain.pages.size();
+  }
+  if (box.content->penX != plain.content->penX || box.content->penY != plain.content->penY) {
+    return ::testing::AssertionFailure()
+           << "the page ends at (" << box.content->penX << ", " << box.content->penY << "), not ("
+           << plain.content->penX << ", " << plain.content->penY << ")";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The experience box of a finishing blow names the member as it is: a comma or a backslash in the
+// name gives the pages and rows of a plain name as wide.
+TEST_F(BattleOutcomeTest, TheExperienceBoxShowsANameWithACommaOrABackslashAsItIs) {
+  for (const auto& [surname, givenName] : kMarkupNames) {
+    SCOPED_TRACE(surname + givenName);
+    battle = std::make_unique<scenes::Battle>();
+    Member(1).record.SetSurname(surname);
+    Member(1).record.SetGivenName(givenName);
+    OpenNegotiation(2);
+    ASSERT_EQ(Choose(2), 0);
+    const int32_t points = 6 + static_cast<int32_t>(NextRawFrom(Random().seed()) % 6);
+    ASSERT_EQ(Choose(1), 0);
+    for (int frames = 0; battle->actor() && frames < 500; ++frames) Step();
+    const auto* box = TopAs<interface::MessageTextBox>();
+    ASSERT_NE(box, nullptr);
+    interface::MessageTextBox plain;
+    plain.Open(test::PlainTwin(surname) + " " + test::PlainTwin(givenName) + SJIS("は") +
+               std::to_string(points) + SJIS("ポイントの経験値を獲得！"));
+    EXPECT_TRUE(SamePage(*box, plain));
+  }
+}
+
+// The hints after a boss name members as they are: three pages, one per hint, whatever commas and
+// backslashes the names hold, each on the rows of plain names as wide.
+TEST_F(BattleOutcomeTest, TheStatHintsShowNamesWithCommasOrBackslashesAsTheyAre) {
+  for (const auto& [surname, givenName] : kMarkupNames) {
+    SCOPED_TRACE(surname + givenName);
+    battle = std::make_unique<scenes::Battle>();
+    WinBoss(kFirstStageBoss);
+    Step();
+    const int32_t start = Random().seed();
+    for (size_t n = 0; n < TheRoster().PartySize(); ++n) {
+      Member(n).record.SetSurname(test::PlainTwin(surname));
+      Member(n).record.SetGivenName(test::PlainTwin(givenName));
+    }
+    engine::TextWithData hints;
+    TheRoster().BuildStatHints(hints);
+    interface::MessageTextBox plain;
+    plain.Open(hints);
+    for (size_t n = 0; n < TheRoster().PartySize(); ++n) {
+      Member(n).record.SetSurname(surname);
+      Member(n).record.SetGivenName(givenName);
+    }
+    Random().SetSeed(start);
+    ASSERT_EQ(Choose(1), 0);
+    const auto* box = TopAs<interface::MessageTextBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->pages.size(), 2u) << "three hints, a page each";
+    for (int page = 1; page <= 3 && TopAs<interface::MessageTextBox>() == box; ++page) {
+      EXPECT_TRUE(SamePage(*box, plain)) << "page " << page;
+      ASSERT_EQ(Decide(), 0);
+      plain.NextPage();
+    }
+    EXPECT_EQ(battle->state(), BattleState::End);
+  }
 }
 
 // Sparing a normal monster counts a win of this visit; nothing else changes.
@@ -650,7 +744,7 @@ TEST_F(BattleOutcomeTest, ABeatenBossGivesARareItemOrHints) {
   WinBoss(kFirstStageBoss);
   Step();
   start = Random().seed();
-  std::string hints;
+  engine::TextWithData hints;
   TheRoster().BuildStatHints(hints);
   Random().SetSeed(start);
   EXPECT_EQ(Choose(1), 0);
@@ -658,7 +752,7 @@ TEST_F(BattleOutcomeTest, ABeatenBossGivesARareItemOrHints) {
   EXPECT_FALSE(Stacked<interface::DrumWindow>());
   const auto* box = TopAs<interface::MessageTextBox>();
   ASSERT_NE(box, nullptr);
-  EXPECT_TRUE(ShowsText(*box, hints));
+  EXPECT_TRUE(ShowsText(*box, hints.bytes));
   EXPECT_EQ(box->pages.size(), 2u) << "three hints, a page each";
   EXPECT_EQ(Decide(), 0);
   EXPECT_EQ(Decide(), 0);

@@ -37,6 +37,18 @@ engine::ShellConfig CreationShell() {
   return {[](engine::SceneManager&) {}, scenes::GameShellConfig().teardown, ""};
 }
 
+// The shell up, its first events dispatched.
+class CharacterCreationShellTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(shell.InitInstance(), 1);
+    shell.DispatchWaiting();
+  }
+
+  test::GameServices services;
+  engine::Shell shell{CreationShell()};
+};
+
 // A creation through its ten waiting updates, typing the surname.
 std::unique_ptr<scenes::CharacterCreation> StartTyping() {
   auto creation = std::make_unique<scenes::CharacterCreation>();
@@ -46,11 +58,7 @@ std::unique_ptr<scenes::CharacterCreation> StartTyping() {
 }
 
 // Japanese typed on the desktop arrives as UTF-8 text events and reaches the fields as CP932.
-TEST(CharacterCreationShellTest, TextTypedOnTheDesktopFillsTheFields) {
-  test::GameServices services;
-  engine::Shell shell(CreationShell());
-  ASSERT_EQ(shell.InitInstance(), 1);
-  shell.DispatchWaiting();
+TEST_F(CharacterCreationShellTest, TextTypedOnTheDesktopFillsTheFields) {
   std::unique_ptr<scenes::CharacterCreation> creation = StartTyping();
 
   PushText("福");
@@ -71,11 +79,7 @@ TEST(CharacterCreationShellTest, TextTypedOnTheDesktopFillsTheFields) {
 
 // A backslash and a yen sign typed on the desktop both arrive as the byte 0x5C, which a name does
 // not take; the same byte as the trail of ソ stays.
-TEST(CharacterCreationShellTest, ABackslashOrYenSignTypedOnTheDesktopIsRefused) {
-  test::GameServices services;
-  engine::Shell shell(CreationShell());
-  ASSERT_EQ(shell.InitInstance(), 1);
-  shell.DispatchWaiting();
+TEST_F(CharacterCreationShellTest, ABackslashOrYenSignTypedOnTheDesktopIsRefused) {
   std::unique_ptr<scenes::CharacterCreation> creation = StartTyping();
 
   PushText("a\\");
@@ -90,13 +94,27 @@ TEST(CharacterCreationShellTest, ABackslashOrYenSignTypedOnTheDesktopIsRefused) 
   creation.reset();
 }
 
+// A comma typed on the desktop cuts a message box's pages, so no field takes it; the full-width
+// comma is a character like any other.
+TEST_F(CharacterCreationShellTest, ACommaTypedOnTheDesktopIsRefusedInEveryField) {
+  std::unique_ptr<scenes::CharacterCreation> creation = StartTyping();
+
+  for (const char* field : {"a,b", ",，,", "ソ,c,"}) {
+    PushText(field);
+    Stroke(SDL_SCANCODE_RETURN);
+  }
+  shell.DispatchWaiting();
+  for (int field = 0; field < 3; ++field) creation->Update();
+  EXPECT_EQ(creation->record().Surname(), "ab");
+  EXPECT_EQ(creation->record().GivenName(), SJIS("，"));
+  EXPECT_EQ(creation->record().Liking(), SJIS("ソ") + "c");
+  EXPECT_EQ(creation->state(), scenes::CharacterCreationState::FavouriteStat);
+  creation.reset();
+}
+
 // Outside a creation the desktop's input method stays off and nothing typed is kept, so the
 // queue holds only what was typed for the creation.
-TEST(CharacterCreationShellTest, TextIsTakenOnlyWhileACreationIsOpen) {
-  test::GameServices services;
-  engine::Shell shell(CreationShell());
-  ASSERT_EQ(shell.InitInstance(), 1);
-  shell.DispatchWaiting();
+TEST_F(CharacterCreationShellTest, TextIsTakenOnlyWhileACreationIsOpen) {
   engine::WmCharQueue.clear();
   EXPECT_FALSE(platform::TextInputOn());
   PushText("あ");
@@ -126,11 +144,7 @@ TEST(CharacterCreationShellTest, TextIsTakenOnlyWhileACreationIsOpen) {
 }
 
 // Typing that nobody drains stops at the queue's limit.
-TEST(CharacterCreationShellTest, TheTypedQueueIsBounded) {
-  test::GameServices services;
-  engine::Shell shell(CreationShell());
-  ASSERT_EQ(shell.InitInstance(), 1);
-  shell.DispatchWaiting();
+TEST_F(CharacterCreationShellTest, TheTypedQueueIsBounded) {
   auto creation = std::make_unique<scenes::CharacterCreation>();
   for (size_t i = 0; i < engine::kWmCharQueueLimit + 10; ++i) PushKey(SDL_SCANCODE_RETURN, true);
   shell.DispatchWaiting();

@@ -123,6 +123,13 @@ TEST_F(CharacterCreationTest, TypedBytesBecomeTheField) {
        "", State::GivenName},
       {"a backslash after a double-byte character", Codes(so + "\\"), so, so, State::Surname},
       {"the trail byte of ソ", Codes(so + so), so + so, so + so, State::Surname},
+      // A single-byte comma, which cuts a message box's pages, is refused too; the full-width
+      // one is a character.
+      {"a comma alone", Codes(","), "", "", State::Surname},
+      {"a comma between letters", Codes("a,b"), "ab", "ab", State::Surname},
+      {"a comma ends a waiting lead byte and goes", Codes("a" + lead + ",b"), "ab", "ab",
+       State::Surname},
+      {"a full-width comma", Codes(SJIS("，,，")), SJIS("，，"), SJIS("，，"), State::Surname},
   };
   for (const TypingCase& c : cases) {
     StartTyping();
@@ -136,11 +143,11 @@ TEST_F(CharacterCreationTest, TypedBytesBecomeTheField) {
   }
 }
 
-// A backslash is refused in the given name and the liking as in the surname.
-TEST_F(CharacterCreationTest, TheOtherFieldsRefuseABackslashToo) {
+// A backslash and a comma are refused in the given name and the liking as in the surname.
+TEST_F(CharacterCreationTest, TheOtherFieldsRefuseABackslashAndACommaToo) {
   StartTyping();
   TypeCode(kEnter);
-  for (const char* field : {"a\\b", "c\\d"}) {
+  for (const char* field : {"a\\b,", ",c\\d"}) {
     for (uint32_t code : Codes(field)) TypeCode(code);
     TypeCode(kEnter);
   }

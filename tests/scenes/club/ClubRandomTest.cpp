@@ -3,6 +3,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ClubFixture.h"
 
@@ -96,9 +97,9 @@ TEST_F(ClubRandomTest, StatHintsMakeThreeDrawsFirstAndNameMemberAndSentenceByEac
       if (i < 2) expected += ",";
     }
     random->SetSeed(seed);
-    std::string text = "前置き";
+    engine::TextWithData text("前置き");
     roster->BuildStatHints(text);
-    EXPECT_EQ(text, expected) << seed;
+    EXPECT_EQ(text.bytes, expected) << seed;
     EXPECT_EQ(Seed(), SeedAfter(seed, 3));
   }
 }
@@ -109,10 +110,11 @@ TEST_F(ClubRandomTest, StatHintsForOneMemberWithAFixedSeed) {
   const std::array<int32_t, 3> draws = {random->NextBelow(10), random->NextBelow(10),
                                         random->NextBelow(10)};
   random->SetSeed(5);
-  std::string text;
+  engine::TextWithData text;
   roster->BuildStatHints(text);
   const std::string name = SJIS("山田太郎の");
   std::string expected;
+  std::vector<engine::Span> names;
   const std::array<std::string, 10> sentences = {
       SJIS("剣の扱いのうまさは101"),         SJIS("銃の扱いのうまさは91"),
       SJIS("火の魔法との相性は81"),          SJIS("氷の魔法との相性は71"),
@@ -120,10 +122,13 @@ TEST_F(ClubRandomTest, StatHintsForOneMemberWithAFixedSeed) {
       SJIS("銃攻撃でのクリティカル率は21%"), SJIS("物理攻撃無効化率は31"),
       SJIS("魔法攻撃無効化率は41"),          SJIS("根性は51")};
   for (size_t i = 0; i < 3; ++i) {
+    // The name is data, "の" and the sentence are words.
+    names.push_back({expected.size(), expected.size() + name.size() - SJIS("の").size()});
     expected += name + sentences[static_cast<size_t>(draws[i])];
     if (i < 2) expected += ",";
   }
-  EXPECT_EQ(text, expected);
+  EXPECT_EQ(text.bytes, expected);
+  EXPECT_EQ(text.data, names);
 }
 
 TEST_F(ClubRandomTest, CriticalRateHintsEndInAPercentSign) {
@@ -135,15 +140,15 @@ TEST_F(ClubRandomTest, CriticalRateHintsEndInAPercentSign) {
     if (random->NextBelow(10) == 5) break;
   }
   random->SetSeed(seed);
-  std::string text;
+  engine::TextWithData text;
   roster->BuildStatHints(text);
-  EXPECT_EQ(text.rfind(SJIS("山田太郎の剣攻撃でのクリティカル率は11%,"), 0), 0u);
+  EXPECT_EQ(text.bytes.rfind(SJIS("山田太郎の剣攻撃でのクリティカル率は11%,"), 0), 0u);
 }
 
 TEST_F(ClubRandomTest, StatHintsOfAnEmptyPartyAppendNothingAndDrawNothing) {
-  std::string text = "x";
+  engine::TextWithData text("x");
   roster->BuildStatHints(text);
-  EXPECT_EQ(text, "x");
+  EXPECT_EQ(text, engine::TextWithData("x"));
   EXPECT_EQ(Seed(), 12345);
 }
 

@@ -11,6 +11,7 @@
 #include "BeatRushFixture.h"
 #include "data/GameData.h"
 #include "data/Roster.h"
+#include "engine/text/TextFixtures.h"
 #include "engine/text/TextImage.h"
 #include "platform/Report.h"
 #include "platform/Sjis.h"
@@ -499,6 +500,35 @@ TEST_F(BeatRushTest, TheResultNamesAndAwakensTheMember) {
   EXPECT_EQ(Game().starRecord, (data::StarRecord{0, 20, 1}));
   ASSERT_FALSE(sounds.empty());
   EXPECT_EQ(sounds.back(), SJIS("スターラッシュ突入"));
+}
+
+// A name read from a save may hold a comma or a backslash, which creation refuses: the awakening
+// text still shows it on the one page and the rows of a plain name as wide, centred as that one.
+TEST_F(BeatRushTest, TheAwakeningTextShowsANameWithACommaOrABackslashAsItIs) {
+  const std::string wide(30, 'W');
+  const std::pair<std::string, std::string> names[] = {
+      {"Ab,cd", "Ef"},           {"Ab\\cd", "Ef"},          {",", "\\\\"},
+      {wide + ",", "\\" + wide}, {wide + "\\", wide + ","},
+  };
+  scenes::PartyMember& member = Member(1);
+  for (const auto& [surname, givenName] : names) {
+    SCOPED_TRACE(surname + givenName);
+    member.record.SetSurname(surname);
+    member.record.SetGivenName(givenName);
+    BeatRush& made = Make(member);
+    made.Start();
+    made.ShowResult();
+    const interface::TextBox* box = BeatRushPeer(made).resultBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->content, nullptr);
+    interface::TextBox plain;
+    plain.Open(test::PlainTwin(surname + givenName) + SJIS("の能力が開花した！！！"));
+    EXPECT_TRUE(box->pages.empty());
+    EXPECT_EQ(box->rect, plain.rect);
+    EXPECT_EQ(box->content->penX, plain.content->penX);
+    EXPECT_EQ(box->content->penY, plain.content->penY);
+    EXPECT_EQ(box->x, static_cast<float>(320 - (plain.rect.right - plain.rect.left) / 2));
+  }
 }
 
 // A title the table lacks leaves the member as it was and the rush goes on to its end.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/files/TextReader.h"
+#include "engine/text/TextFixtures.h"
 #include "engine/text/TextImage.h"
 #include "platform/Report.h"
 #include "platform/Sjis.h"
@@ -211,6 +212,46 @@ TEST_F(MemberStatusPagesTest, PageOnePlacesValuesByTheEntrysMode) {
     EXPECT_FLOAT_EQ(value.x, placed[k].x) << k;
     EXPECT_EQ(value.y, 20 + 18 * static_cast<float>(k)) << k;
     EXPECT_EQ(value.flags, placed[k].flags) << k;
+  }
+}
+
+// The liking is data read from a save: a comma or a backslash in it (creation refuses both) lays
+// it out on the rows of a plain liking as wide, and the page keeps that one's size.
+TEST_F(MemberStatusPagesTest, TheLikingShowsACommaOrABackslashAsItIs) {
+  FillParty(2);
+  OpenPage1(1);
+  engine::TextImage canvas;
+  ASSERT_EQ(canvas.Create(512, 512, 32), 1);
+  // The page's rectangle, and where the liking's run ends laid out by itself.
+  struct Shown {
+    engine::IntRect rect;
+    int penX = 0;
+    int penY = 0;
+  };
+  const auto show = [&](const std::string& liking) {
+    Member(1).SetLiking(liking);
+    Page1().Build();
+    Shown shown{Page1().rect};
+    const std::vector<engine::TextRun> runs = Page1().MakeRuns(Member(1));
+    const std::vector<const engine::TextRun*> found = test::RunsSaying(runs, liking);
+    EXPECT_EQ(found.size(), 1u);
+    if (found.empty()) return shown;
+    canvas.ClearAll();
+    engine::IntRect bounds;
+    canvas.DrawRuns({*found.front()}, bounds, 512);
+    shown.penX = canvas.penX;
+    shown.penY = canvas.penY;
+    return shown;
+  };
+  const std::string wide(30, 'W');
+  for (const std::string& liking :
+       {std::string("a,b"), std::string("a\\b"), std::string("\\\\"), wide + "\\" + wide}) {
+    SCOPED_TRACE(liking);
+    const Shown plain = show(test::PlainTwin(liking));
+    const Shown data = show(liking);
+    EXPECT_EQ(data.rect, plain.rect);
+    EXPECT_EQ(data.penX, plain.penX);
+    EXPECT_EQ(data.penY, plain.penY);
   }
 }
 
