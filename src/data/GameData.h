@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <span>
 #include <string>
 #include <utility>
 
@@ -61,7 +60,8 @@ class GameData : public engine::Singleton<GameData> {
   void SaveConfig();
   void LoadConfig();
 
-  // 1 when "game.dat" can be read and begins like a save of any version.
+  // 1 when "game.dat" can be read and begins like a save of any version, unless a save was
+  // refused to the title in this run and none has been written since.
   int32_t HasSaveFile();
   // Writes the progress and the roster as "game.dat", replacing it whole or not at all; false
   // when nothing was written (the folder not writable).
@@ -71,6 +71,10 @@ class GameData : public engine::Singleton<GameData> {
   // a missing or foreign file, one cut before its club block or one whose club block is damaged,
   // which leaves the reset progress (plus whatever was read before that) and the roster untouched.
   [[nodiscard]] bool LoadGame();
+  // The title's continue: LoadGame, and a party to walk the school with. False, with one line
+  // that names what in "game.dat" stood in the way, when the game cannot go on from the save;
+  // HasSaveFile then offers it no more until a save is written.
+  [[nodiscard]] bool ContinueGame();
 
   // Sets bits | registered on the monster and returns its bits before; book texts reach its
   // same-name partner too.
@@ -126,10 +130,14 @@ class GameData : public engine::Singleton<GameData> {
   std::unique_ptr<PositionTable> positions_;
   std::unique_ptr<TitleTable> titles_;
   std::map<int32_t, int32_t> sameNamePartners_;
-  bool notASaveReported_ = false;  // "game.dat" was said to hold no save
+  // What was said about "game.dat" since a save was last written: the title reads it at every
+  // visit, and one cause is told once.
+  std::set<std::string> toldAboutSave_;
+  bool saveRefused_ = false;  // the title was refused the save on disk
 
-  // Whether a read "game.dat" begins like a save; says once a run when it does not.
-  bool CarriesSave(std::span<const uint8_t> payload);
+  struct SaveReading;
+  SaveReading ReadSave();
+  void TellAboutSave(const std::string& reason);
 };
 
 }  // namespace data

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/WrapArithmetic.h"
@@ -58,14 +59,16 @@ using RestoreOutcome = Roster::RestoreOutcome;
 struct BlockMembers {
   std::vector<MemberRecord> party;
   std::vector<MemberRecord> club;
+  // Ids are unique across both lists: the party is joined back by id after a disband.
+  std::array<bool, Roster::kMaxCharacterId + 1> idTaken{};
 };
 
 // A count of 0 or less is none.
 size_t EntriesOf(int32_t count) { return count > 0 ? static_cast<size_t>(count) : 0; }
 
-// Up to count records into out, stopping where the bytes run out (cut) or at an id no game gives
-// (damaged).
-void ReadRecords(PayloadReader& in, MemberRecordForm form, size_t count,
+// Up to count records into one of the lists, stopping where the bytes run out (cut) or at an id
+// no game gives or one already read (damaged).
+void ReadRecords(PayloadReader& in, MemberRecordForm form, size_t count, BlockMembers& members,
                  std::vector<MemberRecord>& out, RestoreOutcome& outcome) {
   std::span<const uint8_t> bytes;
   for (size_t i = 0; i < count; ++i) {
@@ -74,8 +77,13 @@ void ReadRecords(PayloadReader& in, MemberRecordForm form, size_t count,
       return;
     }
     const MemberRecord record = *DecodeMemberRecord(bytes, form);
+    const std::string id = "a member id of " + std::to_string(record.id);
     if (record.id < 1 || record.id > Roster::kMaxCharacterId) {
-      outcome = {BlockState::Damaged, 0, "a member id of " + std::to_string(record.id)};
+      outcome = {BlockState::Damaged, 0, id};
+      return;
+    }
+    if (std::exchange(members.idTaken[static_cast<size_t>(record.id)], true)) {
+      outcome = {BlockState::Damaged, 0, id + " twice"};
       return;
     }
     out.push_back(record);
@@ -94,14 +102,14 @@ RestoreOutcome ReadBlock(PayloadReader& in, MemberRecordForm form, BlockMembers&
   if (partyCount > Roster::kMaxPartySize) {
     return {BlockState::Damaged, 0, "a party of " + std::to_string(count)};
   }
-  ReadRecords(in, form, partyCount, members.party, outcome);
+  ReadRecords(in, form, partyCount, members, members.party, outcome);
   if (outcome.state != BlockState::Whole) return outcome;
   if (!in.I32(count)) return {BlockState::Cut, 0, {}};
   const size_t total = partyCount + EntriesOf(count);
   if (total > Roster::kMaxMembers) {
     return {BlockState::Damaged, 0, std::to_string(total) + " members"};
   }
-  ReadRecords(in, form, EntriesOf(count), members.club, outcome);
+  ReadRecords(in, form, EntriesOf(count), members, members.club, outcome);
   return outcome;
 }
 

@@ -75,8 +75,9 @@ class Roster : public engine::Singleton<Roster> {
   // The save block, 568-byte records.
   [[nodiscard]] std::vector<uint8_t> Serialize() const;
   // Each is given the bytes from the block's size word to the end of what was read. A party
-  // above four, more than twenty members or an id outside 1 to 1023 is damage, and the roster
-  // stays as it was; otherwise the roster becomes what the block holds, up to where it ends.
+  // above four, more than twenty members, an id outside 1 to 1023 or an id held twice is damage,
+  // and the roster stays as it was; otherwise the roster becomes what the block holds, up to
+  // where it ends.
   [[nodiscard]] RestoreOutcome RestoreV1006(std::span<const uint8_t> block);
   [[nodiscard]] RestoreOutcome RestoreV1005(std::span<const uint8_t> block);
   [[nodiscard]] RestoreOutcome RestoreV1004(std::span<const uint8_t> block);

@@ -180,6 +180,13 @@ TEST_F(ClubSaveTest, BlocksBeyondTheLimitsAreRefused) {
        PayloadBuilder().ClubBlock(Members(1, 1), withId(Members(10, 2), 1, -1), 568).bytes},
       {"a member id of 15822648",
        PayloadBuilder().ClubBlock(withId(Members(1, 4), 2, 15822648), {}, 568).bytes},
+      // Ids are unique across both lists, so a join by ids after a disband takes the right one.
+      {"a member id of 2 twice",
+       PayloadBuilder().ClubBlock(withId(Members(1, 3), 2, 2), {}, 568).bytes},
+      {"a member id of 1 twice",
+       PayloadBuilder().ClubBlock(Members(1, 2), withId(Members(10, 2), 1, 1), 568).bytes},
+      {"a member id of 11 twice",
+       PayloadBuilder().ClubBlock(Members(1, 1), withId(Members(10, 3), 2, 11), 568).bytes},
       // Damage before a cut still tells.
       {"a member id of 2048",
        [&] {

@@ -30,8 +30,7 @@ class SaveClubTest : public test::SaveFileTest {
   // A fresh game's payload, no progress, then this club block.
   static std::vector<uint8_t> PayloadWithBlock(std::span<const uint8_t> block) {
     PayloadBuilder b;
-    b.Header(0, SaveSignature(SaveVersion::V1006)).I32(0).I32(0).I32(0).I32(0);
-    b.bytes.resize(b.bytes.size() + TailSize(SaveVersion::V1006), 0);
+    b.EmptyProgress(SaveVersion::V1006);
     b.bytes.insert(b.bytes.end(), block.begin(), block.end());
     return b.bytes;
   }
@@ -84,9 +83,7 @@ TEST_F(SaveClubTest, OlderSavesReachTheRestorerOfTheirRecords) {
         Case{SaveVersion::V1004, 560, 0, 0}, Case{SaveVersion::V1003, 560, 0, 0},
         Case{SaveVersion::Unversioned, 560, 0, 0}}) {
     PayloadBuilder b;
-    b.Header(0, SaveSignature(c.version)).I32(0).I32(0).I32(0).I32(0);
-    b.bytes.resize(b.bytes.size() + TailSize(c.version), 0);
-    b.ClubBlock({leader}, {other}, c.recordSize);
+    b.EmptyProgress(c.version).ClubBlock({leader}, {other}, c.recordSize);
     WritePayload("game.dat", b.bytes);
     roster().Clear();
     ASSERT_TRUE(game().LoadGame()) << static_cast<int>(c.version);
@@ -159,6 +156,21 @@ TEST_F(SaveClubTest, DamageInTheClubBlockIsSaidAndRefused) {
        {9},
        1,
        "tolvarine: game.dat: the club holds 21 members" + refused},
+      // Ids are unique across the party and the club list.
+      {"one member twice in the party",
+       PayloadBuilder().ClubBlock({four[0], four[1], four[0]}, {}, 568).bytes,
+       false,
+       {9},
+       1,
+       "tolvarine: game.dat: the club holds a member id of 1 twice" + refused},
+      {"a club member with a party member's id",
+       PayloadBuilder()
+           .ClubBlock({four[0], four[1]}, {test::Member(10, "Club"), four[1]}, 568)
+           .bytes,
+       false,
+       {9},
+       1,
+       "tolvarine: game.dat: the club holds a member id of 2 twice" + refused},
   };
   for (const auto& c : cases) {
     WritePayload("game.dat", PayloadWithBlock(c.block));

@@ -431,6 +431,52 @@ TEST_F(SaveGameTest, LyingCountsStopTheReadingAtThatSection) {
   }
 }
 
+// A save that stops being readable is refused in one line that names the section it could not
+// use, then why; a count below 0 reads as none, and when the reading fails after one, the line
+// names that count too.
+TEST_F(SaveGameTest, TheLineOfARefusedSaveNamesItsSection) {
+  const auto front = [] { return PayloadBuilder().Header(0, SaveSignature(SaveVersion::V1006)); };
+  const auto tail = [](PayloadBuilder b) { return b.I32(0).U8(0).I32(0).I32(0).I32(0); };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> payload;
+    std::string line;
+  } cases[] = {
+      {"the header alone", front().bytes, "the file ends before the monster knowledge"},
+      {"a lying knowledge count", front().I32(0x7FFFFFFF).I32(41).bytes,
+       "a count of 2147483647 in the monster knowledge runs past the end of the file (4 bytes "
+       "are left)"},
+      {"a boss cut off", front().I32(0).I32(0).I32(3).I32(1 << 16 | 1).bytes,
+       "a count of 3 in the beaten stage bosses runs past the end of the file (4 bytes are left)"},
+      {"no boss allies", front().I32(0).I32(0).I32(0).bytes,
+       "the file ends before the boss allies"},
+      {"a cut tail", front().I32(0).I32(0).I32(0).I32(0).I32(0).U8(0).bytes,
+       "the file ends inside the counters after the boss allies"},
+      // The kill count pair is then read as a count of 42 beaten stage bosses.
+      {"kills counted -1",
+       tail(front().I32(0).I32(-1).I32(42).I32(6).I32(0).I32(1).I32(387).I32(0).I32(0))
+           .ClubBlock({}, {}, 568)
+           .bytes,
+       "after a count of -1 in the kill counts, a count of 42 in the beaten stage bosses runs "
+       "past the end of the file (53 bytes are left)"},
+      {"knowledge counted -1 before a damaged club",
+       tail(front().I32(-1).I32(0).I32(0).I32(0))
+           .ClubBlock({Member(1, "Kanda")}, {}, 568, {.partyCount = 5})
+           .bytes,
+       "after a count of -1 in the monster knowledge, the club holds a party of 5, which no game "
+       "writes"},
+  };
+  for (const auto& c : cases) {
+    WritePayload("game.dat", c.payload);
+    SetRoster({Member(9, "Stays")}, {});
+    platform::ReportCapture reports;
+    EXPECT_FALSE(game().LoadGame()) << c.what;
+    EXPECT_EQ(reports.Take(), "tolvarine: game.dat: " + c.line + "; the save is not loaded\n")
+        << c.what;
+    EXPECT_EQ(PartyRecords(), std::vector<MemberRecord>{Member(9, "Stays")}) << c.what;
+  }
+}
+
 TEST_F(SaveGameTest, ForeignAndDamagedFilesLoadNothing) {
   const std::vector<std::pair<const char*, std::vector<uint8_t>>> payloads = {
       {"empty", {}},

@@ -49,6 +49,12 @@ class PayloadBuilder {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
     return *this;
   }
+  // A save's header, then progress with every section empty and the tail zero.
+  PayloadBuilder& EmptyProgress(data::SaveVersion version) {
+    Header(data::kSaveHeaderWord, data::SaveSignature(version)).I32(0).I32(0).I32(0).I32(0);
+    bytes.resize(bytes.size() + data::TailSize(version), 0);
+    return *this;
+  }
   PayloadBuilder& U8(uint8_t value) {
     bytes.push_back(value);
     return *this;

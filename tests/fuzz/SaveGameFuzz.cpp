@@ -62,9 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     roster.PartySize() + roster.ClubSize() <= data::Roster::kMaxMembers,
                 "the roster stays in its bounds");
     const Loaded first = Snapshot(game);
+    std::set<int32_t> ids;
     for (const data::MemberRecord& member : first.members) {
       fuzz::Check(member.id >= 1 && member.id <= data::Roster::kMaxCharacterId,
                   "a loaded member has an id a game gives");
+      fuzz::Check(ids.insert(member.id).second, "no two loaded members share an id");
     }
     fuzz::Check(game.SaveGame(), "what was loaded is saved");
     fuzz::Check(game.LoadGame(), "what was saved loads");

@@ -1,11 +1,9 @@
 #include "scenes/title/TitleScene.h"
 
 #include "data/GameData.h"
-#include "data/Roster.h"
 #include "engine/graphics/DrawItem.h"
 #include "engine/graphics/PackRegistry.h"
 #include "engine/input/InputDevice.h"
-#include "platform/Report.h"
 #include "platform/Sjis.h"
 #include "scenes/SceneNames.h"
 #include "scenes/club/Club.h"
@@ -91,10 +89,8 @@ void TitleScene::Choose() {
       nextSceneName = kNewGameScene;
       break;
     case TitleMenuEntry::kContinue:
-      // A save without a party could not walk the school either.
-      if (!game.LoadGame() || data::Roster::Instance()->PartySize() == 0) {
-        // Nothing to continue: stay on the menu, this time without the entry.
-        platform::Report("the saved game", "could not be read; it cannot be continued");
+      if (!game.ContinueGame()) {
+        // Nothing to continue (the game data said why): stay on the menu, without the entry.
         BuildMenu(false);
         cursor = 0;
         state = kMenu;

@@ -3,11 +3,16 @@
 
 #include <deque>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "data/Roster.h"
+#include "data/SaveFile.h"
+#include "data/SaveFixtures.h"
 #include "engine/RandomGenerator.h"
+#include "engine/files/LzssCodec.h"
 #include "platform/Folders.h"
+#include "platform/Report.h"
 #include "scenes/club/Club.h"
 #include "scenes/club/ClubScenarioFixture.h"
 #include "scenes/newgame/NewGameScene.h"
@@ -49,6 +54,20 @@ class MainRoadScenarioTest : public test::ClubScenarioTest {
     ASSERT_TRUE(RunUntil([this] { return Current<T>() != nullptr; }, 40));
   }
 
+  // Start chosen on the waiting menu: a new game with a member of these names, in the school.
+  void StartANewGame(const char* surname, const char* givenName, const char* liking) {
+    ASSERT_EQ(Title()->menu.at(static_cast<size_t>(Title()->cursor)), Entry::kStart);
+    Tap(SDL_SCANCODE_Z);
+    FadeOutTo<scenes::NewGameScene>();
+    CreateMember(surname, givenName, liking);
+    ASSERT_NE(Current<scenes::SchoolScene>(), nullptr);
+  }
+  // The title entered again, as a lost battle or the credits end on it.
+  void BackToTheTitle() {
+    ASSERT_EQ(shell_->sceneManager()->ChangeScene("TITLE"), 1);
+    TitleMenuWaits();
+  }
+
   const fs::path saved_ = platform::SaveFolder() / "game.dat";
 };
 
@@ -56,11 +75,7 @@ TEST_F(MainRoadScenarioTest, ANewGameSavedInTheClubroomContinuesInTheNextRun) {
   TitleMenuWaits();
   EXPECT_EQ(Title()->menu, (Menu{Entry::kStart, Entry::kEnd}));
   EXPECT_EQ(Title()->cursor, 0);
-  Tap(SDL_SCANCODE_Z);
-  FadeOutTo<scenes::NewGameScene>();
-
-  CreateMember("宮本", "武蔵", "剣道");
-  ASSERT_NE(Current<scenes::SchoolScene>(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartANewGame("宮本", "武蔵", "剣道"));
   EXPECT_EQ(PartyIds(), (Ids{1, 2, 3, 4}));
   EXPECT_EQ(Surname(Club::Instance()->PartyMemberAt(0).record), "宮本");
 
@@ -110,6 +125,51 @@ TEST_F(MainRoadScenarioTest, ANewGameSavedInTheClubroomContinuesInTheNextRun) {
   const auto before = Club::Instance()->LeaderPosition().y;
   Hold(SDL_SCANCODE_DOWN, 4);
   EXPECT_GT(Club::Instance()->LeaderPosition().y, before);
+}
+
+// A save whose club holds what no game writes is refused in one line and not offered when the
+// title comes back in the same run; the save the next game writes in the clubroom is.
+TEST_F(MainRoadScenarioTest, ARefusedSaveIsOfferedAgainOnlyOnceASaveIsWritten) {
+  std::vector<data::MemberRecord> clubList;
+  for (int32_t id = 10; id < 15; ++id) clubList.push_back(test::Member(id, "Club"));
+  const std::vector<uint8_t> payload =
+      test::PayloadBuilder()
+          .EmptyProgress(data::SaveVersion::V1006)
+          .ClubBlock(test::SampleClubMembers(), clubList, 568, {.partyCount = 9})
+          .bytes;
+  std::deque<std::string> folders = {"Tolvarine", "Data"};
+  ASSERT_TRUE(engine::LzssCodec().WriteCompressedFile(folders, "game.dat", payload));
+  ASSERT_NO_FATAL_FAILURE(NewRun());
+
+  platform::ReportCapture reports;
+  TitleMenuWaits();
+  ASSERT_EQ(Title()->menu, (Menu{Entry::kStart, Entry::kContinue, Entry::kEnd}));
+  ASSERT_EQ(Title()->cursor, 1);
+  Tap(SDL_SCANCODE_Z);
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: game.dat: the club holds a party of 9, which no game writes; the save is "
+            "not loaded\n");
+  EXPECT_EQ(Title()->menu, (Menu{Entry::kStart, Entry::kEnd}));
+  EXPECT_EQ(Title()->cursor, 0);
+  ASSERT_NO_FATAL_FAILURE(StartANewGame("宮本", "武蔵", "剣道"));
+
+  // The title again: still no continue, and nothing more is said.
+  ASSERT_NO_FATAL_FAILURE(BackToTheTitle());
+  EXPECT_EQ(Title()->menu, (Menu{Entry::kStart, Entry::kEnd}));
+  EXPECT_EQ(Title()->cursor, 0);
+  ASSERT_NO_FATAL_FAILURE(StartANewGame("佐々木", "小次郎", "燕"));
+  EnterTheClubroom();
+  ChooseRow(test::kSaveRow);
+  const Records party = PartyRecords();
+
+  ASSERT_NO_FATAL_FAILURE(BackToTheTitle());
+  EXPECT_EQ(Title()->menu, (Menu{Entry::kStart, Entry::kContinue, Entry::kEnd}));
+  ASSERT_EQ(Title()->cursor, 1);
+  Tap(SDL_SCANCODE_Z);
+  FadeOutTo<scenes::SchoolScene>();
+  EXPECT_EQ(PartyRecords(), party);
+  EXPECT_EQ(Surname(data::Roster::Instance()->PartyRecordAt(0)), "佐々木");
+  EXPECT_EQ(reports.Take(), "");
 }
 
 TEST_F(MainRoadScenarioTest, TheEndEntryEndsTheGameWithExitCodeZero) {

@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "data/GameData.h"
 #include "data/SaveFixtures.h"
 #include "engine/files/ArchiveIndex.h"
+#include "engine/files/FileFixtures.h"
 #include "engine/files/LzssCodec.h"
 #include "engine/graphics/PackFixtures.h"
 #include "engine/graphics/PackRegistry.h"
@@ -25,6 +29,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using Entry = scenes::TitleMenuEntry;
 constexpr uint8_t kZ = 44, kUp = 200, kDown = 208;
 
@@ -80,6 +85,15 @@ class TitleSceneTest : public test::QueuedQuadTest {
     std::deque<std::string> folders = {"Tolvarine", "Data"};
     ASSERT_TRUE(engine::LzssCodec().WriteCompressedFile(folders, "game.dat", payload));
   }
+  // A fresh game's progress, then a club block of these members under this party count.
+  static std::vector<uint8_t> SaveWithClub(const std::vector<data::MemberRecord>& party,
+                                           const std::vector<data::MemberRecord>& club,
+                                           std::optional<int32_t> partyCount = std::nullopt) {
+    return test::PayloadBuilder()
+        .EmptyProgress(data::SaveVersion::V1006)
+        .ClubBlock(party, club, 568, {.partyCount = partyCount})
+        .bytes;
+  }
   // A save whose header tells a game but whose sections end at once.
   static void WriteUnreadableSave() {
     test::PayloadBuilder payload;
@@ -87,8 +101,9 @@ class TitleSceneTest : public test::QueuedQuadTest {
     WriteSave(payload.bytes);
   }
   // Continue chosen over a save that cannot be continued, with the party of two an earlier game
-  // left in the club: the menu stays, without continue, the club is as it was, and why is said.
-  void ExpectContinueRefused(const std::string& why) {
+  // left in the club: the menu stays, without continue, the club is as it was, and why is said in
+  // one line.
+  void ExpectContinueRefused(const std::string& line) {
     const std::vector<data::MemberRecord> members = test::SampleClubMembers();
     for (size_t i = 0; i < 2; ++i) data::Roster::Instance()->AddPartyMember(members.at(i));
     Enter();
@@ -96,9 +111,7 @@ class TitleSceneTest : public test::QueuedQuadTest {
     ASSERT_EQ(scene_.menu.at(static_cast<size_t>(scene_.cursor)), Entry::kContinue);
     platform::ReportCapture reports;
     EXPECT_EQ(Frame({kZ}), 0);
-    const std::string lines = reports.Take();
-    EXPECT_NE(lines.find(why), std::string::npos) << lines;
-    EXPECT_NE(lines.find("cannot be continued"), std::string::npos) << lines;
+    EXPECT_EQ(reports.Take(), line);
     EXPECT_EQ(scene_.state, scenes::TitleScene::kMenu);
     EXPECT_EQ(scene_.menu, (std::deque<Entry>{Entry::kStart, Entry::kEnd}));
     EXPECT_EQ(scene_.cursor, 0);
@@ -213,7 +226,9 @@ TEST_F(TitleSceneTest, ASaveWithoutAPartyKeepsTheMenuWithoutContinue) {
 TEST_F(TitleSceneTest, AnUnreadableSaveKeepsTheMenuAndTheEarlierParty) {
   StartInput(0);
   WriteUnreadableSave();
-  ExpectContinueRefused("ends early");
+  ExpectContinueRefused(
+      "tolvarine: game.dat: the file ends before the monster knowledge; the save is not "
+      "loaded\n");
 }
 
 // A save whose club block holds what no game writes (a party of 9 that would take in the club
@@ -222,29 +237,92 @@ TEST_F(TitleSceneTest, ASaveWithADamagedClubIsNotContinued) {
   StartInput(0);
   std::vector<data::MemberRecord> clubList;
   for (int32_t id = 10; id < 15; ++id) clubList.push_back(test::Member(id, "Club"));
-  test::PayloadBuilder payload;
-  payload.Header(data::kSaveHeaderWord, data::SaveSignature(data::SaveVersion::V1006));
-  payload.I32(0).I32(0).I32(0).I32(0);
-  payload.bytes.resize(payload.bytes.size() + data::TailSize(data::SaveVersion::V1006), 0);
-  payload.ClubBlock(test::SampleClubMembers(), clubList, 568, {.partyCount = 9});
-  WriteSave(payload.bytes);
-  ExpectContinueRefused("a party of 9, which no game writes");
+  WriteSave(SaveWithClub(test::SampleClubMembers(), clubList, 9));
+  ExpectContinueRefused(
+      "tolvarine: game.dat: the club holds a party of 9, which no game writes; the save is not "
+      "loaded\n");
 }
 
-// A "game.dat" that is no save at all offers no continue and is said once, not at every visit.
+// A "game.dat" that is no save at all offers no continue and is said once, not at every visit:
+// a compressed file without a save, or text written over the file.
 TEST_F(TitleSceneTest, AFileThatHoldsNoSaveIsSaidAtTheFirstVisitOnly) {
   StartInput(0);
-  WriteSave({});
-  platform::ReportCapture reports;
-  for (int visit = 0; visit < 3; ++visit) {
-    scenes::TitleScene scene;
-    scene.Enter();
-    EXPECT_EQ(scene.menu, (std::deque<Entry>{Entry::kStart, Entry::kEnd})) << visit;
-    scene.Leave();
+  const fs::path file = platform::SaveFolder() / "game.dat";
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    std::string line;
+  } cases[] = {
+      {"a compressed file without a save", [] { WriteSave({}); },
+       "tolvarine: game.dat: holds no saved game (0 bytes unpacked); it is skipped\n"},
+      {"a short text", [&] { test::WriteBytes(file, test::BytesOf("my best game yet\n")); },
+       "tolvarine: game.dat: shorter than the 296-byte header\n"},
+      {"a long text", [&] { test::WriteBytes(file, test::BytesOf(std::string(600, 'a'))); },
+       "tolvarine: game.dat: unpacked size 1633771873 is over the limit of 16777216\n"},
+  };
+  for (const auto& c : cases) {
+    data::GameData::DestroyInstance();  // a run of its own
+    c.write();
+    platform::ReportCapture reports;
+    for (int visit = 0; visit < 3; ++visit) {
+      scenes::TitleScene scene;
+      scene.Enter();
+      EXPECT_EQ(scene.menu, (std::deque<Entry>{Entry::kStart, Entry::kEnd})) << c.what;
+      scene.Leave();
+    }
+    EXPECT_EQ(reports.Take(), c.line) << c.what;
   }
-  EXPECT_EQ(reports.Take(),
-            "tolvarine: game.dat: holds no saved game (0 bytes unpacked); it is "
-            "skipped\n");
+}
+
+// A save the title was refused is said in one line and not offered again in the run, however
+// often the title comes back, until a save is written over it.
+TEST_F(TitleSceneTest, ARefusedSaveIsOfferedNoMoreUntilASaveIsWritten) {
+  StartInput(0);
+  const std::string odd = data::SaveSignature(data::SaveVersion::Unversioned) + " 9.9.9.9";
+  const struct {
+    const char* what;
+    std::vector<uint8_t> payload;
+    std::string line;
+  } cases[] = {
+      {"a party of 9", SaveWithClub(test::SampleClubMembers(), {test::Member(10, "Club")}, 9),
+       "tolvarine: game.dat: the club holds a party of 9, which no game writes; the save is not "
+       "loaded\n"},
+      {"a member twice",
+       SaveWithClub({test::Member(1, "Kanda"), test::Member(2, "Mori")}, {test::Member(2, "Mori")}),
+       "tolvarine: game.dat: the club holds a member id of 2 twice, which no game writes; the "
+       "save is not loaded\n"},
+      {"no party", SaveWithClub({}, {test::Member(10, "Club")}),
+       "tolvarine: game.dat: the club has no party; it cannot be continued\n"},
+      {"another version", test::PayloadBuilder().Header(data::kSaveHeaderWord, odd).bytes,
+       "tolvarine: game.dat: holds a save of a version this game does not read; it is "
+       "skipped\n"},
+  };
+  for (const auto& c : cases) {
+    if (entered_) scene_.Leave();
+    entered_ = false;
+    data::GameData::DestroyInstance();  // a run of its own
+    WriteSave(c.payload);
+    Enter();
+    PastTheFadeIn();
+    ASSERT_EQ(scene_.menu.at(static_cast<size_t>(scene_.cursor)), Entry::kContinue) << c.what;
+    platform::ReportCapture reports;
+    Frame({kZ});
+    EXPECT_EQ(reports.Take(), c.line) << c.what;
+    // Back from a lost battle or the credits, twice.
+    for (int visit = 0; visit < 2; ++visit) {
+      scene_.Leave();
+      scene_.Enter();
+      EXPECT_EQ(scene_.menu, (std::deque<Entry>{Entry::kStart, Entry::kEnd})) << c.what;
+      EXPECT_EQ(scene_.cursor, 0) << c.what;
+    }
+    EXPECT_EQ(reports.Take(), "") << c.what;
+  }
+  // The clubroom writes a save: the next visit offers it, the pointer on it.
+  SaveAGame();
+  scene_.Leave();
+  scene_.Enter();
+  EXPECT_EQ(scene_.menu, (std::deque<Entry>{Entry::kStart, Entry::kContinue, Entry::kEnd}));
+  EXPECT_EQ(scene_.cursor, 1);
 }
 
 TEST_F(TitleSceneTest, BackFromTheJoypadSetUpTheCursorStaysOnIt) {
