@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
+#include <system_error>
 
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -17,10 +19,6 @@ constexpr size_t kMaxGoldenBytes = 16u << 20;
 constexpr int kMaxGoldenSide = 4096;
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kOffMark = 0xFFFF00FFu;
-
-fs::path GoldenPath(const std::string& name) {
-  return fs::path(TOLVARINE_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
-}
 
 std::optional<platform::DecodedImage> ReadGolden(const fs::path& path) {
   const auto bytes = platform::ReadWholeFile(path, kMaxGoldenBytes);
@@ -53,27 +51,42 @@ std::vector<uint32_t> DiffMap(const std::vector<uint32_t>& pixels, const std::ve
   return map;
 }
 
-bool Updating() {
-  const char* update = std::getenv("TOLVARINE_UPDATE_GOLDENS");
-  return update && std::string(update) == "1";
+bool IsPicture(const std::vector<uint32_t>& pixels, int width, int height) {
+  return width > 0 && height > 0 && pixels.size() == static_cast<size_t>(width) * height;
+}
+
+fs::path PicturePath(const fs::path& folder, const std::string& name) {
+  return folder / (name + ".png");
+}
+fs::path DiffPath(const fs::path& folder, const std::string& name) {
+  return folder / (name + ".diff.png");
 }
 
 }  // namespace
 
 fs::path TestOutputFolder() { return platform::ExecutableFolder(); }
 
+fs::path GoldenFolder() { return fs::path(TOLVARINE_SOURCE_DIR) / "tests" / "golden"; }
+
+bool RewritingGoldens() {
+  const char* update = std::getenv("TOLVARINE_UPDATE_GOLDENS");
+  return update && std::string(update) == "1";
+}
+
 testing::AssertionResult MatchesGolden(const std::string& name, const std::vector<uint32_t>& pixels,
-                                       int width, int height, GoldenTolerance tolerance) {
-  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) {
+                                       int width, int height, GoldenTolerance tolerance,
+                                       const GoldenPlaces& places) {
+  if (!IsPicture(pixels, width, height)) {
     return testing::AssertionFailure()
            << name << ": the picture is not " << width << " x " << height;
   }
   const std::vector<uint32_t> opaque = Opaque(pixels);
-  const fs::path golden = GoldenPath(name);
-  if (Updating()) {
+  const fs::path golden = PicturePath(places.goldens, name);
+  if (places.rewrite) {
     if (!platform::WritePng(golden, opaque.data(), width, height)) {
       return testing::AssertionFailure() << "cannot write the golden " << golden;
     }
+    RemovePicture(name, places);
     return testing::AssertionSuccess() << "rewrote " << golden;
   }
 
@@ -94,13 +107,14 @@ testing::AssertionResult MatchesGolden(const std::string& name, const std::vecto
     }
     if (static_cast<double>(offCount) <=
         tolerance.offFraction * static_cast<double>(pixels.size())) {
+      RemovePicture(name, places);
       return testing::AssertionSuccess();
     }
     problem = std::to_string(offCount) + " of " + std::to_string(pixels.size()) +
               " pixels differ from " + golden.string();
   }
-  const fs::path picture = TestOutputFolder() / (name + ".png");
-  const fs::path diff = TestOutputFolder() / (name + ".diff.png");
+  const fs::path picture = PicturePath(places.output, name);
+  const fs::path diff = DiffPath(places.output, name);
   const bool written = platform::WritePng(picture, opaque.data(), width, height) &&
                        platform::WritePng(diff, DiffMap(pixels, off).data(), width, height);
   testing::AssertionResult result = testing::AssertionFailure() << name << ": " << problem;
@@ -109,6 +123,23 @@ testing::AssertionResult MatchesGolden(const std::string& name, const std::vecto
            << " (TOLVARINE_UPDATE_GOLDENS=1 rewrites the golden)";
   }
   return result;
+}
+
+testing::AssertionResult LeavePicture(const std::string& name, const std::vector<uint32_t>& pixels,
+                                      int width, int height, const GoldenPlaces& places) {
+  const fs::path picture = PicturePath(places.output, name);
+  if (!IsPicture(pixels, width, height) ||
+      !platform::WritePng(picture, Opaque(pixels).data(), width, height)) {
+    return testing::AssertionFailure() << "cannot write " << picture;
+  }
+  std::cout << name << ": " << picture << "\n";
+  return testing::AssertionSuccess() << "left " << picture;
+}
+
+void RemovePicture(const std::string& name, const GoldenPlaces& places) {
+  std::error_code ignored;
+  fs::remove(PicturePath(places.output, name), ignored);
+  fs::remove(DiffPath(places.output, name), ignored);
 }
 
 }  // namespace test

@@ -5,8 +5,11 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
-// Whether the sanitizer's allocator is there to ask what a block was taken with.
+// Whether AddressSanitizer is there: its allocator to ask what a block was taken with, its
+// poisoning to keep waiting blocks out of reach.
 #if defined(__SANITIZE_ADDRESS__)
 #define TOLVARINE_ASAN 1
 #elif defined(__has_feature)
@@ -30,19 +33,58 @@ constexpr std::size_t kClasses = kLargestRecycledBlock / kStep;
 
 constexpr std::size_t ClassSize(std::size_t c) { return (c + 1) * kStep; }
 
-struct FreeBlock {
-  FreeBlock* next;
-};
+#if defined(TOLVARINE_ASAN)
+// Under AddressSanitizer a waiting block is poisoned whole, so touching any of it (an object's
+// vtable pointer in its first word too) is reported as a use after free would be. The leak checker
+// skips pointers kept in poisoned memory, so the links are kept beside the blocks, where it
+// follows them to every waiting block.
+class WaitingBlocks {
+ public:
+  // False when there is no room for the link: the block then goes back to the heap.
+  [[nodiscard]] bool Push(void* block, std::size_t size) noexcept {
+    try {
+      blocks_.push_back(block);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    ASAN_POISON_MEMORY_REGION(block, size);
+    return true;
+  }
+  void* Pop(std::size_t size) noexcept {
+    if (blocks_.empty()) return nullptr;
+    void* block = blocks_.back();
+    blocks_.pop_back();
+    ASAN_UNPOISON_MEMORY_REGION(block, size);
+    return block;
+  }
 
-// Under AddressSanitizer a block waiting on a list is poisoned (elsewhere these do nothing), so
-// touching it is reported as a use after free would be. Its link stays readable: the leak checker
-// ignores pointers kept in poisoned memory, and would take every block behind a list's first for
-// leaked.
-void Poison(void* block, std::size_t c) {
-  ASAN_POISON_MEMORY_REGION(static_cast<char*>(block) + sizeof(FreeBlock),
-                            ClassSize(c) - sizeof(FreeBlock));
-}
-void Unpoison(void* block, std::size_t c) { ASAN_UNPOISON_MEMORY_REGION(block, ClassSize(c)); }
+ private:
+  std::vector<void*> blocks_;
+};
+#else
+// A waiting block holds the link to the next one: nothing is kept beside the blocks.
+class WaitingBlocks {
+ public:
+  [[nodiscard]] bool Push(void* block, std::size_t /*size*/) noexcept {
+    auto* link = static_cast<Link*>(block);
+    link->next = head_;
+    head_ = link;
+    return true;
+  }
+  void* Pop(std::size_t /*size*/) noexcept {
+    Link* block = head_;
+    if (!block) return nullptr;
+    head_ = block->next;
+    return block;
+  }
+
+ private:
+  struct Link {
+    Link* next;
+  };
+  Link* head_ = nullptr;
+};
+#endif
 
 // Under AddressSanitizer a block given back under the size of another list than the one it was
 // taken for stops the program before it mixes the lists.
@@ -88,11 +130,11 @@ class FreeLists {
     return block ? block : ::operator new(ClassSize(c));
   }
 
-  void GiveBack(void* p, std::size_t c) noexcept {
-    auto* block = static_cast<FreeBlock*>(p);
-    block->next = heads_[c];
-    Poison(block, c);
-    heads_[c] = block;
+  void GiveBack(void* block, std::size_t c) noexcept {
+    if (!lists_[c].Push(block, ClassSize(c))) {
+      DeleteBlock(block, ClassSize(c));
+      return;
+    }
     ++count_;
   }
 
@@ -100,15 +142,12 @@ class FreeLists {
 
  private:
   void* Pop(std::size_t c) {
-    FreeBlock* block = heads_[c];
-    if (!block) return nullptr;
-    Unpoison(block, c);
-    heads_[c] = block->next;
-    --count_;
+    void* block = lists_[c].Pop(ClassSize(c));
+    if (block) --count_;
     return block;
   }
 
-  std::array<FreeBlock*, kClasses> heads_{};
+  std::array<WaitingBlocks, kClasses> lists_{};
   std::size_t count_ = 0;
 };
 

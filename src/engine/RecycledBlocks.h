@@ -14,8 +14,8 @@ inline constexpr std::size_t kLargestRecycledBlock = 512;
 // heap, so objects that a fight makes and drops every few frames (its actions, its effects and
 // the nodes of their queues) cost no allocation once the first ones were made. Each thread keeps
 // its own lists and frees them when it ends. Under AddressSanitizer the same lists are kept, each
-// waiting block poisoned, so a use after it went back is still caught, and a block given back
-// under a size of another list stops the program.
+// waiting block poisoned whole (its link kept beside it), so a use after it went back is still
+// caught, and a block given back under a size of another list stops the program.
 [[nodiscard]] void* TakeBlock(std::size_t size);
 void GiveBackBlock(void* block, std::size_t size) noexcept;
 // The blocks waiting on this thread's free lists.

@@ -128,15 +128,14 @@ class RecycledBlocksCheckTest : public testing::Test {
 };
 
 TEST_F(RecycledBlocksCheckTest, AWaitingBlockIsPoisonedUntilTakenAgain) {
-  // All but the list's link, which the leak checker must be able to follow.
-  constexpr std::size_t kLink = sizeof(void*);
   for (const std::size_t size :
        {std::size_t{16}, std::size_t{100}, engine::kLargestRecycledBlock}) {
     SCOPED_TRACE(size);
     void* block = TakeBlock(size);
     EXPECT_EQ(FirstPoisoned(block, size), nullptr);
     GiveBackBlock(block, size);
-    EXPECT_EQ(FirstPoisoned(block, size), static_cast<char*>(block) + kLink);
+    // From its first byte: no link of the list stays readable in it.
+    EXPECT_EQ(FirstPoisoned(block, size), block);
     void* last = static_cast<char*>(block) + size - 1;
     EXPECT_EQ(FirstPoisoned(last, 1), last);
     void* again = TakeBlock(size);
@@ -146,14 +145,45 @@ TEST_F(RecycledBlocksCheckTest, AWaitingBlockIsPoisonedUntilTakenAgain) {
   }
 }
 
+// Reads or writes a byte of a block that went back, as a stale pointer would.
+[[gnu::noinline]] void TouchAfterGiveBack(std::size_t at, bool write) {
+  auto* block = static_cast<volatile char*>(TakeBlock(64));
+  GiveBackBlock(const_cast<char*>(block), 64);
+  if (write) {
+    block[at] = 1;
+  } else {
+    static_cast<void>(block[at]);
+  }
+}
+
 TEST_F(RecycledBlocksCheckTest, ATouchOfAWaitingBlockIsReported) {
-  EXPECT_DEATH(
-      {
-        auto* block = static_cast<volatile char*>(TakeBlock(64));
-        GiveBackBlock(const_cast<char*>(block), 64);
-        block[8] = 1;
-      },
-      "use-after-poison");
+  // The first word too, where an object keeps its vtable pointer.
+  for (const std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{63}}) {
+    for (const bool write : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (write ? "a write at " : "a read at ") << at);
+      EXPECT_DEATH(TouchAfterGiveBack(at, write), "use-after-poison");
+    }
+  }
+}
+
+struct Shape : engine::RecycledAllocation {
+  virtual ~Shape() = default;
+  [[nodiscard]] virtual int Sides() const { return 0; }
+};
+struct Square : Shape {
+  [[nodiscard]] int Sides() const override { return 4; }
+};
+
+// A call through a pointer kept after its object was deleted: it reads the vtable pointer.
+[[gnu::noinline]] int SidesOfADeletedShape() {
+  Shape* shape = new Square;
+  Shape* volatile stale = shape;
+  delete shape;
+  return stale->Sides();
+}
+
+TEST_F(RecycledBlocksCheckTest, ACallOnAnObjectThatWentBackIsReported) {
+  EXPECT_DEATH(static_cast<void>(SidesOfADeletedShape()), "use-after-poison");
 }
 
 // Three blocks onto one list, in a frame of its own that is gone when the leak checker looks, so

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "GoldenImage.h"
 #include "TestSupport.h"
 #include "WaitUntil.h"
 #include "engine/app/GameProcess.h"
@@ -18,7 +19,6 @@
 #include "engine/files/FileFixtures.h"
 #include "engine/files/LzssCodec.h"
 #include "engine/graphics/PackFormat.h"
-#include "platform/ImageDecode.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -211,14 +211,19 @@ class DamagedArchiveTest : public testing::Test {
         << all;
 
     if (!captured) return;
-    const fs::path picture = fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path() / "tests" /
-                             ("damaged-archive-" + std::to_string(index) + ".png");
-    fs::create_directories(picture.parent_path());
-    EXPECT_TRUE(platform::WritePng(picture, screen.pixels.data(), screen.width, screen.height));
     const int title = screen.LitIn(160, 60, 480, 180);
     const int menu = screen.LitIn(240, 305, 400, 370);
-    EXPECT_EQ(title > 200, damage.shown == Shown::kAll) << title << " lit in " << picture;
-    EXPECT_EQ(menu > 50, damage.shown != Shown::kNothing) << menu << " lit in " << picture;
+    const bool titleRight = (title > 200) == (damage.shown == Shown::kAll);
+    const bool menuRight = (menu > 50) == (damage.shown != Shown::kNothing);
+    EXPECT_TRUE(titleRight) << title << " lit where the title stands";
+    EXPECT_TRUE(menuRight) << menu << " lit where the menu stands";
+    // The screen is left to look at only when it showed what it should not.
+    const std::string picture = "damaged-archive-" + std::to_string(index);
+    if (titleRight && menuRight) {
+      test::RemovePicture(picture);
+    } else {
+      EXPECT_TRUE(test::LeavePicture(picture, screen.pixels, screen.width, screen.height));
+    }
   }
 
   test::TempDir folder_;

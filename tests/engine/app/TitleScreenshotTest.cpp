@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include "GoldenImage.h"
 #include "TestSupport.h"
 #include "WaitUntil.h"
 #include "engine/app/GameProcess.h"
-#include "platform/ImageDecode.h"
 
 namespace {
 
@@ -38,17 +36,16 @@ TEST(TitleScreenshot, TheGameOpensOnItsTitle) {
   ASSERT_TRUE(read) << "xwd gave no 32-bit screen";
   ASSERT_EQ(screen.width, 640);
   ASSERT_EQ(screen.height, 480);
-  const std::filesystem::path picture =
-      std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path() / "tests" / "title.png";
-  std::filesystem::create_directories(picture.parent_path());
-  ASSERT_TRUE(platform::WritePng(picture, screen.pixels.data(), screen.width, screen.height));
+  const testing::AssertionResult picture =
+      test::LeavePicture("title", screen.pixels, screen.width, screen.height);
+  ASSERT_TRUE(picture);
 
   // The title's letters around (320, 120) and the menu entries from y 320 are lit; the corners of
   // the screen stay black.
-  EXPECT_GT(screen.LitIn(160, 60, 480, 180), 200) << picture;
-  EXPECT_GT(screen.LitIn(240, 305, 400, 370), 50) << picture;
-  EXPECT_EQ(screen.LitIn(0, 0, 40, 40), 0) << picture;
-  EXPECT_EQ(screen.LitIn(600, 440, 640, 480), 0) << picture;
+  EXPECT_GT(screen.LitIn(160, 60, 480, 180), 200) << picture.message();
+  EXPECT_GT(screen.LitIn(240, 305, 400, 370), 50) << picture.message();
+  EXPECT_EQ(screen.LitIn(0, 0, 40, 40), 0) << picture.message();
+  EXPECT_EQ(screen.LitIn(600, 440, 640, 480), 0) << picture.message();
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 #include "engine/graphics/GlFixture.h"
 
-#include <filesystem>
-
 #include "GoldenImage.h"
-#include "platform/ImageDecode.h"
 
 namespace test {
 
@@ -19,13 +16,12 @@ void GlGraphicsTest::SetUp() {
 }
 
 void GlGraphicsTest::TearDown() {
-  if (HasFailure() && frame.size() == 640u * 480u) {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    const auto path =
-        TestOutputFolder() / (std::string(info->test_suite_name()) + "." + info->name() + ".png");
-    if (platform::WritePng(path, frame.data(), 640, 480)) {
-      std::cerr << "the failing frame is in " << path << "\n";
-    }
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  if (!HasFailure()) {
+    RemovePicture(name);
+  } else if (frame.size() == 640u * 480u) {
+    static_cast<void>(LeavePicture(name, frame, 640, 480));
   }
   services_.End();
   window.reset();

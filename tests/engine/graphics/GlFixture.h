@@ -16,7 +16,7 @@
 namespace test {
 
 // Graphics on the real OpenGL device of a hidden 640 x 480 window. A failing test leaves the last
-// frame it read as a PNG beside the test program.
+// frame it read as <suite>.<test>.png beside the test program, which its next pass removes.
 class GlGraphicsTest : public testing::Test {
  protected:
   void SetUp() override;

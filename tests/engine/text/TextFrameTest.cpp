@@ -34,7 +34,7 @@ class TextFrameTest : public test::GlGraphicsTest {
 };
 
 // A frame of text alone: window text laid out in runs and a typed list, over a plain background.
-// The frame is left as text-frame.png in the test's build folder for a person to look at.
+// The frame is compared with the golden text-frame.png.
 TEST_F(TextFrameTest, JapaneseTextReachesTheScreen) {
   ASSERT_NE(engine::FontTable::Instance()->Get(18).font, nullptr) << "no Mincho font";
   TextImage window;

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 #include <memory>
 
+#include "GoldenImage.h"
 #include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/GlFixture.h"
 #include "engine/graphics/PackRegistry.h"
-#include "platform/ImageDecode.h"
 #include "scenes/actors/MoveAction.h"
 #include "scenes/actors/PartyMember.h"
 
@@ -46,7 +45,7 @@ class PartyMemberFrameTest : public test::GlGraphicsTest {
 
 // A line of four sample members in the middle of their turns through the real device: one
 // standing, one with its sword, one turned round with its gun, one looking right and empty-handed.
-// Left as party-turns.png in the test's build folder for a person to look at.
+// Left as party-turns.png beside the test program for a person to look at.
 TEST_F(PartyMemberFrameTest, MembersHoldTheirWeaponsOnTheScreen) {
   engine::ArchiveIndex::Instance()->Build(fs::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
   const struct {
@@ -74,9 +73,7 @@ TEST_F(PartyMemberFrameTest, MembersHoldTheirWeaponsOnTheScreen) {
     party.push_back(std::move(member));
   }
   Draw();
-  const auto path = fs::current_path() / "party-turns.png";
-  ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
-  std::cout << "party frame: " << path << "\n";
+  ASSERT_TRUE(test::LeavePicture("party-turns", frame, 640, 480));
 
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);

@@ -5,7 +5,6 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -18,7 +17,6 @@
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
 #include "platform/Clock.h"
-#include "platform/ImageDecode.h"
 #include "platform/Keyboard.h"
 #include "scenes/FrameSnapshot.h"
 #include "scenes/GameSetup.h"
@@ -137,7 +135,7 @@ Counts Compare(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& 
 }
 
 // The monsters beaten, one of them stands again to negotiate; the spoils give an item and the
-// picker asks who receives it, over the battle: outcome-frame.png beside the test program.
+// picker asks who receives it, over the battle: the golden outcome-frame.png.
 TEST_F(BattleOutcomeFrameTest, TheResultWindowsStandOverTheBattle) {
   ASSERT_TRUE(FramesUntil([this] { return TheBattle().state() == BattleState::Negotiation; }))
       << "state " << static_cast<int>(TheBattle().state());
@@ -165,9 +163,6 @@ TEST_F(BattleOutcomeFrameTest, TheResultWindowsStandOverTheBattle) {
   ASSERT_NE(receivers, nullptr);
   const std::vector<uint32_t> shown = Snapshot([this] { stage_->Draw(); });
   ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
-  const auto path = test::TestOutputFolder() / "outcome-frame.png";
-  ASSERT_TRUE(platform::WritePng(path, shown.data(), kWidth, kHeight));
-  std::cout << "outcome frame: " << path << "\n";
   EXPECT_TRUE(test::MatchesGolden("outcome-frame", shown, kWidth, kHeight));
 
   // The menu's four rows at (32, 32) before the decide.

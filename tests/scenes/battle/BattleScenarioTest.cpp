@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <vector>
 
+#include "GoldenImage.h"
 #include "TestInput.h"
 #include "data/GameData.h"
 #include "engine/RandomGenerator.h"
@@ -17,7 +17,6 @@
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
 #include "platform/Clock.h"
-#include "platform/ImageDecode.h"
 #include "platform/Keyboard.h"
 #include "scenes/FrameSnapshot.h"
 #include "scenes/GameSetup.h"
@@ -107,7 +106,6 @@ class BattleScenarioTest : public testing::Test, public test::SdlInputDriver {
     return stage_->battle && stage_->battle->state() == BattleState::AwaitingInput;
   }
 
-  const fs::path shots_ = fs::current_path();
   test::TempCurrentFolder folder_;  // no loose file in the way
   platform::ManualClock clock_{1000};
   std::unique_ptr<engine::Shell> shell_;
@@ -172,9 +170,7 @@ TEST_F(BattleScenarioTest, ABattleRunsFromItsIntroToItsEnd) {
   ASSERT_FALSE(TheBattle().backdrops().empty());
   const std::vector<uint32_t> bare = Snapshot([this] { TheBattle().backdrops().front()->Draw(); });
   ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
-  ASSERT_TRUE(platform::WritePng(shots_ / "battle-frame.png", shown.data(), kWidth, kHeight));
-  std::cout << "battle frame: " << shots_ / "battle-frame.png"
-            << "\n";
+  ASSERT_TRUE(test::LeavePicture("battle-frame", shown, kWidth, kHeight));
 
   // The party in its line, each monster where it stands, the status panel along the bottom.
   for (const auto& member : Club::Instance()->party()) {

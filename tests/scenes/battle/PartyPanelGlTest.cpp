@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,6 @@
 #include "engine/graphics/PackRegistry.h"
 #include "engine/text/FontTable.h"
 #include "interface/windows/TextImagePool.h"
-#include "platform/ImageDecode.h"
 #include "platform/Sjis.h"
 #include "scenes/battle/BattlePanels.h"
 #include "scenes/club/Club.h"
@@ -63,14 +61,11 @@ class PartyPanelGlTest : public test::GlGraphicsTest {
     backdrop.vBottom = 480.0f / 512;
     graphics->AddQuad(9, backdrop);
   }
-  // Renders the panel over the battle and leaves the picture as name.png in the build folder.
+  // Renders the panel over the battle and compares the picture with its golden.
   void Shoot(scenes::PartyStatusPanel& panel, const std::string& name) {
     panel.Open(0);
     panel.Draw();
     Draw();
-    const auto path = test::TestOutputFolder() / (name + ".png");
-    ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
-    std::cout << name << ": " << path << "\n";
     EXPECT_TRUE(FrameMatchesGolden(name));
   }
   int Light(int left, int top, int right, int bottom) const {
@@ -86,7 +81,7 @@ class PartyPanelGlTest : public test::GlGraphicsTest {
 };
 
 // Four members' names, HP and charge in the battle's strip at the bottom, over a frame of the
-// battle, left as party-panel.png in the test's build folder.
+// battle: the golden party-panel.png.
 TEST_F(PartyPanelGlTest, ThePartyStripStandsOverTheBattleAtTheBottom) {
   SetUpParty();
   scenes::Club& club = *scenes::Club::Instance();

@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The command menu, the dungeon and floor selections and the item picker on the real device with
-// the sample data, each left as a picture in the test's build folder.
+// the sample data, each compared with its golden picture.
 class FieldMenusGlTest : public test::SampleWindowsGlTest {
  protected:
   void Shoot(const std::string& name) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 #include <string>
 
 #include "GoldenImage.h"
@@ -20,7 +19,6 @@
 #include "interface/menus/MenuSystem.h"
 #include "interface/windows/AwakeWindow.h"
 #include "interface/windows/TextImagePool.h"
-#include "platform/ImageDecode.h"
 #include "platform/Sjis.h"
 #include "scenes/SampleWindowsGlFixture.h"
 #include "scenes/battle/LevelUpWindow.h"
@@ -33,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The status pages, the level-up window, the awakening notice and the monster details on the
-// real device with the sample data, each left as a picture in the test's build folder.
+// real device with the sample data, each compared with its golden picture.
 class FieldWindowsGlTest : public test::SampleWindowsGlTest {
  protected:
   void SetUp() override {
@@ -53,13 +51,10 @@ class FieldWindowsGlTest : public test::SampleWindowsGlTest {
     r.lastIncrements = {14, 3, 2, 5, 1, 2};
     club.cursor = 1;
   }
-  // Renders the queued windows, leaves the picture as name.png and compares it with its golden.
+  // Renders the queued windows and compares the picture with its golden.
   void Shoot(const std::string& name) {
     Draw();
     graphics->ResetFrameQueues();
-    const auto path = test::TestOutputFolder() / (name + ".png");
-    ASSERT_TRUE(platform::WritePng(path, frame.data(), 640, 480));
-    std::cout << name << ": " << path << "\n";
     EXPECT_TRUE(FrameMatchesGolden(name));
   }
   // A status page opened on the menu system's stack, drawn with what lies under it.
