@@ -131,6 +131,20 @@ std::vector<Damage> Damages() {
        "which stays empty\n"
        "モンスターデータ.txt, row 5 \"1,2\": is not the header 魔法耐性 of the next section, "
        "which stays empty\n"},
+      {{{"monsterdata.txt", ""}},
+       [] {
+         (void)LoadFactRanges(1);
+         (void)LoadFactRanges(2);
+       },
+       "monsterdata.txt: has no rows\n"},
+      {{{"monsterdata.txt", "1-8,9-16,17-25\r\n"}},
+       [] {
+         (void)LoadFactRanges(1);
+         (void)LoadFactRanges(2);
+         (void)LoadFactRanges(0);
+       },
+       "monsterdata.txt: has no line for dungeon 2; no monster facts are told there\n"
+       "monsterdata.txt: has no line for dungeon 0; no monster facts are told there\n"},
       {{{"monsterdata.txt", "1-8,9-x,17-25\r\n26-33,34-41\r\n"}},
        [] {
          (void)LoadFactRanges(1);

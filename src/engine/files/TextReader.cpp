@@ -67,13 +67,14 @@ std::vector<std::string_view> CutLines(std::string_view text, EndMarker marker) 
   return lines;
 }
 
-void LoadLines(const std::string& name, std::deque<std::string>& lines) {
+bool LoadLines(const std::string& name, std::deque<std::string>& lines) {
   lines.clear();
   const auto file = ArchiveIndex::Instance()->LoadFile(name);
-  if (!file) return;
+  if (!file) return false;
   for (std::string_view line : CutLines(AsText(*file), EndMarker::Containing))
     lines.emplace_back(line);
   if (lines.empty()) ReportEmptyTable(name);
+  return true;
 }
 
 std::unique_ptr<char[]> LoadLinesInPlace(const std::string& name, std::deque<char*>& lines) {

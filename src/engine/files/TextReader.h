@@ -38,8 +38,8 @@ enum class EndMarker {
 [[nodiscard]] std::vector<std::string_view> CutLines(std::string_view text, EndMarker marker);
 
 // The lines of the data file name before the first line containing "//"; empty when it is missing.
-// A file found without lines is told of as an empty table.
-void LoadLines(const std::string& name, std::deque<std::string>& lines);
+// A file found without lines is told of as an empty table. False when the file is missing.
+bool LoadLines(const std::string& name, std::deque<std::string>& lines);
 
 // Loads name and cuts it into lines inside the returned buffer, each line end overwritten by a
 // zero, up to the first line that is exactly "//". The lines point into the buffer: keep it while
