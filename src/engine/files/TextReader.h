@@ -41,6 +41,14 @@ enum class EndMarker {
 // A file found without lines is told of as an empty table. False when the file is missing.
 bool LoadLines(const std::string& name, std::deque<std::string>& lines);
 
+// The lines of a table that ArchiveIndex::LoadTextFile gave (the file's bytes, then "//" and two
+// zeros) before the first line containing "//". A last row without its line break joins that "//"
+// and is lost with it, as such a table has always been read; that row is told of, with the first
+// fault of its comma fields against shape (TableReports.h), and so is a table without rows.
+[[nodiscard]] std::vector<std::string_view> CutTextFileLines(const std::string& name,
+                                                             std::string_view text,
+                                                             std::string_view shape);
+
 // Loads name and cuts it into lines inside the returned buffer, each line end overwritten by a
 // zero, up to the first line that is exactly "//". The lines point into the buffer: keep it while
 // they are used. Null, with lines empty, when the file is missing.
