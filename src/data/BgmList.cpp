@@ -18,8 +18,10 @@ void BgmList::Parse() {
   engine::LoadLines(fileName_, lines);
   for (size_t row = 0; row < lines.size(); ++row) {
     const std::vector<std::string_view> fields = engine::CutFields(lines[row], ",");
-    // A key alone is a key for silence; a row of commas has no key.
-    if (!engine::KeepTableRow(fileName_, row + 1, lines[row], fields, "t")) continue;
+    // A key alone is a key for silence; a row of commas has no key. Noise in a key or a file is
+    // told with its row, which a sound that is not found could not say.
+    const std::string_view shape = fields.size() > 1 ? "nn" : "n";
+    if (!engine::KeepTableRow(fileName_, row + 1, lines[row], fields, shape)) continue;
     entries_[std::string(fields[0])] = fields.size() > 1 ? std::string(fields[1]) : std::string();
   }
 }

@@ -4,12 +4,11 @@
 #include <climits>
 #include <deque>
 #include <optional>
-#include <stdexcept>
 
+#include "engine/files/ArchiveIndex.h"
 #include "engine/files/TableReports.h"
 #include "engine/files/TextNumbers.h"
 #include "engine/files/TextReader.h"
-#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace data {
@@ -23,6 +22,11 @@ std::optional<std::string_view> NextToken(std::optional<std::string_view>& curso
   }
   if (!cursor || cursor->empty()) return std::nullopt;
   return engine::SplitToken(cursor, delimiters);
+}
+
+// Said of the file once a run, however often a floor or a negotiation reads it.
+void Tell(const std::string& reason) {
+  engine::ArchiveIndex::Instance()->TellOnce(kFactRangesFileName, kFactRangesFileName, reason);
 }
 
 // Three ranges of monster numbers, "first-last" each.
@@ -65,10 +69,16 @@ std::vector<FactRange> ParseFactRanges(std::string_view line) {
 
 std::vector<FactRange> LoadFactRanges(int32_t dungeon) {
   std::deque<std::string> lines;
-  engine::LoadLines(kFactRangesFileName, lines);
+  const bool found = engine::LoadLines(kFactRangesFileName, lines);
   if (dungeon < 1 || static_cast<size_t>(dungeon) > lines.size()) {
-    throw std::out_of_range(std::string(kFactRangesFileName) + " has no line for dungeon " +
-                            std::to_string(dungeon));
+    // Asked at every floor and every negotiation; an empty file the reader has told of.
+    if (!found) {
+      Tell("is missing; no monster facts are told");
+    } else if (!lines.empty()) {
+      Tell("has no line for dungeon " + std::to_string(dungeon) +
+           "; no monster facts are told there");
+    }
+    return {};
   }
   const std::string& line = lines[static_cast<size_t>(dungeon) - 1];
   if (!IsWholeRangeLine(line)) {
@@ -88,10 +98,8 @@ std::vector<int32_t> FactCandidates(const std::vector<FactRange>& ranges, int32_
     const int32_t first = std::max(range.first, 1);
     const int32_t last = std::min(range.last, recordCount);
     if (range.first <= range.last && (first != range.first || last != range.last)) {
-      platform::Report(kFactRangesFileName, "monsters " + std::to_string(range.first) + " to " +
-                                                std::to_string(range.last) +
-                                                " lie partly outside the book of " +
-                                                std::to_string(recordCount) + "; left out");
+      Tell("monsters " + std::to_string(range.first) + " to " + std::to_string(range.last) +
+           " lie partly outside the book of " + std::to_string(recordCount) + "; left out");
     }
     for (int32_t number = first; number <= last; ++number) {
       const int32_t index = number - 1;

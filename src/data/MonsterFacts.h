@@ -23,12 +23,12 @@ constexpr const char* kFactRangesFileName = "monsterdata.txt";
 // The ranges of one line, "a-b,c-d,e-f"; a range without its end ends the list.
 [[nodiscard]] std::vector<FactRange> ParseFactRanges(std::string_view line);
 
-// The ranges of dungeon n, line n of the file. A missing line throws std::out_of_range: the
-// dungeons ask only for their own lines, so that is a broken data set.
+// The ranges of dungeon n, line n of the file. A dungeon without its line has no monster to tell
+// of: no ranges, and the file's fault told once a run.
 [[nodiscard]] std::vector<FactRange> LoadFactRanges(int32_t dungeon);
 
 // The record indices (number - 1) of every number of the ranges, in range order, repeats kept.
-// Numbers outside the book are left out, with a line on stderr. With knowledge given, monsters
+// Numbers outside the book are left out, told once a run. With knowledge given, monsters
 // whose every fact is known are left out too.
 std::vector<int32_t> FactCandidates(const std::vector<FactRange>& ranges, int32_t recordCount,
                                     const std::map<int32_t, MonsterKnowledge>* knowledge);

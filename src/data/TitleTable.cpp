@@ -20,13 +20,12 @@ const std::string& TitleTable::NameAt(size_t index) const {
 void TitleTable::Parse(const std::string& name) {
   const auto file = engine::ArchiveIndex::Instance()->LoadTextFile(name);
   if (!file) return;
+  // The name, then the values.
+  static const std::string shape = "t" + std::string(TitleRecord::kValueCount, 'i');
   // The "//" that the loader appends joins a last line without a line break, which then ends the
   // table: the game's title count and the recruits' title draw are made that way.
   const std::string_view text(reinterpret_cast<const char*>(file->data()), file->size());
-  const std::vector<std::string_view> lines = engine::CutLines(text, engine::EndMarker::Containing);
-  if (lines.empty()) engine::ReportEmptyTable(name);
-  // The name, then the values.
-  static const std::string shape = "t" + std::string(TitleRecord::kValueCount, 'i');
+  const std::vector<std::string_view> lines = engine::CutTextFileLines(name, text, shape);
   for (size_t at = 0; at < lines.size(); ++at) {
     const std::vector<std::string_view> fields = engine::CutFields(lines[at], ",");
     engine::CheckTableRow(name, at + 1, lines[at], fields, shape);

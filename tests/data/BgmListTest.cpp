@@ -89,6 +89,36 @@ TEST_F(SoundListTest, HalfAListAsksForAFileThatIsNotThereAndSaysSoOnce) {
   EXPECT_EQ(reports.Take(), "tolvarine: music \"bg\": not found\n");
 }
 
+// Noise in a row (control bytes, pairs CP932 lacks) is told with the list and the row, once
+// however often the list is read; the row is kept as it reads, so the game plays as before.
+TEST(SoundListNoise, ARowWithBytesThatAreNoTextIsToldWithItsRow) {
+  test::GameServices services;
+  test::DataFolder folder;
+  const std::string title = SJIS("タイトル");
+  const std::string boss = SJIS("ボス");
+  const std::string noisyFile = "bgm_title.m\x85\x40J\x01";
+  folder.WriteText("bgmlist.txt", title + "," + noisyFile + "\r\n" + SJIS("戦闘") +
+                                      ",battle.ogg\r\n\x1B" + boss + ",boss.ogg\r\n");
+  folder.WriteText("selist.txt", SJIS("決定") + ",\x02.wav\r\n");
+  platform::ReportCapture reports;
+  for (int reading = 0; reading < 2; ++reading) {
+    const BgmList music;
+    EXPECT_EQ(music.entries().at(title), noisyFile);
+    EXPECT_EQ(music.entries().at("\x1B" + boss), "boss.ogg");
+    const SeList effects;
+    EXPECT_EQ(effects.entries().at(SJIS("決定")), "\x02.wav");
+  }
+  EXPECT_EQ(
+      reports.Take(),
+      "tolvarine: bgmlist.txt, row 1 \"タイトル,bgm_title.m?J \": field 2 \"bgm_title.m?J \" "
+      "holds bytes that are no text; kept as read\n"
+      "tolvarine: bgmlist.txt, row 3 \" ボス,boss.ogg\": field 1 \" ボス\" holds bytes that "
+      "are no text; kept as read\n"
+      "tolvarine: selist.txt, row 1 \"決定, .wav\": field 2 \" .wav\" holds bytes that are no "
+      "text; kept as read\n");
+  services.End();
+}
+
 TEST(SoundListMissing, AMissingListIsEmpty) {
   test::GameServices services;
   test::DataFolder folder;

@@ -35,6 +35,13 @@ struct Damage {
   std::string told;
 };
 
+// A title row of name and count zeros, short enough to be shown whole in a report.
+std::string TitleRow(const std::string& name, int count) {
+  std::string row = name;
+  for (int i = 0; i < count; ++i) row += ",0";
+  return row;
+}
+
 void ReadLayout() {
   std::deque<engine::LayoutEntry> entries;
   engine::LoadLayoutTable("clubroomwnd.txt", entries);
@@ -67,7 +74,16 @@ std::vector<Damage> Damages() {
       // A last line without its line break joins the end marker that the loader appends.
       {{{"称号.csv", "無印,0,0"}},
        [] { TitleTable table(Cp932("称号.csv")); },
-       "称号.csv: has no rows\n"},
+       "称号.csv, row 1 \"無印,0,0\": has 3 of its 24 fields, and ends the file without a line "
+       "break; left out\n"},
+      {{{"称号.csv", TitleRow("無印", 23) + "\r\n" + TitleRow("剣", 22)}},
+       [] { TitleTable table(Cp932("称号.csv")); },
+       "称号.csv, row 2 \"" + TitleRow("剣", 22) +
+           "\": has 23 of its 24 fields, and ends the file without a line break; left out\n"},
+      {{{"称号.csv", TitleRow("無印", 23) + "\n" + TitleRow("剣", 23)}},
+       [] { TitleTable table(Cp932("称号.csv")); },
+       "称号.csv, row 2 \"" + TitleRow("剣", 23) +
+           "\": ends the file without a line break; left out\n"},
       {{{"称号.csv", "無印,0,0\r\n駆け出し" + std::string(23, ',') + "\r\n"}},
        [] { TitleTable table(Cp932("称号.csv")); },
        "称号.csv, row 1 \"無印,0,0\": has 3 of its 24 fields; kept as read\n"
@@ -131,6 +147,20 @@ std::vector<Damage> Damages() {
        "which stays empty\n"
        "モンスターデータ.txt, row 5 \"1,2\": is not the header 魔法耐性 of the next section, "
        "which stays empty\n"},
+      {{{"monsterdata.txt", ""}},
+       [] {
+         (void)LoadFactRanges(1);
+         (void)LoadFactRanges(2);
+       },
+       "monsterdata.txt: has no rows\n"},
+      {{{"monsterdata.txt", "1-8,9-16,17-25\r\n"}},
+       [] {
+         (void)LoadFactRanges(1);
+         (void)LoadFactRanges(2);
+         (void)LoadFactRanges(0);
+       },
+       "monsterdata.txt: has no line for dungeon 2; no monster facts are told there\n"
+       "monsterdata.txt: has no line for dungeon 0; no monster facts are told there\n"},
       {{{"monsterdata.txt", "1-8,9-x,17-25\r\n26-33,34-41\r\n"}},
        [] {
          (void)LoadFactRanges(1);

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "engine/files/ArchiveIndex.h"
 #include "engine/input/InputDevice.h"
 #include "engine/sound/SoundTestSupport.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace data {
@@ -42,6 +42,7 @@ TEST(FactRanges, ParseLikeTheTokenizer) {
 }
 
 TEST(FactRanges, CandidatesStayInsideTheBook) {
+  test::GameServices services;  // a stray range is told through the archive index
   const std::map<int32_t, MonsterKnowledge> known = {{1, 0x1FF}, {2, 0x17F}};
   EXPECT_EQ(FactCandidates({{3, 3}, {3, 3}, {3, 3}}, 10, nullptr), (std::vector<int32_t>{2, 2, 2}));
   EXPECT_EQ(FactCandidates({{1, 3}, {2, 2}}, 10, &known), (std::vector<int32_t>{0, 2}));
@@ -220,17 +221,61 @@ TEST_F(MonsterKnowledgeTest, NumbersPrintTheirLowThirtyTwoBits) {
   EXPECT_EQ(text, SJIS("大のＨＰは2"));
 }
 
-TEST_F(MonsterKnowledgeTest, ADungeonWithoutALineIsADataError) {
+// A dungeon without its line has no monster to tell of: nothing drawn, nothing written, and the
+// file's fault said once a run however often a floor or a negotiation asks.
+TEST_F(MonsterKnowledgeTest, ADungeonWithoutALineHasNoFactsAndIsToldOnce) {
   WriteBook(5);
   Write("monsterdata.txt", "1-5,1-1,1-1\n\n2-2,2-2,2-2\n//\n3-3,3-3,3-3\n");
+  EXPECT_EQ(game().HasUnrevealedMonsterFact(2, 1), 1);  // the empty line does not count
+  platform::ReportCapture reports;
+  random().SetSeed(77);
+  std::string text = "unchanged";
+  int32_t previous = -9;
+  for (int round = 0; round < 2; ++round) {
+    for (int32_t dungeon : {0, 3, -1}) {
+      for (int32_t filter : {0, 1}) {
+        EXPECT_EQ(game().HasUnrevealedMonsterFact(dungeon, filter), 0) << dungeon;
+        EXPECT_EQ(game().RevealMonsterFact(text, dungeon, filter, previous), -1) << dungeon;
+      }
+    }
+  }
+  EXPECT_EQ(text, "unchanged");
+  EXPECT_EQ(previous, -9);
+  EXPECT_EQ(random().seed(), 77);
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: monsterdata.txt: has no line for dungeon 0; no monster facts are told "
+            "there\n"
+            "tolvarine: monsterdata.txt: has no line for dungeon 3; no monster facts are told "
+            "there\n"
+            "tolvarine: monsterdata.txt: has no line for dungeon -1; no monster facts are told "
+            "there\n");
+}
+
+TEST_F(MonsterKnowledgeTest, AMissingFactFileIsToldOnce) {
+  WriteBook(5);
+  GameData& g = game();  // made over the sample data first
+  test::TempDir noArchives;
+  engine::ArchiveIndex::Instance()->Build(noArchives.path());
+  platform::ReportCapture reports;
   std::string text;
   int32_t previous = 0;
-  EXPECT_EQ(game().HasUnrevealedMonsterFact(2, 1), 1);  // the empty line does not count
-  for (int32_t dungeon : {0, 3, -1}) {
-    EXPECT_THROW(game().HasUnrevealedMonsterFact(dungeon, 1), std::out_of_range) << dungeon;
-    EXPECT_THROW(game().RevealMonsterFact(text, dungeon, 1, previous), std::out_of_range)
-        << dungeon;
+  for (int32_t dungeon : {1, 2, 1}) {
+    EXPECT_EQ(g.HasUnrevealedMonsterFact(dungeon, 1), 0);
+    EXPECT_EQ(g.RevealMonsterFact(text, dungeon, 0, previous), -1);
   }
+  EXPECT_EQ(reports.Take(), "tolvarine: monsterdata.txt: is missing; no monster facts are told\n");
+}
+
+// Numbers past the book are left out, and said once, not at every floor that asks.
+TEST_F(MonsterKnowledgeTest, RangesPastTheBookAreToldOnce) {
+  WriteBook(5);
+  Write("monsterdata.txt", "1-900,1-1,1-1\n");
+  GameData& g = game();
+  platform::ReportCapture reports;
+  for (int floor = 0; floor < 3; ++floor) EXPECT_EQ(g.HasUnrevealedMonsterFact(1, 1), 1);
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: monsterdata.txt: monsters 1 to 900 lie partly outside the book of 5; left "
+            "out\n");
 }
 
 TEST_F(MonsterKnowledgeTest, SampleDungeonsAllHaveCandidates) {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <stdexcept>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -61,18 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   data::GameData& game = *data::GameData::Instance();
   for (const int32_t dungeon : {-1, 0, 1, 2, 9, 10, INT_MAX}) {
-    // A dungeon without its line is a range error, which the game relies on.
-    try {
-      (void)data::LoadFactRanges(dungeon);
-      for (const int32_t filter : {0, 1}) {
-        std::string text;
-        int32_t previous = 0;
-        if (game.HasUnrevealedMonsterFact(dungeon, filter)) {
-          const int32_t shown = game.RevealMonsterFact(text, dungeon, filter, previous);
-          fuzz::Check(shown >= -1 && shown < kBookSize, "a fact is of a monster of the book");
-        }
+    // A dungeon without its line has no ranges, so no fact to tell.
+    const bool hasLine = dungeon >= 1 && static_cast<size_t>(dungeon) <= lines.size();
+    fuzz::Check(hasLine || data::LoadFactRanges(dungeon).empty(), "no line, no ranges");
+    for (const int32_t filter : {0, 1}) {
+      std::string text;
+      int32_t previous = 0;
+      if (game.HasUnrevealedMonsterFact(dungeon, filter)) {
+        const int32_t shown = game.RevealMonsterFact(text, dungeon, filter, previous);
+        fuzz::Check(shown >= -1 && shown < kBookSize, "a fact is of a monster of the book");
       }
-    } catch (const std::out_of_range&) {
     }
   }
   return 0;

@@ -2,6 +2,7 @@
 
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/TextNumbers.h"
+#include "engine/text/SjisChars.h"
 #include "platform/Sjis.h"
 
 namespace engine {
@@ -25,6 +26,23 @@ std::string Shown(std::string_view text) {
 }
 
 std::string Utf8Name(const std::string& name) { return platform::Cp932ToUtf8(name); }
+
+// Printable single bytes and two-byte characters that CP932 has.
+bool IsName(std::string_view field) {
+  for (size_t at = 0; at < field.size();) {
+    const auto c = static_cast<unsigned char>(field[at]);
+    if (platform::IsSjisLeadByte(c)) {
+      if (at + 1 >= field.size()) return false;
+      at += 2;
+    } else if (IsPrintableSjisByte(c)) {
+      ++at;
+    } else {
+      return false;
+    }
+  }
+  // A pair CP932 lacks comes back as '?'.
+  return platform::Utf8ToCp932(platform::Cp932ToUtf8(field)) == field;
+}
 
 }  // namespace
 
@@ -55,8 +73,12 @@ std::string RowFault(const std::vector<std::string_view>& fields, std::string_vi
   for (size_t i = 0; i < shape.size(); ++i) {
     const bool fits = shape[i] == 'i'   ? IsInteger(fields[i])
                       : shape[i] == 'f' ? IsDecimal(fields[i])
+                      : shape[i] == 'n' ? IsName(fields[i])
                                         : true;
-    if (!fits) return "field " + std::to_string(i + 1) + " " + Shown(fields[i]) + " is no number";
+    if (!fits) {
+      return "field " + std::to_string(i + 1) + " " + Shown(fields[i]) +
+             (shape[i] == 'n' ? " holds bytes that are no text" : " is no number");
+    }
   }
   return {};
 }

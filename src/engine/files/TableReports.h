@@ -23,7 +23,8 @@ void ReportTableRow(const std::string& name, size_t row, std::string_view line,
                     std::string_view why);
 
 // What the fields of a row must be, a letter each: 'i' an integer, 'f' a decimal (each as the
-// number readers take it whole), 't' any text. Fields past the shape are not looked at.
+// number readers take it whole), 't' any text, 'n' a name: characters only, no control bytes or
+// bytes that make no CP932 character. Fields past the shape are not looked at.
 // The first fault of the fields against the shape ("has 2 of its 3 fields", "field 2 ... is no
 // number"); empty when they fit.
 [[nodiscard]] std::string RowFault(const std::vector<std::string_view>& fields,

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view kLineEnds = "\r\n";
 constexpr std::string_view kEndMarker = "//";
+// What ArchiveIndex::LoadTextFile puts after a file's bytes: "//" and two zeros.
+constexpr size_t kAppended = 4;
 
 // Length of the character at text[at]: 2 for a lead byte that has its trail byte, else 1.
 size_t CharLength(std::string_view text, size_t at) {
@@ -67,13 +69,32 @@ std::vector<std::string_view> CutLines(std::string_view text, EndMarker marker) 
   return lines;
 }
 
-void LoadLines(const std::string& name, std::deque<std::string>& lines) {
+bool LoadLines(const std::string& name, std::deque<std::string>& lines) {
   lines.clear();
   const auto file = ArchiveIndex::Instance()->LoadFile(name);
-  if (!file) return;
+  if (!file) return false;
   for (std::string_view line : CutLines(AsText(*file), EndMarker::Containing))
     lines.emplace_back(line);
   if (lines.empty()) ReportEmptyTable(name);
+  return true;
+}
+
+std::vector<std::string_view> CutTextFileLines(const std::string& name, std::string_view text,
+                                               std::string_view shape) {
+  std::vector<std::string_view> lines = CutLines(text, EndMarker::Containing);
+  // The file's own lines hold one more only when its last one joined the appended "//".
+  const std::string_view own = text.substr(0, text.size() - std::min(text.size(), kAppended));
+  const std::vector<std::string_view> ownLines = CutLines(own, EndMarker::Containing);
+  if (ownLines.size() > lines.size()) {
+    const std::string_view lost = ownLines[lines.size()];
+    const std::string fault = RowFault(CutFields(lost, ","), shape);
+    ReportTableRow(name, lines.size() + 1, lost,
+                   (fault.empty() ? "ends" : fault + ", and ends") +
+                       std::string(" the file without a line break; left out"));
+  } else if (lines.empty()) {
+    ReportEmptyTable(name);
+  }
+  return lines;
 }
 
 std::unique_ptr<char[]> LoadLinesInPlace(const std::string& name, std::deque<char*>& lines) {

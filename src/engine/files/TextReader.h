@@ -38,8 +38,16 @@ enum class EndMarker {
 [[nodiscard]] std::vector<std::string_view> CutLines(std::string_view text, EndMarker marker);
 
 // The lines of the data file name before the first line containing "//"; empty when it is missing.
-// A file found without lines is told of as an empty table.
-void LoadLines(const std::string& name, std::deque<std::string>& lines);
+// A file found without lines is told of as an empty table. False when the file is missing.
+bool LoadLines(const std::string& name, std::deque<std::string>& lines);
+
+// The lines of a table that ArchiveIndex::LoadTextFile gave (the file's bytes, then "//" and two
+// zeros) before the first line containing "//". A last row without its line break joins that "//"
+// and is lost with it, as such a table has always been read; that row is told of, with the first
+// fault of its comma fields against shape (TableReports.h), and so is a table without rows.
+[[nodiscard]] std::vector<std::string_view> CutTextFileLines(const std::string& name,
+                                                             std::string_view text,
+                                                             std::string_view shape);
 
 // Loads name and cuts it into lines inside the returned buffer, each line end overwritten by a
 // zero, up to the first line that is exactly "//". The lines point into the buffer: keep it while

@@ -6,15 +6,16 @@
 #include <climits>
 #include <deque>
 #include <optional>
-#include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/GameData.h"
 #include "engine/RandomGenerator.h"
 #include "engine/files/ArchiveIndex.h"
+#include "engine/files/TableReports.h"
 #include "engine/files/TextNumbers.h"
 #include "engine/files/TextReader.h"
-#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace scenes {
@@ -65,16 +66,6 @@ const Weights& LayoutWeights(bool chance, TreasureKind treasure) {
   }
 }
 
-// A dungeon without its line in the fact table has no monster to tell of.
-bool HasFactLeft(int32_t dungeon) {
-  try {
-    return data::GameData::Instance()->HasUnrevealedMonsterFact(dungeon, 1) != 0;
-  } catch (const std::out_of_range& error) {
-    platform::Report(error.what(), "no monster facts in this dungeon");
-    return false;
-  }
-}
-
 int32_t ClampToInt32(int64_t value) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
@@ -91,12 +82,36 @@ struct ExperienceRange {
   int32_t max = 0;
 };
 
-// "min,max"; a field that is missing reads as 0.
-ExperienceRange ParseExperienceLine(std::string_view line) {
+// The fields "min,max" as they are read: empty ones kept, later ones not looked at.
+std::vector<std::string_view> ExperienceFields(std::string_view line) {
   std::optional<std::string_view> cursor = line;
-  const auto min = engine::SplitToken(cursor, ",");
-  const auto max = engine::SplitToken(cursor, ",");
-  return {min ? engine::Atoi(*min) : 0, max ? engine::Atoi(*max) : 0};
+  std::vector<std::string_view> fields;
+  for (int i = 0; i < 2; ++i) {
+    if (const auto field = engine::SplitToken(cursor, ",")) fields.push_back(*field);
+  }
+  return fields;
+}
+
+// A field that is missing reads as 0.
+ExperienceRange ParseExperienceLine(std::string_view line) {
+  const std::vector<std::string_view> fields = ExperienceFields(line);
+  return {fields.size() > 0 ? engine::Atoi(fields[0]) : 0,
+          fields.size() > 1 ? engine::Atoi(fields[1]) : 0};
+}
+
+// Each row that is not two numbers with max above min, told once a run; each is used as read.
+void CheckExperienceRows(const std::deque<std::string>& lines) {
+  for (size_t row = 0; row < lines.size(); ++row) {
+    const std::string_view line = lines[row];
+    std::string fault = engine::RowFault(ExperienceFields(line), "ii");
+    if (!fault.empty()) {
+      fault += "; kept as read";
+    } else if (const ExperienceRange range = ParseExperienceLine(line); range.max <= range.min) {
+      fault = "max " + std::to_string(range.max) + " is not above min " +
+              std::to_string(range.min) + "; gives its min";
+    }
+    if (!fault.empty()) engine::ReportTableRow(kExperienceFileName, row + 1, line, fault);
+  }
 }
 
 }  // namespace
@@ -151,7 +166,8 @@ void DungeonFloor::RollTreasure() {
     return;
   }
   // Without a fact left, 1 to 40 (the papers) cannot come.
-  const int32_t c = HasFactLeft(dungeon) ? 1 + random.NextBelow(500) : 41 + random.NextBelow(460);
+  const int32_t c = game.HasUnrevealedMonsterFact(dungeon, 1) != 0 ? 1 + random.NextBelow(500)
+                                                                   : 41 + random.NextBelow(460);
   treasure = PlainTreasure(c, game.IsDiaryFound(dungeon) != 0);
 }
 
@@ -200,28 +216,23 @@ int32_t DungeonFloor::RollExperience(int32_t kind) const {
                        : kind == kStarExperience ? static_cast<int64_t>(dungeon) + 8
                                                  : static_cast<int64_t>(dungeon) - 1;
   std::deque<std::string> lines;
-  engine::LoadLines(kExperienceFileName, lines);
+  const bool found = engine::LoadLines(kExperienceFileName, lines);
   // One draw whatever the file holds, so a bad line changes no later draw.
   const uint32_t raw = engine::RandomGenerator::Instance()->NextRaw();
-  // Rolled at every battle: each fault is told once a run.
-  const auto tell = [](const std::string& subject, const std::string& reason) {
-    engine::ArchiveIndex::Instance()->TellOnce(kExperienceFileName, subject, reason);
+  // Rolled at every battle: each fault is told once a run, an empty file by the reader.
+  const auto tell = [](const std::string& reason) {
+    engine::ArchiveIndex::Instance()->TellOnce(kExperienceFileName, kExperienceFileName, reason);
   };
-  if (lines.empty()) {
-    tell(kExperienceFileName, "missing or empty; no experience");
-    return 0;
-  }
+  if (!found) tell("is missing; no experience");
+  if (lines.empty()) return 0;
+  CheckExperienceRows(lines);
   if (line < 0 || line >= static_cast<int64_t>(lines.size())) {
-    tell(kExperienceFileName, "has no line " + std::to_string(line + 1) + "; no experience");
+    tell("has no row " + std::to_string(line + 1) + "; no experience");
     return 0;
   }
   const ExperienceRange range = ParseExperienceLine(lines[static_cast<size_t>(line)]);
   const int64_t span = static_cast<int64_t>(range.max) - range.min;
-  if (span <= 0) {
-    tell(std::string(kExperienceFileName) + " line " + std::to_string(line + 1),
-         "max " + std::to_string(range.max) + " is not above min " + std::to_string(range.min));
-    return range.min;
-  }
+  if (span <= 0) return range.min;
   return ClampToInt32(range.min + static_cast<int64_t>(raw) % span);
 }
 

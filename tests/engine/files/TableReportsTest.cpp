@@ -45,6 +45,30 @@ TEST(TableRows, AFaultIsTheFirstFieldThatDoesNotFitTheShape) {
   }
 }
 
+// A name is characters only: no control byte, no lead byte without its trail, no pair CP932
+// lacks. A clean name with spaces, half-width katakana and full-width text fits.
+TEST(TableRows, ANameHoldsCharactersOnly) {
+  const std::string sjisName = platform::Utf8ToCp932("戦闘・ボス ｶﾅ");
+  const std::string noisy = "bgm_title.m\x85\x40J";  // 0x85 0x40 is no CP932 character
+  struct Case {
+    Fields fields;
+    std::string fault;
+  };
+  const std::vector<Case> cases = {
+      {{sjisName, "bgm_title.ogg"}, ""},
+      {{sjisName, "my track.ogg"}, ""},
+      {{sjisName, noisy}, "field 2 \"bgm_title.m?J\" holds bytes that are no text"},
+      {{"\x01key", "a.ogg"}, "field 1 \"\x01key\" holds bytes that are no text"},
+      {{"key", "a.ogg\x7F"}, "field 2 \"a.ogg\x7F\" holds bytes that are no text"},
+      {{"key", "a.ogg\t"}, "field 2 \"a.ogg\t\" holds bytes that are no text"},
+      {{"key\x82"}, "field 1 \"key?\" holds bytes that are no text"},  // a lead byte alone
+      {{""}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::RowFault(c.fields, std::string(c.fields.size(), 'n')), c.fault) << c.fault;
+  }
+}
+
 class TableReportsTest : public testing::Test {
  protected:
   test::GameServices services_;

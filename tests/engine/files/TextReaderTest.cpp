@@ -8,6 +8,7 @@
 #include "engine/files/ArchiveFormat.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/files/FileFixtures.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace {
@@ -241,6 +242,51 @@ TEST_F(TextFileTest, LayoutTable) {
 
   engine::LoadLayoutTable("missing.txt", entries);
   EXPECT_TRUE(entries.empty());
+}
+
+// What ArchiveIndex::LoadTextFile gives: the "//" it appends joins a last row without its line
+// break, which is lost with it and told with its fault; any line break keeps it.
+TEST_F(TextFileTest, ARowJoinedToTheAppendedMarkerIsToldAsLeftOut) {
+  struct Case {
+    std::string file;
+    Strings lines;
+    std::string told;
+  };
+  const std::vector<Case> cases = {
+      {"a,1\r\nb,2\r\n", {"a,1", "b,2"}, ""},
+      {"a,1\nb,2\r", {"a,1", "b,2"}, ""},
+      {"a,1\r\nb,2",
+       {"a,1"},
+       "t.csv, row 2 \"b,2\": ends the file without a line break; left out\n"},
+      {"a,1\r\n\r\nb",
+       {"a,1"},
+       "t.csv, row 2 \"b\": has 1 of its 2 fields, and ends the file without a line break; left "
+       "out\n"},
+      {"b,x",
+       {},
+       "t.csv, row 1 \"b,x\": field 2 \"x\" is no number, and ends the file "
+       "without a line break; left out\n"},
+      // Its own end line ends the table first; a zero byte ends the text before the marker.
+      {"a,1\r\n//\r\nb,2", {"a,1"}, ""},
+      {std::string("a,1\r\nb,2\0c", 10), {"a,1", "b,2"}, ""},
+      {"", {}, "t.csv: has no rows\n"},
+      {"//\r\na,1", {}, "t.csv: has no rows\n"},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    engine::ArchiveIndex::DestroyInstance();
+    engine::ArchiveIndex::Instance()->Build(archives_.path());
+    Loose("t.csv", c.file);
+    const auto file = engine::ArchiveIndex::Instance()->LoadTextFile("t.csv");
+    ASSERT_TRUE(file.has_value());
+    const std::string_view text(reinterpret_cast<const char*>(file->data()), file->size());
+    platform::ReportCapture reports;
+    EXPECT_EQ(ToStrings(engine::CutTextFileLines("t.csv", text, "ti")), c.lines);
+    std::string expected;
+    if (!c.told.empty()) expected = "tolvarine: " + c.told;
+    EXPECT_EQ(reports.Take(), expected);
+  }
 }
 
 TEST_F(TextFileTest, TextWithoutAnEndLineEndsWithItsLastByte) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GoldenImage.h"
@@ -18,6 +19,8 @@
 #include "engine/files/FileFixtures.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
+#include "platform/MessageBox.h"
+#include "platform/Report.h"
 #include "scenes/FrameSnapshot.h"
 #include "scenes/GameSetup.h"
 #include "scenes/battle/Battle.h"
@@ -192,6 +195,44 @@ TEST_F(BattleOutcomeFrameTest, TheResultWindowsStandOverTheBattle) {
   EXPECT_EQ(TheBattle().state(), BattleState::End);
   FramesUntil([this] { return stage_->result != 0; }, 5);
   EXPECT_EQ(stage_->result, scenes::kBattleOver);
+}
+
+// The fact table lacks the dungeon's line: telling a fact finds nothing to tell, as when every
+// fact is known, and the negotiation goes on with an empty box; nothing reaches the frame tick's
+// message box, and the table's fault is said once.
+TEST_F(BattleOutcomeFrameTest, AFactWithoutTheDungeonsLineLeavesTheNegotiationGoingOn) {
+  struct BoxWatch {
+    std::vector<std::string> texts;
+    BoxWatch() {
+      platform::SetMessageBoxHook(
+          [this](const std::string&, const std::string& text) { texts.push_back(text); });
+    }
+    ~BoxWatch() { platform::SetMessageBoxHook({}); }
+  } boxes;
+  ASSERT_TRUE(FramesUntil([this] { return TheBattle().state() == BattleState::Negotiation; }));
+  ASSERT_NE(TopAs<interface::NegotiationMenu>(), nullptr);
+  test::WriteBytes(folder_.path() / "monsterdata.txt", test::BytesOf("1-2,1-2,1-2\r\n"));
+  scenes::DungeonFloor::Instance()->dungeon = 2;
+  platform::ReportCapture reports;
+
+  Key(SDL_SCANCODE_DOWN);
+  ASSERT_NE(TopAs<interface::NegotiationMenu>(), nullptr);
+  EXPECT_EQ(TopAs<interface::NegotiationMenu>()->cursor, 1) << "the row that tells a fact";
+  Key(SDL_SCANCODE_Z);
+  EXPECT_TRUE(boxes.texts.empty()) << (boxes.texts.empty() ? "" : boxes.texts.front());
+  EXPECT_EQ(TheBattle().state(), BattleState::Negotiation);
+  const interface::MessageTextBox* box = TopAs<interface::MessageTextBox>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->pages.empty());
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: monsterdata.txt: has no line for dungeon 2; no monster facts are told "
+            "there\n");
+
+  Key(SDL_SCANCODE_Z);
+  FramesUntil([this] { return stage_->result != 0; }, 5);
+  EXPECT_EQ(stage_->result, scenes::kBattleOver);
+  EXPECT_TRUE(boxes.texts.empty());
+  EXPECT_EQ(reports.Take(), "");
 }
 
 }  // namespace

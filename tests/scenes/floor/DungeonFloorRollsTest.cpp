@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -149,6 +150,25 @@ TEST_F(DungeonFloorTest, WithNoFactLeftThePapersNeverCome) {
   EXPECT_EQ(Floor().treasure, TreasureKind::FactPaper);
 }
 
+// A dungeon without its line in the fact table is as one with no fact left: no paper, and the
+// fault said once, not at every floor's treasure roll, the file as its subject.
+TEST_F(DungeonFloorTest, AFactTableWithoutTheDungeonsLineIsToldOnceAndGivesNoPaper) {
+  LooseText("monsterdata.txt", "1-5,1-5,1-5\r\n");
+  const int32_t seed = SeedForSecondDraw(10);  // a paper, had a fact been left
+  const std::vector<uint32_t> raw = RawDraws(seed, 1);
+  platform::ReportCapture reports;
+  for (int floor = 0; floor < 3; ++floor) {
+    Random().SetSeed(seed);
+    ASSERT_TRUE(Floor().EnterDungeon(2, 0));
+    EXPECT_EQ(Floor().treasure,
+              scenes::PlainTreasure(static_cast<int32_t>(41 + raw[0] % 460), false));
+  }
+  Floor().NextFloor(false);
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: monsterdata.txt: has no line for dungeon 2; no monster facts are told "
+            "there\n");
+}
+
 // Sample stage 1-1 meets monsters 1 to 4 first: record index = 0 + NextBelow(4).
 TEST_F(DungeonFloorTest, MonstersComeFromTheBlocksRangeInOneDraw) {
   ASSERT_TRUE(Floor().EnterDungeon(1, 0));
@@ -273,6 +293,56 @@ TEST_F(DungeonFloorTest, WithoutTheExperienceFileThereIsNoExperience) {
   EXPECT_EQ(Floor().RollExperience(0), 0);
   EXPECT_EQ(Floor().RollExperience(1), 0);
   EXPECT_EQ(reports.Take(), "");
+}
+
+// Each row that is not "min,max" with max above min is told once with the file, the row and its
+// text, and still used as read; an empty file is told once, as an empty table.
+TEST_F(DungeonFloorTest, DamagedExperienceRowsAreToldOnceWithTheirText) {
+  struct Case {
+    std::string file;
+    std::string told;
+  };
+  const std::vector<Case> cases = {
+      {"", "tolvarine: experience.txt: has no rows\n"},
+      {"//\r\n1,2\r\n", "tolvarine: experience.txt: has no rows\n"},
+      {"abc,100\r\n12abc,50\r\n20,5\r\n7\r\n ,3\r\n,4\r\n10,20,30\r\n",
+       "tolvarine: experience.txt, row 1 \"abc,100\": field 1 \"abc\" is no number; kept as read\n"
+       "tolvarine: experience.txt, row 2 \"12abc,50\": field 1 \"12abc\" is no number; kept as "
+       "read\n"
+       "tolvarine: experience.txt, row 3 \"20,5\": max 5 is not above min 20; gives its min\n"
+       "tolvarine: experience.txt, row 4 \"7\": has 1 of its 2 fields; kept as read\n"
+       "tolvarine: experience.txt, row 5 \" ,3\": field 1 \" \" is no number; kept as read\n"
+       "tolvarine: experience.txt, row 6 \",4\": field 1 \"\" is no number; kept as read\n"
+       "tolvarine: experience.txt: has no row 9; no experience\n"},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    engine::ArchiveIndex::DestroyInstance();
+    engine::ArchiveIndex::Instance()->Build(
+        std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+    LooseText("experience.txt", c.file);
+    platform::ReportCapture reports;
+    // Every battle rolls again.
+    for (int battle = 0; battle < 2; ++battle) {
+      for (const int32_t dungeon : {1, 2, 3, 9}) {
+        Floor().dungeon = dungeon;
+        (void)Floor().RollExperience(2);
+      }
+    }
+    EXPECT_EQ(reports.Take(), c.told);
+  }
+  // The rows as they are read: "abc,100" rolls 0 to 99, "12abc,50" 12 to 49.
+  Floor().dungeon = 1;
+  for (int i = 0; i < 5; ++i) {
+    const uint32_t draw = RawDraws(Random().seed(), 1)[0];
+    EXPECT_EQ(Floor().RollExperience(2), static_cast<int32_t>(draw % 100));
+  }
+  Floor().dungeon = 2;
+  for (int i = 0; i < 5; ++i) {
+    const uint32_t draw = RawDraws(Random().seed(), 1)[0];
+    EXPECT_EQ(Floor().RollExperience(2), 12 + static_cast<int32_t>(draw % 38));
+  }
 }
 
 TEST_F(DungeonFloorTest, TreasureItemsByRarityAndDungeon) {
