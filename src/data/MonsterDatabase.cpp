@@ -6,6 +6,7 @@
 
 #include "data/SjisText.h"
 #include "data/WrapArithmetic.h"
+#include "engine/files/ArchiveIndex.h"
 #include "engine/files/TableReports.h"
 #include "engine/files/TextReader.h"
 #include "platform/Sjis.h"
@@ -22,13 +23,16 @@ const std::string& BookFile() { return SJIS("モンスター図鑑.txt"); }
 const std::string& TablesFile() { return SJIS("モンスターデータ.txt"); }
 
 template <class Row>
-const Row& RowAt(const std::vector<Row>& rows, int64_t rowField, const char* table) {
+const Row& RowAt(const std::vector<Row>& rows, const MonsterRecord& record, int64_t rowField,
+                 const char* table) {
   // Rows are counted from 1 in the low 32 bits of the field.
-  const int64_t index = int64_t{static_cast<int32_t>(rowField)} - 1;
-  if (index < 0 || static_cast<uint64_t>(index) >= rows.size()) {
-    throw std::out_of_range(std::string("monster ") + table + " row " + std::to_string(index + 1));
+  const int64_t row = int64_t{static_cast<int32_t>(rowField)};
+  if (row < 1 || static_cast<uint64_t>(row) > rows.size()) {
+    throw MissingMonster(TablesFile(), std::string("has no ") + table + " row " +
+                                           std::to_string(row) + ", which monster " +
+                                           std::to_string(record.number) + " names");
   }
-  return rows[static_cast<size_t>(index)];
+  return rows[static_cast<size_t>(row - 1)];
 }
 
 // The comma fields of a book line, empty fields kept.
@@ -105,6 +109,14 @@ void ReadSection(LineCursor& lines, const std::string& header, std::vector<Row>&
 
 }  // namespace
 
+MissingMonster::MissingMonster(const std::string& file, std::string lack)
+    : std::out_of_range(file + ": " + lack), file_(file), lack_(std::move(lack)) {}
+
+void MissingMonster::Tell(std::string_view outcome) const {
+  engine::ArchiveIndex::Instance()->TellOnce(file_, platform::Cp932ToUtf8(file_),
+                                             lack_ + "; " + std::string(outcome));
+}
+
 void ScaleMonsterRecord(MonsterRecord& record) {
   record.hp = WrapMul(record.hp, record.level);
   record.attack = WrapMul(record.attack, record.level) / 10;
@@ -147,20 +159,23 @@ void MonsterDatabase::LoadTables() {
 }
 
 void MonsterDatabase::CopyRecord(MonsterRecord& out, int32_t index) const {
-  if (index < 0) throw std::out_of_range("monster record index " + std::to_string(index));
-  out = records_.at(static_cast<size_t>(index));
+  if (index < 0 || static_cast<size_t>(index) >= records_.size()) {
+    // Told by the monster's number, as the book and the dungeon table count them.
+    throw MissingMonster(BookFile(), "has no monster " + std::to_string(int64_t{index} + 1));
+  }
+  out = records_[static_cast<size_t>(index)];
 }
 
 const AttackPattern& MonsterDatabase::PatternOf(const MonsterRecord& record) const {
-  return RowAt(attackPatterns_, record.patternRow, "attack pattern");
+  return RowAt(attackPatterns_, record, record.patternRow, "attack pattern");
 }
 
 const DefenceRates& MonsterDatabase::DefenceOf(const MonsterRecord& record) const {
-  return RowAt(defenceRates_, record.defenceRow, "defence");
+  return RowAt(defenceRates_, record, record.defenceRow, "defence");
 }
 
 const MagicAffinity& MonsterDatabase::AffinityOf(const MonsterRecord& record) const {
-  return RowAt(magicAffinities_, record.affinityRow, "affinity");
+  return RowAt(magicAffinities_, record, record.affinityRow, "magic affinity");
 }
 
 }  // namespace data

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/MonsterRecord.h"
@@ -9,15 +11,33 @@
 
 namespace data {
 
+// A monster or a row that the monster data lacks, in the game's own words: the data file (CP932,
+// as the game asks for it) and what it lacks. An out-of-range error, like the containers' own, so
+// a caller that does not expect it still reaches the frame tick, whose box shows what(): the file
+// and the lack, in CP932 as every text of the game.
+class MissingMonster : public std::out_of_range {
+ public:
+  MissingMonster(const std::string& file, std::string lack);
+
+  const std::string& file() const { return file_; }
+  const std::string& lack() const { return lack_; }
+  // Says "file: lack; outcome" on stderr, once per run for each lack.
+  void Tell(std::string_view outcome) const;
+
+ private:
+  std::string file_;
+  std::string lack_;
+};
+
 // Every monster of the game ("モンスター図鑑.txt") and the rows of attack patterns, defence rates
 // and magic affinities that the records name ("モンスターデータ.txt"). Loaded when created.
 class MonsterDatabase : public engine::Singleton<MonsterDatabase> {
  public:
-  // Copies the record at a 0-based index; std::out_of_range outside the records.
+  // Copies the record at a 0-based index; MissingMonster outside the records.
   void CopyRecord(MonsterRecord& out, int32_t index) const;
 
   // The rows a record names, counted from 1 in the low 32 bits of its row fields;
-  // std::out_of_range outside the table.
+  // MissingMonster outside the table.
   const AttackPattern& PatternOf(const MonsterRecord& record) const;
   const DefenceRates& DefenceOf(const MonsterRecord& record) const;
   const MagicAffinity& AffinityOf(const MonsterRecord& record) const;

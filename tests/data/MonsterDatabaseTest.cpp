@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
 #include "TestSupport.h"
 #include "engine/files/ArchiveIndex.h"
 #include "engine/sound/SoundTestSupport.h"
+#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace data {
@@ -172,6 +174,67 @@ TEST_F(MonsterDatabaseTest, RecordsAndRowsOutsideTheDataThrow) {
   EXPECT_THROW(Database().PatternOf(record), std::out_of_range);
   record.affinityRow = 0;
   EXPECT_THROW(Database().AffinityOf(record), std::out_of_range);
+}
+
+// What the data lacks is said in the game's words: the file, and the monster by its number in the
+// book or the row that a record names; told once however often it is asked for.
+TEST_F(MonsterDatabaseTest, WhatTheDataLacksIsSaidByFileAndNumber) {
+  Write(kBook, "1,a,001,1,1,1,1,1,1,1,0,1\r\n");
+  Write(kTables, "攻撃パターン,1\r\n1,2,3,4,5\r\n防御力,1\r\n10,11\r\n魔法耐性,1\r\n1,2,3\r\n");
+  auto lackOf = [](const std::function<void()>& ask) -> std::string {
+    try {
+      ask();
+    } catch (const MissingMonster& missing) {
+      return platform::Cp932ToUtf8(missing.what());  // CP932, as the frame tick's box takes it
+    }
+    return "nothing";
+  };
+  MonsterRecord out;
+  MonsterRecord record;
+  record.number = 7;
+  record.patternRow = record.defenceRow = record.affinityRow = 1;
+  struct Case {
+    std::function<void()> ask;
+    std::string said;
+  };
+  const Case cases[] = {
+      {[&] { Database().CopyRecord(out, 1); }, "モンスター図鑑.txt: has no monster 2"},
+      {[&] { Database().CopyRecord(out, 4999); }, "モンスター図鑑.txt: has no monster 5000"},
+      {[&] { Database().CopyRecord(out, -1); }, "モンスター図鑑.txt: has no monster 0"},
+      {[&] { Database().CopyRecord(out, std::numeric_limits<int32_t>::min()); },
+       "モンスター図鑑.txt: has no monster -2147483647"},
+      {[&] {
+         MonsterRecord bad = record;
+         bad.patternRow = 2;
+         (void)Database().PatternOf(bad);
+       },
+       "モンスターデータ.txt: has no attack pattern row 2, which monster 7 names"},
+      {[&] {
+         MonsterRecord bad = record;
+         bad.defenceRow = int64_t{1} << 32;  // the low 32 bits count
+         (void)Database().DefenceOf(bad);
+       },
+       "モンスターデータ.txt: has no defence row 0, which monster 7 names"},
+      {[&] {
+         MonsterRecord bad = record;
+         bad.affinityRow = -3;
+         (void)Database().AffinityOf(bad);
+       },
+       "モンスターデータ.txt: has no magic affinity row -3, which monster 7 names"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lackOf(c.ask), c.said);
+
+  platform::ReportCapture reports;
+  for (int time = 0; time < 3; ++time) {
+    try {
+      Database().CopyRecord(out, 1);
+    } catch (const MissingMonster& missing) {
+      EXPECT_EQ(missing.file(), SJIS("モンスター図鑑.txt"));
+      EXPECT_EQ(missing.lack(), "has no monster 2");
+      missing.Tell("it is left out");
+    }
+  }
+  EXPECT_EQ(reports.Take(), "tolvarine: モンスター図鑑.txt: has no monster 2; it is left out\n");
 }
 
 TEST(MonsterScaling, ByLevel) {

@@ -7,7 +7,6 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ImageHeader.h"
 #include "platform/ImageDecode.h"
-#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace engine {
@@ -35,6 +34,13 @@ void CopyInto(platform::DeviceTexture& texture, const platform::DecodedImage& im
     texture.Write(0, 0, width, height,
                   image.pixels.data() + static_cast<size_t>(top) * image.width + left, image.width);
   }
+}
+
+// Says once why an image was not made: the pack and the image inside it, or the image's own file.
+void TellImage(const std::string& image, const std::string& pack, const std::string& reason) {
+  std::string subject = "image \"" + platform::Cp932ToUtf8(image) + "\"";
+  if (!pack.empty()) subject = "texture pack \"" + platform::Cp932ToUtf8(pack) + "\", " + subject;
+  ArchiveIndex::Instance()->TellOnce(pack.empty() ? image : pack, subject, reason);
 }
 
 }  // namespace
@@ -88,11 +94,12 @@ void TextureManager::SetTiling(TextureEntry& entry, int width, int height) const
   entry.tiles.resize(static_cast<size_t>(entry.tilesX) * entry.tilesY);
 }
 
-bool TextureManager::FillFromImage(TextureEntry& entry, const std::vector<uint8_t>& bytes) {
+bool TextureManager::FillFromImage(TextureEntry& entry, const std::vector<uint8_t>& bytes,
+                                   const std::string& pack) {
   platform::RenderDevice* device = Device();
   if (!device) return false;
-  auto refuse = [&entry](const std::string& why) {
-    platform::Report("image \"" + platform::Cp932ToUtf8(entry.name) + "\"", "not loaded, " + why);
+  auto refuse = [&entry, &pack](const std::string& why) {
+    TellImage(entry.name, pack, "not loaded, " + why);
     return false;
   };
   const std::optional<ImageSize> size = ReadImageSize(bytes.data(), bytes.size());
@@ -131,7 +138,8 @@ bool TextureManager::FillFromImage(TextureEntry& entry, const std::vector<uint8_
 }
 
 int TextureManager::CreateTextureFromMemory(const std::string& name,
-                                            const std::vector<uint8_t>& bytes) {
+                                            const std::vector<uint8_t>& bytes,
+                                            const std::string& pack) {
   auto [it, created] = entries_.try_emplace(name);
   if (created) Changed();
   TextureEntry& entry = it->second;
@@ -143,7 +151,7 @@ int TextureManager::CreateTextureFromMemory(const std::string& name,
     entry.name = name;
     entry.refCount = 1;
   }
-  return FillFromImage(entry, bytes) ? 1 : 0;
+  return FillFromImage(entry, bytes, pack) ? 1 : 0;
 }
 
 bool TextureManager::FillBlank(TextureEntry& entry, int width, int height) {
@@ -209,7 +217,7 @@ int TextureManager::LoadTexture(const std::string& fileName) {
   entry.name = fileName;
   entry.refCount = 1;
   // A file that is no image leaves an entry without a texture, which binds nothing.
-  FillFromImage(entry, *bytes);
+  FillFromImage(entry, *bytes, {});
   return 1;
 }
 

@@ -40,8 +40,10 @@ struct TextureEntry {
 class TextureManager : public Singleton<TextureManager> {
  public:
   // A PNG or BMP image in memory under name. A new entry starts with one reference; an existing
-  // one gains a reference (each successful creator releases once) and keeps its texture.
-  int CreateTextureFromMemory(const std::string& name, const std::vector<uint8_t>& bytes);
+  // one gains a reference (each successful creator releases once) and keeps its texture. An image
+  // that cannot be made is told of once, named inside pack when it comes from one.
+  int CreateTextureFromMemory(const std::string& name, const std::vector<uint8_t>& bytes,
+                              const std::string& pack = {});
   // A transparent black texture of that size; an existing name only gains a reference.
   int CreateBlankTexture(const std::string& name, int width, int height);
   // The entry's textures made anew, transparent black, at another size; false, with the entry as it
@@ -80,7 +82,8 @@ class TextureManager : public Singleton<TextureManager> {
   platform::RenderDevice* Device() const;
   int MaxWidth() const;
   int MaxHeight() const;
-  bool FillFromImage(TextureEntry& entry, const std::vector<uint8_t>& bytes);
+  bool FillFromImage(TextureEntry& entry, const std::vector<uint8_t>& bytes,
+                     const std::string& pack);
   bool FillBlank(TextureEntry& entry, int width, int height);
   void SetTiling(TextureEntry& entry, int width, int height) const;
   TextureEntry* Resolve(const std::string& name);

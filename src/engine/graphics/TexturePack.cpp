@@ -3,7 +3,6 @@
 #include "engine/files/ArchiveIndex.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/TextureManager.h"
-#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace engine {
@@ -12,17 +11,16 @@ int TexturePack::Load(const std::string& fileName) {
   ReleaseTextures();
   ArchiveIndex& index = *ArchiveIndex::Instance();
   std::optional<std::vector<uint8_t>> file = index.LoadFile(fileName);
-  const std::string shown = platform::Cp932ToUtf8(fileName);
+  // Told once per pack, however often it is loaded again.
+  const std::string subject = "texture pack \"" + platform::Cp932ToUtf8(fileName) + "\"";
   if (!file) {
     // A damaged entry was told of by the index.
-    if (!index.Knows(fileName)) {
-      platform::Report("texture pack \"" + shown + "\"", "not found");
-    }
+    if (!index.Knows(fileName)) index.TellOnce(fileName, subject, "not found");
     return kResultFail;
   }
   std::string error;
   if (LoadFromMemory(fileName, *file, &error) != kResultOk) {
-    platform::Report("texture pack \"" + shown + "\"", "not loaded, " + error);
+    index.TellOnce(fileName, subject, "not loaded, " + error);
     return kResultFail;
   }
   return kResultOk;
@@ -100,7 +98,7 @@ void TexturePack::EnsureTexture(const std::string& textureName) {
   if (file == embeddedFiles_.end()) return;  // the texture manager loads a file of that name
   const EmbeddedFile& bytes = file->second;
   TextureManager::Instance()->CreateTextureFromMemory(
-      textureName, std::vector<uint8_t>(bytes.data, bytes.data + bytes.size));
+      textureName, std::vector<uint8_t>(bytes.data, bytes.data + bytes.size), name_);
 }
 
 void TexturePack::PreloadSprite(std::string_view spriteName) {

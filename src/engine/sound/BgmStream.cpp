@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/files/ArchiveIndex.h"
+#include "engine/sound/OggMemoryFile.h"
 #include "platform/AudioMixer.h"
 #include "platform/Clock.h"
 #include "platform/Report.h"
@@ -70,19 +71,20 @@ bool BgmStream::ReadChunk(uint8_t* destination, size_t& count) {
 
 bool BgmStream::Open(const std::string& name) {
   if (!devicePresent_) return false;
+  ArchiveIndex& index = *ArchiveIndex::Instance();
+  // Told once per file, however often its music starts; a damaged entry the index has told of.
+  const std::string shown = platform::Cp932ToUtf8(name);
+  const std::string subject = "music \"" + shown + "\"";
   if (!worker_.joinable()) {
     state_ = StreamState::Paused;
     if (!StartWorker()) {
       state_ = StreamState::Stopped;
+      index.TellOnce(name, subject, "not played, the music thread cannot be started");
       return false;
     }
   }
   if (state_.load() == StreamState::Playing) return false;
-  ArchiveIndex& index = *ArchiveIndex::Instance();
   auto file = index.LoadFile(name);
-  // Told once per file, however often its music starts; a damaged entry the index has told of.
-  const std::string shown = platform::Cp932ToUtf8(name);
-  const std::string subject = "music \"" + shown + "\"";
   if (!file) {
     if (!index.Knows(name)) index.TellOnce(name, subject, "not found");
     return false;
@@ -114,6 +116,9 @@ bool BgmStream::Open(const std::string& name) {
     return false;
   }
   outputOpen_ = true;
+  // A track cut short plays what is there of it, and loops.
+  const std::string shortfall = OggShortfall(file_.data(), file_.size());
+  if (!shortfall.empty()) index.TellOnce(name, subject, shortfall);
   // Every buffer is written before it goes out, so an earlier open's buffers serve as they are.
   if (buffers_.empty()) buffers_.assign(kMusicBufferCount, std::vector<int16_t>(kBufferSamples));
   nextBuffer_ = 0;
@@ -214,8 +219,7 @@ bool BgmStream::Close() {
 bool BgmStream::StartWorker() {
   try {
     worker_ = std::thread(&BgmStream::StreamThread, this);
-  } catch (const std::system_error& e) {
-    platform::Report("cannot start the music thread", e.what());
+  } catch (const std::system_error&) {
     return false;
   }
   return true;

@@ -10,6 +10,8 @@ namespace {
 constexpr int kSeekSet = 0;
 constexpr int kSeekCurrent = 1;
 constexpr int kSeekEnd = 2;
+// The pages are looked over in pieces, so no second copy of the whole file is made.
+constexpr size_t kScanPiece = 64 * 1024;
 
 size_t ClampPosition(ogg_int64_t position, size_t size) {
   if (position < 0) return 0;
@@ -60,6 +62,31 @@ long OggMemoryTell(void* source) {
 
 ov_callbacks OggMemoryCallbacks() {
   return ov_callbacks{OggMemoryRead, OggMemorySeek, OggMemoryClose, OggMemoryTell};
+}
+
+std::string OggShortfall(const uint8_t* data, size_t size) {
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  ogg_page page;
+  bool ended = false;
+  bool seen = true;
+  for (size_t at = 0; at < size && seen;) {
+    const size_t piece = std::min(kScanPiece, size - at);
+    char* room = ogg_sync_buffer(&sync, static_cast<long>(piece));
+    // Without room the file is not looked at further, and not called short on a guess.
+    seen = room != nullptr;
+    if (!seen) break;
+    std::memcpy(room, data + at, piece);
+    ogg_sync_wrote(&sync, static_cast<long>(piece));
+    at += piece;
+    // Damaged bytes between pages are skipped, as the decoders skip them.
+    for (int got; (got = ogg_sync_pageout(&sync, &page)) != 0;) {
+      if (got > 0) ended = ogg_page_eos(&page) != 0;
+    }
+  }
+  ogg_sync_clear(&sync);
+  if (ended || !seen) return {};
+  return "cut short, its stream stops before its last page; what is there is played";
 }
 
 }  // namespace engine

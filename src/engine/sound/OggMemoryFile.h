@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Keeps vorbisfile from defining its unused file callbacks in every file that includes it.
 #ifndef OV_EXCLUDE_STATIC_CALLBACKS
@@ -24,5 +25,9 @@ int OggMemorySeek(void* source, ogg_int64_t offset, int mode);
 int OggMemoryClose(void* source);
 long OggMemoryTell(void* source);
 ov_callbacks OggMemoryCallbacks();
+
+// What is wrong with an Ogg file whose pages stop before the one that ends its stream, as a file
+// cut short does; empty when they reach it. The decoders play what there is of such a file.
+[[nodiscard]] std::string OggShortfall(const uint8_t* data, size_t size);
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 
 #include "engine/files/ArchiveIndex.h"
 #include "engine/sound/OggMemoryFile.h"
-#include "platform/Report.h"
 #include "platform/Sjis.h"
 
 namespace engine {
@@ -29,7 +28,8 @@ class OggFileGuard {
 
 }  // namespace
 
-std::optional<DecodedPcm> SoundEffect::DecodeOgg(const uint8_t* data, size_t size) {
+std::optional<DecodedPcm> SoundEffect::DecodeOgg(const uint8_t* data, size_t size,
+                                                 std::string* fault) {
   if (!data || size == 0) return std::nullopt;
   OggMemoryFile source{data, size, 0};
   OggVorbis_File file;
@@ -62,6 +62,7 @@ std::optional<DecodedPcm> SoundEffect::DecodeOgg(const uint8_t* data, size_t siz
     if (got <= 0) break;
     filled += static_cast<size_t>(got);
   }
+  if (fault) *fault = OggShortfall(data, size);
   return pcm;
 }
 
@@ -73,16 +74,19 @@ void SoundEffect::Load(const std::string& name, int volume, int buffers) {
   name_ = name;
   volume_ = volume;
   bufferTarget_ = buffers;
-  auto file = ArchiveIndex::Instance()->LoadFile(name);
+  ArchiveIndex& index = *ArchiveIndex::Instance();
+  auto file = index.LoadFile(name);
   if (!file) return;
+  std::string fault;
   std::optional<DecodedPcm> pcm = name.find(".wav") != std::string::npos
-                                      ? ParseWav(file->data(), file->size())
-                                      : DecodeOgg(file->data(), file->size());
+                                      ? ParseWav(file->data(), file->size(), &fault)
+                                      : DecodeOgg(file->data(), file->size(), &fault);
+  const std::string subject = "sound \"" + platform::Cp932ToUtf8(name) + "\"";
   if (!pcm) {
-    platform::Report("sound \"" + platform::Cp932ToUtf8(name) + "\"",
-                     "not loaded, it is no readable WAV or Ogg Vorbis sound");
+    index.TellOnce(name, subject, "not loaded, it is no readable WAV or Ogg Vorbis sound");
     return;
   }
+  if (!fault.empty()) index.TellOnce(name, subject, fault);
   CreateVoices(std::move(*pcm), buffers);
 }
 

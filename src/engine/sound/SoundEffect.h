@@ -38,13 +38,18 @@ class SoundEffect {
   SoundEffect(const SoundEffect&) = delete;
   SoundEffect& operator=(const SoundEffect&) = delete;
 
-  // A missing or undecodable file leaves the effect without voices: it then plays nothing.
+  // A missing or undecodable file leaves the effect without voices: it then plays nothing. One
+  // that cannot be read, or holds less than it claims, is told of once.
   void Load(const std::string& name, int volume, int buffers);
   // Plays the next voice from its beginning; returns its index, or -1 when nothing can play.
   int Play();
 
-  [[nodiscard]] static std::optional<DecodedPcm> ParseWav(const uint8_t* data, size_t size);
-  [[nodiscard]] static std::optional<DecodedPcm> DecodeOgg(const uint8_t* data, size_t size);
+  // A file that holds less than it claims gives what it holds, with *fault (when given) saying
+  // what is wrong; nothing for a file that cannot be read.
+  [[nodiscard]] static std::optional<DecodedPcm> ParseWav(const uint8_t* data, size_t size,
+                                                          std::string* fault = nullptr);
+  [[nodiscard]] static std::optional<DecodedPcm> DecodeOgg(const uint8_t* data, size_t size,
+                                                           std::string* fault = nullptr);
 
   const std::string& name() const { return name_; }
   const WaveFormat& format() const { return format_; }

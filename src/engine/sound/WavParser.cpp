@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "engine/files/ByteReader.h"
 #include "engine/sound/SoundEffect.h"
@@ -27,7 +28,8 @@ bool ReadFormat(const ByteReader& in, size_t offset, size_t chunkSize, WaveForma
 
 }  // namespace
 
-std::optional<DecodedPcm> SoundEffect::ParseWav(const uint8_t* data, size_t size) {
+std::optional<DecodedPcm> SoundEffect::ParseWav(const uint8_t* data, size_t size,
+                                                std::string* fault) {
   if (!data) return std::nullopt;
   const ByteReader in({data, size});
   if (!in.Has(0, 12) || !in.Tag(0, "RIFF") || !in.Tag(8, "WAVE")) return std::nullopt;
@@ -48,6 +50,10 @@ std::optional<DecodedPcm> SoundEffect::ParseWav(const uint8_t* data, size_t size
       size_t bytes = std::min(chunkSize, end - body);
       bytes -= bytes % static_cast<size_t>(pcm.format.BlockAlign());
       if (bytes == 0 || bytes > kMaxEffectPcmBytes) return std::nullopt;
+      if (fault && bytes < chunkSize) {
+        *fault = "its data chunk claims " + std::to_string(chunkSize) + " bytes, " +
+                 std::to_string(bytes) + " are there; what is there is played";
+      }
       pcm.samples.resize(bytes / sizeof(int16_t));
       for (size_t i = 0; i < pcm.samples.size(); ++i) {
         pcm.samples[i] = static_cast<int16_t>(*in.U16(body + i * 2));

@@ -1,6 +1,8 @@
 #include "interface/windows/LayoutPage.h"
 
+#include "engine/files/ArchiveIndex.h"
 #include "engine/text/TextImage.h"
+#include "platform/Sjis.h"
 
 namespace interface {
 
@@ -62,6 +64,30 @@ engine::TextRun MakeDataRun(std::string_view text, float x, float y, uint32_t fl
 void LayoutPage::Open(const WindowArgument& /*argument*/) {
   TakeContent(kPageImageSize, kPageImageSize);
   Build();
+}
+
+void LayoutPage::LoadLayout(const std::string& fileName) {
+  layoutFile_ = fileName;
+  layoutFound_ = engine::LoadLayoutTable(fileName, layout);
+}
+
+size_t LayoutPage::PlacedValues(size_t count) const {
+  const size_t rows = layout.size();
+  if (rows >= count) return count;
+  const std::string values = "the page's " + std::to_string(count) + " values";
+  std::string reason;
+  if (!layoutFound_) {
+    reason = "not found; " + values + " are not shown";
+  } else if (rows == 0) {
+    reason = "has no rows for " + values + "; they are not shown";
+  } else {
+    const std::string shown = std::to_string(rows);
+    reason = "has " + shown + (rows == 1 ? " row" : " rows") + " for " + values +
+             "; the values past row " + shown + " are not shown";
+  }
+  engine::ArchiveIndex::Instance()->TellOnce(layoutFile_, platform::Cp932ToUtf8(layoutFile_),
+                                             reason);
+  return rows;
 }
 
 void LayoutPage::AppendLabelRuns(std::vector<engine::TextRun>& runs) const {

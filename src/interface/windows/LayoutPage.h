@@ -53,15 +53,22 @@ class LayoutPage : public InfoWindow {
   std::deque<engine::LayoutEntry> layout;
 
  protected:
-  void LoadLayout(const std::string& fileName) { engine::LoadLayoutTable(fileName, layout); }
+  void LoadLayout(const std::string& fileName);
   // One label run per entry, in file order.
   void AppendLabelRuns(std::vector<engine::TextRun>& runs) const;
-  // The entry that places value k; std::out_of_range when the layout has fewer.
+  // How many of the page's count values have an entry to place them: a layout short of entries
+  // is told of once, and the values past its entries are not shown.
+  [[nodiscard]] size_t PlacedValues(size_t count) const;
+  // The entry that places value k, for k below PlacedValues.
   const engine::LayoutEntry& EntryFor(size_t k) const { return layout.at(k); }
   // Clears the image; false when the page holds none.
   bool ClearContent();
   // Renders the runs at once and sets the content rectangle to what they cover.
   void Render(const std::vector<engine::TextRun>& runs);
+
+ private:
+  std::string layoutFile_;
+  bool layoutFound_ = true;
 };
 
 }  // namespace interface

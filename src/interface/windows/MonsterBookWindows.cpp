@@ -225,7 +225,8 @@ std::vector<engine::TextRun> MonsterDetailWindow::MakeRuns(
     const std::vector<std::string>& shown) const {
   std::vector<engine::TextRun> runs;
   AppendLabelRuns(runs);
-  for (size_t k = 0; k < shown.size(); ++k) {
+  const size_t placed = PlacedValues(shown.size());
+  for (size_t k = 0; k < placed; ++k) {
     const engine::LayoutEntry& entry = EntryFor(k);
     if (entry.mode == 0) {
       runs.push_back(MakeTextRun(shown[k], entry.x + kNearColumn, entry.y));

@@ -120,8 +120,8 @@ class Enemy : public BattleActor {
   virtual void SetNameLabel(const std::string& name);
   virtual void OnArrived() {}
   // Sets the monster up at (x, y), its image's bottom edge on y, and queues its entrance.
-  // std::out_of_range naming the monster for an index or row outside the monster data; the
-  // enemy is then left as it was.
+  // data::MissingMonster for an index or row outside the monster data; the enemy is then left
+  // as it was.
   virtual void Spawn(int32_t index, float x, float y, EntranceStyle style, int32_t delay,
                      int32_t registerInBook, int32_t extraDelay);
   virtual void Draw();

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "data/GameData.h"
@@ -103,18 +102,13 @@ std::unique_ptr<MoveAction> EntranceMove(const engine::Vec2& start, const engine
 
 Enemy::Monster Enemy::LookUpMonster(int32_t index) {
   const data::MonsterDatabase& monsters = *data::MonsterDatabase::Instance();
-  try {
-    Monster found;
-    monsters.CopyRecord(found.record, index);
-    found.pattern = monsters.PatternOf(found.record);
-    found.affinity = monsters.AffinityOf(found.record);
-    found.defence = monsters.DefenceOf(found.record);
-    data::ScaleMonsterRecord(found.record);
-    return found;
-  } catch (const std::out_of_range& error) {
-    throw std::out_of_range("spawning monster index " + std::to_string(index) + ": " +
-                            error.what());
-  }
+  Monster found;
+  monsters.CopyRecord(found.record, index);
+  found.pattern = monsters.PatternOf(found.record);
+  found.affinity = monsters.AffinityOf(found.record);
+  found.defence = monsters.DefenceOf(found.record);
+  data::ScaleMonsterRecord(found.record);
+  return found;
 }
 
 void Enemy::Spawn(int32_t index, float x, float y, EntranceStyle style, int32_t delay,

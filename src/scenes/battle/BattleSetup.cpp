@@ -1,15 +1,14 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <stdexcept>
 #include <string>
 #include <variant>
 
 #include "data/GameData.h"
+#include "data/MonsterDatabase.h"
 #include "data/StarRecord.h"
 #include "engine/RandomGenerator.h"
 #include "interface/effects/EffectManager.h"
-#include "platform/Report.h"
 #include "platform/Sjis.h"
 #include "scenes/battle/Battle.h"
 #include "scenes/club/Club.h"
@@ -109,8 +108,8 @@ void Battle::SpawnOrReport(Spawn spawn) {
   try {
     spawn(enemy);
     spawningEnemies_.push_back(&enemy);
-  } catch (const std::out_of_range& error) {
-    platform::Report(error.what(), "the battle goes on without that monster");
+  } catch (const data::MissingMonster& missing) {
+    missing.Tell("the battle goes on without it");
     allEnemies_.pop_back();
   }
 }

@@ -125,7 +125,8 @@ std::vector<engine::TextRun> MemberStatusPage1::MakeRuns(const data::MemberRecor
     widest = std::max(widest, engine::TextImage::MeasureText(value, engine::kTextFontHeight).width);
   }
   AppendLabelRuns(runs);
-  for (size_t k = 0; k < values.size(); ++k) {
+  const size_t placed = PlacedValues(values.size());
+  for (size_t k = 0; k < placed; ++k) {
     const engine::LayoutEntry& entry = EntryFor(k);
     float valueX = entry.x + kNearColumn;
     if (entry.mode == 1) valueX = entry.x + kRightColumn;
@@ -176,18 +177,25 @@ std::vector<engine::TextRun> MemberStatusPage2::MakeRuns(const data::MemberRecor
   runs.push_back(interface::OneLineHeading(record.FullName(), SJIS("の戦闘履歴"), kHeadingX,
                                            kHeadingY, interface::kPageWrapWidth));
   AppendLabelRuns(runs);
-  for (size_t k = 0; k < values.size(); ++k) {
+  const size_t placed = PlacedValues(values.size());
+  for (size_t k = 0; k < placed; ++k) {
     const engine::LayoutEntry& entry = EntryFor(k);
     runs.push_back(interface::MakeTextRun(values[k], entry.x + kHistoryColumn, entry.y,
                                           engine::kRunRightAligned));
   }
-  const engine::LayoutEntry& sword = EntryFor(0);
-  runs.push_back(
-      interface::MakeTextRun(CriticalText(record.swordCriticalHits, record.actionCounts[0]),
-                             sword.x + kHistoryColumn, sword.y));
-  const engine::LayoutEntry& gun = EntryFor(1);
-  runs.push_back(interface::MakeTextRun(
-      CriticalText(record.gunCriticalHits, record.actionCounts[1]), gun.x + kHistoryColumn, gun.y));
+  // The critical rates follow the shares of sword and gun, on their rows.
+  if (placed > 0) {
+    const engine::LayoutEntry& sword = EntryFor(0);
+    runs.push_back(
+        interface::MakeTextRun(CriticalText(record.swordCriticalHits, record.actionCounts[0]),
+                               sword.x + kHistoryColumn, sword.y));
+  }
+  if (placed > 1) {
+    const engine::LayoutEntry& gun = EntryFor(1);
+    runs.push_back(
+        interface::MakeTextRun(CriticalText(record.gunCriticalHits, record.actionCounts[1]),
+                               gun.x + kHistoryColumn, gun.y));
+  }
   return runs;
 }
 

@@ -250,7 +250,8 @@ TEST_F(DamagedArchiveTest, TheGameShowsWhatItCanAndTellsWhatItCouldNotRead) {
                      Shown::kNothing});
   damages.push_back({"the title picture of title.qvt changed",
                      WithContent("title.qvt", PackWithImageChanged("title.qvt", "title.png")),
-                     {"image \"title.png\": not loaded, a PNG chunk fails its checksum"},
+                     {"texture pack \"title.qvt\", image \"title.png\": not loaded, a PNG chunk "
+                      "fails its checksum"},
                      Shown::kMenuOnly});
   damages.push_back({"the school map's beginning changed",
                      Changed("学校.scm", 0),
@@ -264,6 +265,15 @@ TEST_F(DamagedArchiveTest, TheGameShowsWhatItCanAndTellsWhatItCouldNotRead) {
                      Changed("bgm_title.ogg", 0.3),
                      {"music \"bgm_title.ogg\": a damaged part is skipped"},
                      Shown::kAll});
+  {
+    const Bytes music = Content("bgm_title.ogg");
+    damages.push_back(
+        {"the title music's second half lost",
+         WithContent("bgm_title.ogg", Bytes(music.begin(), music.begin() + music.size() / 2)),
+         {"music \"bgm_title.ogg\": cut short, its stream stops before its last page; what is "
+          "there is played"},
+         Shown::kAll});
+  }
   for (size_t i = 0; i < damages.size(); ++i) Play(damages[i], i);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -11,6 +12,7 @@
 #include "engine/files/FileFixtures.h"
 #include "engine/graphics/ImageFixtures.h"
 #include "engine/graphics/PackFixtures.h"
+#include "engine/graphics/PackRegistry.h"
 #include "platform/Report.h"
 
 namespace {
@@ -377,6 +379,61 @@ TEST_F(TexturePackTextureTest, APackLostToACutArchiveIsNotToldAgain) {
   TexturePack pack;
   EXPECT_EQ(pack.Load("sheet.qvt"), kResultFail);
   EXPECT_EQ(reports.Take(), "");
+}
+
+// An image of a pack that cannot be made is told of by its pack and its name inside it, once,
+// however often the pack is taken and given back; the pack's other images still draw.
+TEST_F(TexturePackTextureTest, ADamagedImageIsToldOnceByItsPackAndName) {
+  test::TempCurrentFolder folder;
+  engine::ArchiveIndex::Instance()->Build(folder.path());
+  Bytes damaged = Sheet();
+  const size_t idat = 8 + 25;  // the signature, then the 13-byte header chunk
+  ASSERT_EQ(std::memcmp(damaged.data() + idat + 4, "IDAT", 4), 0);
+  damaged.at(idat + 9) ^= 0x5A;
+  PackWriter writer;
+  writer.AddSprite(test::SpriteOf("title.png", "title.png", 0, 0, 40, 20, 64, 32));
+  writer.AddSprite(test::SpriteOf("press", "sheet.png", 0, 0, 20, 20, 64, 32));
+  writer.AddFile("title.png", damaged);
+  writer.AddFile("sheet.png", Sheet());
+  test::WriteBytes(folder.path() / "title.qvt", writer.Build());
+
+  engine::PackRegistry& packs = *engine::PackRegistry::Instance();
+  platform::ReportCapture reports;
+  for (int entered = 0; entered < 3; ++entered) {
+    packs.AddRef("title.qvt");
+    TexturePack* pack = packs.GetPack("title.qvt");
+    ASSERT_NE(pack, nullptr);
+    pack->PreloadSprite("title.png");
+    pack->PreloadSprite("press");
+    ASSERT_NE(textures->Find("sheet.png"), nullptr);
+    EXPECT_TRUE(textures->Find("sheet.png")->usable());
+    packs.Release("title.qvt");
+  }
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: texture pack \"title.qvt\", image \"title.png\": not loaded, a PNG chunk "
+            "fails its checksum\n");
+}
+
+// A pack that cannot be read is told of once, however often it is asked for again.
+TEST_F(TexturePackTextureTest, APackThatCannotBeReadIsToldOnce) {
+  test::TempCurrentFolder folder;
+  engine::ArchiveIndex::Instance()->Build(folder.path());
+  Bytes bad = SheetPack();
+  bad.resize(bad.size() / 2);
+  test::WriteBytes(folder.path() / "bad.qvt", bad);
+  engine::PackRegistry& packs = *engine::PackRegistry::Instance();
+  platform::ReportCapture reports;
+  for (int entered = 0; entered < 3; ++entered) {
+    packs.AddRef("bad.qvt");
+    packs.AddRef("gone.qvt");
+    packs.Release("bad.qvt");
+    packs.Release("gone.qvt");
+  }
+  const std::string said = reports.Take();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_TRUE(said.starts_with("tolvarine: texture pack \"bad.qvt\": not loaded, ")) << said;
+  EXPECT_NE(said.find("tolvarine: texture pack \"gone.qvt\": not found\n"), std::string::npos)
+      << said;
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <thread>
 
 #include "SoundWriters.h"
 #include "TestSupport.h"
 #include "WaitUntil.h"
+#include "engine/files/ArchiveIndex.h"
 #include "engine/sound/SoundTestSupport.h"
+#include "platform/Report.h"
 
 namespace engine {
 namespace {
@@ -200,6 +203,55 @@ TEST(BgmStream, FilesThatCannotOpenPlayNothing) {
   ASSERT_TRUE(damaged.stream->Open("damaged.ogg"));
   damaged.stream->Play();
   EXPECT_TRUE(test::WaitForSamples(*damaged.shared, 44100));
+}
+
+// A track cut short plays what is there of it and loops over that; it says so once, however
+// often its music starts.
+TEST(BgmStream, ATrackCutShortPlaysWhatIsThereAndSaysSoOnce) {
+  test::GameServices services;
+  test::DataFolder folder;
+  // The sample data's title music, whose first half is taken; loose files still come first.
+  ArchiveIndex::Instance()->Build(std::filesystem::path(TOLVARINE_GAME_EXECUTABLE).parent_path());
+  const std::optional<std::vector<uint8_t>> title =
+      ArchiveIndex::Instance()->LoadFile("bgm_title.ogg");
+  ASSERT_TRUE(title);
+  const auto ogg = ToneOgg(4.0);
+  folder.Write("tone.ogg", ogg);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"bgm_title.ogg",
+       std::vector<uint8_t>(title->begin(), title->begin() + static_cast<long>(title->size() / 2))},
+      {"tone_cut.ogg", test::CutInItsLastPage(ogg)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.Write(c.name, c.bytes);
+    int channels = 0;
+    const std::vector<int16_t> there = test::ReferenceDecode(c.bytes, channels);
+    ASSERT_GT(there.size(), static_cast<size_t>(kRate) / 2);
+    platform::ReportCapture reports;
+    for (int start = 0; start < 2; ++start) {
+      StreamFixture f;
+      ASSERT_TRUE(f.stream->Open(c.name));
+      f.stream->Play();
+      // Past the end of what is there: it has looped.
+      ASSERT_TRUE(test::WaitForSamples(*f.shared, there.size() + 1000));
+      f.stream->Close();
+      const std::vector<int16_t> got = Recorded(*f.shared);
+      size_t off = 0;
+      for (size_t i = 0; i < there.size() / 2; ++i) {
+        if (std::abs(got[i] - there[i]) > 2) ++off;
+      }
+      EXPECT_EQ(off, 0u);
+    }
+    StreamFixture whole;
+    ASSERT_TRUE(whole.stream->Open("tone.ogg"));
+    EXPECT_EQ(reports.Take(), std::string("tolvarine: music \"") + c.name +
+                                  "\": cut short, its stream stops before its last page; what is "
+                                  "there is played\n");
+  }
 }
 
 TEST(BgmStream, ATrackAtARateTheMixerDoesNotTakeDoesNotOpen) {

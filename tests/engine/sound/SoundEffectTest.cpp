@@ -232,6 +232,55 @@ TEST(SoundSystem, ChoosesTheDecoderByName) {
   services.End();
 }
 
+// A sound that holds less than it claims plays what it holds, and says so once: the file, what is
+// wrong with it, and that what is there is played.
+TEST(SoundSystem, ASoundShortOfWhatItClaimsPlaysWhatIsThereAndSaysSoOnce) {
+  test::GameServices services;
+  test::DataFolder folder;
+  const auto wav = MonoWav(1000);  // 2000 bytes of samples after a 44-byte header
+  folder.Write("se_decide.wav", std::vector<uint8_t>(wav.begin(), wav.begin() + 1022));
+  auto claims = wav;
+  SetU32(claims, 40, 0x7FFFFFFF);
+  folder.Write("se_claims.wav", claims);
+  // Long enough for pages of sound before its last one.
+  const auto ogg = ShortOgg(1, 44100, 4.0);
+  folder.Write("se_cut.ogg", test::CutInItsLastPage(ogg));
+  folder.Write("se_whole.wav", wav);
+  folder.Write("se_whole.ogg", ogg);
+  SoundSystem* sound = SoundSystem::Instance();
+  ASSERT_EQ(sound->Init(nullptr, 1), 0);
+  platform::ReportCapture reports;
+  for (int time = 0; time < 2; ++time) {
+    for (const char* name :
+         {"se_decide.wav", "se_claims.wav", "se_cut.ogg", "se_whole.wav", "se_whole.ogg"}) {
+      sound->PlayEffect(name);
+    }
+  }
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: sound \"se_decide.wav\": its data chunk claims 2000 bytes, 978 are there; "
+            "what is there is played\n"
+            "tolvarine: sound \"se_claims.wav\": its data chunk claims 2147483647 bytes, 2000 are "
+            "there; what is there is played\n"
+            "tolvarine: sound \"se_cut.ogg\": cut short, its stream stops before its last page; "
+            "what is there is played\n");
+  const struct {
+    const char* name;
+    size_t bytes;
+  } played[] = {{"se_decide.wav", 978}, {"se_claims.wav", 2000}, {"se_whole.wav", 2000}};
+  for (const auto& p : played) {
+    ASSERT_NE(sound->FindEffect(p.name), nullptr) << p.name;
+    EXPECT_EQ(sound->FindEffect(p.name)->bufferCount(), 4) << p.name;
+    EXPECT_EQ(sound->FindEffect(p.name)->pcmSize(), p.bytes) << p.name;
+    EXPECT_EQ(sound->FindEffect(p.name)->playCounter(), 2u) << p.name;
+  }
+  const SoundEffect* cut = sound->FindEffect("se_cut.ogg");
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->bufferCount(), 4);
+  EXPECT_GT(cut->pcmSize(), 0u);
+  EXPECT_LT(cut->pcmSize(), sound->FindEffect("se_whole.ogg")->pcmSize());
+  services.End();
+}
+
 TEST(SoundSystem, AMissingEffectStaysSilentAndIsNotLookedUpAgain) {
   test::GameServices services;
   test::DataFolder folder;

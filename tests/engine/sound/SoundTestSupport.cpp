@@ -30,6 +30,14 @@ std::vector<uint8_t> WithVorbisRate(std::vector<uint8_t> ogg, uint32_t rate) {
   return ogg;
 }
 
+std::vector<uint8_t> CutInItsLastPage(std::vector<uint8_t> ogg) {
+  constexpr uint8_t kCapture[] = {'O', 'g', 'g', 'S'};
+  const auto last = std::find_end(ogg.begin(), ogg.end(), std::begin(kCapture), std::end(kCapture));
+  if (last == ogg.end()) throw std::invalid_argument("no Ogg page");
+  ogg.resize(static_cast<size_t>(last - ogg.begin()) + static_cast<size_t>(ogg.end() - last) / 2);
+  return ogg;
+}
+
 DataFolder::DataFolder() : previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(dir_.path());
 }

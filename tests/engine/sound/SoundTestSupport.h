@@ -74,6 +74,10 @@ bool WaitForSamples(ControlledOutput::Shared& shared, size_t count,
 // set again so the change is read and not skipped.
 std::vector<uint8_t> WithVorbisRate(std::vector<uint8_t> ogg, uint32_t rate);
 
+// The Ogg file cut in the middle of its last page, the one that ends its stream: what is left
+// holds every page before it.
+std::vector<uint8_t> CutInItsLastPage(std::vector<uint8_t> ogg);
+
 // Decodes a whole Ogg file with vorbisfile's own reader: the reference for our decoder.
 std::vector<int16_t> ReferenceDecode(const std::vector<uint8_t>& ogg, int& channels);
 

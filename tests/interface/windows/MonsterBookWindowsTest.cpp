@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -267,9 +266,17 @@ TEST_F(MonsterBookWindowsTest, DetailValuesArePlacedByTheirOwnRule) {
   // The text is narrow, the window is not.
   EXPECT_EQ(detail.rect.right, 400);
 
+  // A layout short of rows places the values it has rows for, and says so once.
   Loose("monster.txt", "a,0,0,0\r\n");
   MonsterDetailWindow short_;
-  EXPECT_THROW(short_.Open(5), std::out_of_range);
+  platform::ReportCapture reports;
+  for (int time = 0; time < 2; ++time) EXPECT_NO_THROW(short_.Open(5));
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: monster.txt: has 1 row for the page's 8 values; the values past row 1 are "
+            "not shown\n");
+  const std::vector<engine::TextRun> shortRuns = short_.MakeRuns(short_.values);
+  ASSERT_EQ(shortRuns.size(), 2u);
+  EXPECT_EQ(shortRuns[1].x, 32);  // the name, beside its label
 }
 
 TEST_F(MonsterBookWindowsTest, ADrumWindowShowsTheOldBitsFirstThenTheNewFact) {

@@ -402,25 +402,26 @@ TEST_F(EnemyRulesTest, AMonsterOutsideTheDataIsReportedInOneLineAndChangesNothin
     int32_t index;
     std::string says;
   };
+  // Said by the monster's number in the book, and by the row a record names that the tables lack.
   const std::vector<Case> cases = {
-      {270, "spawning monster index 270: "},
-      {-1, "spawning monster index -1: "},
-      {3, "spawning monster index 3: monster attack pattern row 99"},
+      {270, "モンスター図鑑.txt: has no monster 271"},
+      {-1, "モンスター図鑑.txt: has no monster 0"},
+      {3, "モンスターデータ.txt: has no attack pattern row 99, which monster 4 names"},
   };
   for (const Case& c : cases) {
     Enemy& enemy = Make();
     std::string message;
     try {
       enemy.Spawn(c.index, 240, 300, EntranceStyle::FromLeft, 0, 1, 0);
-    } catch (const std::out_of_range& error) {
+    } catch (const data::MissingMonster& error) {
       message = error.what();
       // What the frame tick does with it: one line, with no display on stderr.
       platform::ReportCapture reports;
       platform::ShowMessageBox("", message);
       const std::string line = reports.Take();
-      EXPECT_EQ(line, "tolvarine: " + message + "\n");
+      EXPECT_EQ(line, "tolvarine: " + c.says + "\n");
     }
-    EXPECT_TRUE(message.starts_with(c.says)) << message;
+    EXPECT_EQ(platform::Cp932ToUtf8(message), c.says);
     EXPECT_EQ(enemy.record, data::MonsterRecord{});
     EXPECT_TRUE(enemy.actions.empty());
     EXPECT_EQ(enemy.nameLabel, nullptr);

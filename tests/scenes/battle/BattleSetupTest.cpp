@@ -594,38 +594,43 @@ TEST_F(BattleSetupTest, DeletingTheMonstersForgetsEveryPointerToThem) {
   EXPECT_FALSE(battle->ambush());
 }
 
-// Monsters the data does not have: a line on stderr each, and the battle goes on without them.
-TEST_F(BattleSetupTest, MonstersTheDataLacksAreLeftOutWithAMessage) {
+// Monsters the data does not have: one line for each, however often they are drawn, and the
+// battle goes on without them.
+TEST_F(BattleSetupTest, MonstersTheDataLacksAreLeftOutWithALineEach) {
+  const std::string book = "tolvarine: モンスター図鑑.txt: has no monster ";
+  const std::string without = "; the battle goes on without it\n";
   struct Case {
     const char* what;
     const char* block;
+    std::string said;
   };
-  const Case cases[] = {{"rows past the book", "＜1\r\n洞窟,上,0,-1,9,-2,900,902\r\n//\r\n"},
-                        {"a range naming no monster", "＜1\r\n洞窟,上,0,-1,9,-2,0,-1\r\n//\r\n"}};
+  const Case cases[] = {{"a monster past the book", "＜1\r\n洞窟,上,0,-1,9,-2,900,900\r\n//\r\n",
+                         book + "900" + without},
+                        {"a range naming no monster", "＜1\r\n洞窟,上,0,-1,9,-2,0,-1\r\n//\r\n",
+                         book + "0" + without}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LooseText("dungeon.txt", c.block);
     Game().dungeonTable().Load();
     ASSERT_TRUE(Floor().EnterDungeon(1, 0));
-    battle = std::make_unique<scenes::Battle>();
     platform::ReportCapture reports;
-    battle->StartNormalBattle(50);
-    const std::string err = reports.Take();
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
-    EXPECT_NE(err.find("monster"), std::string::npos) << err;
-    EXPECT_TRUE(battle->enemies().empty());
-    EXPECT_TRUE(battle->spawningEnemies().empty());
-    // Nobody to fight: the battle is simply won once the banner is gone.
-    int result = 0;
-    for (int n = 0; n < 100 && result == 0; ++n) result = Frame();
-    EXPECT_EQ(result, scenes::kBattleOver);
+    for (int fight = 0; fight < 2; ++fight) {
+      battle = std::make_unique<scenes::Battle>();
+      battle->StartNormalBattle(50);
+      EXPECT_EQ(reports.Take(), fight == 0 ? c.said : "") << fight;
+      EXPECT_TRUE(battle->enemies().empty());
+      EXPECT_TRUE(battle->spawningEnemies().empty());
+      // Nobody to fight: the battle is simply won once the banner is gone.
+      int result = 0;
+      for (int n = 0; n < 100 && result == 0; ++n) result = Frame();
+      EXPECT_EQ(result, scenes::kBattleOver);
+    }
   }
-  // A boss of no record likewise.
+  // A boss of no record likewise, told by its number in the book.
   battle = std::make_unique<scenes::Battle>();
   platform::ReportCapture reports;
   battle->StartBossBattle(5000);
-  const std::string err = reports.Take();
-  EXPECT_NE(err.find("5000"), std::string::npos) << err;
+  EXPECT_EQ(reports.Take(), book + "5001" + without);
   EXPECT_TRUE(battle->enemies().empty());
 }
 

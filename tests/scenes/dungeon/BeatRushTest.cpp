@@ -284,14 +284,14 @@ TEST_F(BeatRushTest, HugeAndBackwardBlocksAreCountedAsTheyAre) {
   EXPECT_EQ(candidates.At(2000000000), -2000000000);
   EXPECT_EQ(candidates.At(candidates.count() - 1), 2000000000);
   // The draw is below 1200000, so it falls in the first block: monster number raw + 1, far past
-  // the monster book, whose spawn reports the index.
+  // the monster book, whose spawn reports that number.
   BeatRush& made = Make(Member(0));
   const uint32_t raw = RawDraws(Random().seed(), 1).at(0);
   try {
     made.SpawnMonster();
     FAIL() << "spawned";
   } catch (const std::out_of_range& error) {
-    EXPECT_NE(std::string(error.what()).find(std::to_string(raw)), std::string::npos)
+    EXPECT_NE(std::string(error.what()).find(std::to_string(uint64_t{raw} + 1)), std::string::npos)
         << error.what();
   }
   EXPECT_EQ(BeatRushPeer(made).monster(), nullptr);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -255,15 +254,63 @@ TEST_F(MemberStatusPagesTest, TheLikingShowsACommaOrABackslashAsItIs) {
   }
 }
 
-TEST_F(MemberStatusPagesTest, ALayoutShortOfValuesIsARangeError) {
+// A layout short of rows shows the values it has rows for and says once what it lacks; the pages
+// open, walk the party and go to each other as with a whole layout.
+TEST_F(MemberStatusPagesTest, ALayoutShortOfRowsShowsTheValuesItPlacesAndSaysSoOnce) {
   std::string layout;
   for (int i = 0; i < 12; ++i) layout += "L,0," + std::to_string(18 * i) + ",0\r\n";
   Loose("statuswnd1.txt", layout);
   Loose("statuswnd2.txt", "L,0,0,0\r\n");
+  FillParty(2);
+  platform::ReportCapture reports;
+  EXPECT_NO_THROW(OpenPage1(0));
+  EXPECT_EQ(Frame(kRight), 0);
+  EXPECT_EQ(Frame(kDecide), 0);
+  ASSERT_EQ(Menus().OpenCount(), 2u);
+  EXPECT_EQ(Menus().TopWindow(), &Page2());
+  EXPECT_EQ(Frame(kRight), 0);  // page 2 rebuilds page 1 under it too
+  EXPECT_EQ(Frame(kCancel), 0);
+  EXPECT_EQ(Frame(kDecide), 0);
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: statuswnd1.txt: has 12 rows for the page's 13 values; the values past row "
+            "12 are not shown\n"
+            "tolvarine: statuswnd2.txt: has 1 row for the page's 9 values; the values past row 1 "
+            "are not shown\n");
+
+  // Page 1: name, title, twelve labels and the first twelve values; the shield's name is left out.
+  std::vector<std::string> values;
+  MemberStatusPage1::BuildValues(Member(0), values);
+  const std::vector<engine::TextRun> page1 = Page1().MakeRuns(Member(0));
+  ASSERT_EQ(page1.size(), 2u + 12u + 12u);
+  EXPECT_EQ(ValueTexts(page1, 14, 12), std::vector<std::string>(values.begin(), values.end() - 1));
+  // Page 2: the heading, one label, the sword's share and its critical rate behind it.
+  const std::vector<engine::TextRun> page2 = Page2().MakeRuns(Member(0));
+  ASSERT_EQ(page2.size(), 4u);
+  EXPECT_EQ(test::TextOfRun(page2[2]), "0%");
+  EXPECT_EQ(test::TextOfRun(page2[3]), SJIS("(クリティカル  0%)"));
+  EXPECT_EQ(reports.Take(), "");
+}
+
+// Without their layout files the pages show their headings alone, and say so once.
+TEST_F(MemberStatusPagesTest, PagesWithoutTheirLayoutFilesShowTheirHeadingsAndSaySo) {
+  const test::TempDir noArchives;
+  engine::ArchiveIndex::Instance()->Build(noArchives.path());
   FillParty(1);
-  EXPECT_THROW(OpenPage1(0), std::out_of_range);
-  EXPECT_THROW(Page2().Open({}), std::out_of_range);
-  EXPECT_EQ(Menus().OpenCount(), 0u);
+  platform::ReportCapture reports;
+  EXPECT_NO_THROW(OpenPage1(0));
+  EXPECT_EQ(Frame(kDecide), 0);
+  EXPECT_EQ(Menus().OpenCount(), 2u);
+  EXPECT_EQ(Page1().MakeRuns(Member(0)).size(), 2u);
+  EXPECT_EQ(Page2().MakeRuns(Member(0)).size(), 1u);
+  // Other tables are missing too and say so in lines of their own.
+  const std::string said = reports.Take();
+  for (const std::string line :
+       {"tolvarine: statuswnd1.txt: not found; the page's 13 values are not shown\n",
+        "tolvarine: statuswnd2.txt: not found; the page's 9 values are not shown\n"}) {
+    const size_t at = said.find(line);
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, at + 1), std::string::npos) << said;
+  }
 }
 
 TEST_F(MemberStatusPagesTest, LeftAndRightWalkThePartyWithWrapAround) {
