@@ -81,7 +81,7 @@ std::optional<DecodedImage> DecodeImage(ImageFormat format, const uint8_t* data,
   // The format is named, so no other decoder ever sees the bytes.
   SurfacePtr decoded(format == ImageFormat::Png ? IMG_LoadPNG_RW(stream) : IMG_LoadBMP_RW(stream));
   SDL_RWclose(stream);
-  if (!decoded) return Refuse(error, std::string("it cannot be decoded: ") + IMG_GetError());
+  if (!decoded) return Refuse(error, "it cannot be decoded");
   if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > maxSide || decoded->h > maxSide) {
     return Refuse(error, "its size is out of range");
   }

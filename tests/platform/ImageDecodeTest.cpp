@@ -88,4 +88,14 @@ TEST(ImageDecode, BytesAfterIendChangeNothing) {
   EXPECT_EQ(image->width, kSide);
 }
 
+// The decoder's own words would reach the player's terminal; the game says it in its own.
+TEST(ImageDecode, AnImageTheDecoderRefusesIsToldInTheGamesWords) {
+  Bytes bmp = {'B', 'M'};
+  bmp.resize(64, 0xEE);
+  std::string error;
+  EXPECT_FALSE(
+      platform::DecodeImage(platform::ImageFormat::Bmp, bmp.data(), bmp.size(), 4096, &error));
+  EXPECT_EQ(error, "it cannot be decoded");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/GameData.h"
+#include "data/MonsterDatabase.h"
 #include "engine/RandomGenerator.h"
 #include "engine/input/InputDevice.h"
 #include "engine/text/TextWithData.h"
@@ -168,8 +169,14 @@ void BeatRush::SpawnMonster() {
   constexpr int64_t kHigh = std::numeric_limits<int32_t>::max();
   auto made = std::make_unique<Enemy>();
   const int32_t extraDelay = entranceStyle_ == EntranceStyle::FromAbove ? kFromAboveExtraDelay : 0;
-  made->Spawn(static_cast<int32_t>(std::clamp(index, kLow, kHigh)), kMonsterX, kMonsterY,
-              entranceStyle_, 0, 0, extraDelay);
+  try {
+    made->Spawn(static_cast<int32_t>(std::clamp(index, kLow, kHigh)), kMonsterX, kMonsterY,
+                entranceStyle_, 0, 0, extraDelay);
+  } catch (const data::MissingMonster& missing) {
+    // As without candidates: the beats pass without a monster.
+    missing.Tell("the beat rush goes on without it");
+    return;
+  }
   made->countsAsCombatant = 0;
   made->record.currentHp = 0;
   monster_ = std::move(made);

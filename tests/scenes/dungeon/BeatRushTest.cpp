@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <stdexcept>
@@ -284,16 +285,16 @@ TEST_F(BeatRushTest, HugeAndBackwardBlocksAreCountedAsTheyAre) {
   EXPECT_EQ(candidates.At(2000000000), -2000000000);
   EXPECT_EQ(candidates.At(candidates.count() - 1), 2000000000);
   // The draw is below 1200000, so it falls in the first block: monster number raw + 1, far past
-  // the monster book, whose spawn reports that number.
+  // the monster book. That is said in one line, with the number, and the beats pass without a
+  // monster, as when the dungeon has none.
   BeatRush& made = Make(Member(0));
   const uint32_t raw = RawDraws(Random().seed(), 1).at(0);
-  try {
-    made.SpawnMonster();
-    FAIL() << "spawned";
-  } catch (const std::out_of_range& error) {
-    EXPECT_NE(std::string(error.what()).find(std::to_string(uint64_t{raw} + 1)), std::string::npos)
-        << error.what();
-  }
+  platform::ReportCapture capture;
+  EXPECT_NO_THROW(made.SpawnMonster());
+  const std::string lines = capture.Take();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+  EXPECT_NE(lines.find(std::to_string(uint64_t{raw} + 1)), std::string::npos) << lines;
+  EXPECT_NE(lines.find("the beat rush goes on without it"), std::string::npos) << lines;
   EXPECT_EQ(BeatRushPeer(made).monster(), nullptr);
   EXPECT_EQ(BeatRushPeer(made).spawningMonster(), nullptr);
 }
@@ -717,13 +718,14 @@ TEST_F(BeatRushTest, WithoutACandidateTheBeatsPassWithoutMonsters) {
   EXPECT_TRUE(made.actor().record.IsAwakened());
 }
 
-// A floor block naming a monster the book lacks: the spawn reports it, and the rush goes on with
-// no monster for that beat.
+// A floor block naming a monster the book lacks: the spawn says so once, in the game's words,
+// and the rush goes on with no monster for each beat.
 TEST_F(BeatRushTest, AMonsterTheBookLacksLeavesARushThatGoesOn) {
   UseDungeons("＜1 第1迷宮\n迷宮1-1,上層,0,2,9,-2,900,900\n//\n");
+  platform::ReportCapture capture;
   BeatRush& made = Make(Member(0));
   const BeatRushPeer in(made);
-  EXPECT_THROW(made.Start(), std::out_of_range);
+  EXPECT_NO_THROW(made.Start());
   EXPECT_EQ(in.monster(), nullptr);
   for (int beat = 1; beat <= 3; ++beat) {
     ASSERT_EQ(Frame(), 0);
@@ -736,10 +738,12 @@ TEST_F(BeatRushTest, AMonsterTheBookLacksLeavesARushThatGoesOn) {
     }
     EXPECT_TRUE(in.autoStrike());
     ASSERT_EQ(Frame(), 0);
-    EXPECT_THROW((void)Frame(), std::out_of_range);
+    ASSERT_NO_THROW((void)Frame());
     EXPECT_EQ(in.beatCount(), beat);
     EXPECT_EQ(made.state(), BeatRushState::AwaitingMonster);
   }
+  EXPECT_EQ(capture.Take(), "tolvarine: " + platform::Cp932ToUtf8(SJIS("モンスター図鑑.txt")) +
+                                ": has no monster 900; the beat rush goes on without it\n");
 }
 
 // The scene deletes either rush through the base.
