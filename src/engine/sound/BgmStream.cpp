@@ -69,7 +69,7 @@ bool BgmStream::ReadChunk(uint8_t* destination, size_t& count) {
   return false;
 }
 
-bool BgmStream::Open(const std::string& name) {
+bool BgmStream::Open(const std::string& name, std::shared_ptr<std::atomic<bool>> damageTold) {
   if (!devicePresent_) return false;
   ArchiveIndex& index = *ArchiveIndex::Instance();
   // Told once per file, however often its music starts; a damaged entry the index has told of.
@@ -105,6 +105,7 @@ bool BgmStream::Open(const std::string& name) {
   loops_ = kMusicLoops;
   // Whatever a failed open set up is freed again, so the worker never sees half a decoder.
   decoder_ = std::make_unique<MusicDecoder>();
+  if (damageTold) decoder_->damageTold = std::move(damageTold);
   const bool readable = ReadHeaders();
   if (!readable) index.TellOnce(name, subject, "not played, it is no readable Ogg Vorbis stream");
   if (!readable || !output_->Open(decoder_->headers->info.channels,
@@ -330,8 +331,7 @@ int BgmStream::DecodeAndQueue() {
         continue;
       }
       if (pageResult < 0) {  // bytes skipped to the next page
-        if (!d.damageTold) {
-          d.damageTold = true;
+        if (!d.damageTold->exchange(true)) {
           platform::Report("music \"" + shownName_ + "\"", "a damaged part is skipped");
         }
         continue;

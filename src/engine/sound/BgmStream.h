@@ -38,7 +38,9 @@ class BgmStream {
   BgmStream(const BgmStream&) = delete;
   BgmStream& operator=(const BgmStream&) = delete;
 
-  bool Open(const std::string& name);
+  // damageTold, when given, is shared with earlier opens of the same track: a damaged part is
+  // told once for all of them.
+  bool Open(const std::string& name, std::shared_ptr<std::atomic<bool>> damageTold = nullptr);
   bool Play();
   int GetState() const { return static_cast<int>(state_.load()); }
   // Refused above 1.0; a paused stream starts playing.

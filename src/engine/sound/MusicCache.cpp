@@ -21,7 +21,10 @@ int MusicCache::Load(const std::string& file) {
   MusicEntry& entry = entries_[file];
   entry.file = file;
   entry.stream = factory_ ? factory_() : std::make_unique<BgmStream>();
-  return entry.stream->Open(file) ? 1 : 0;
+  // Evicted and loaded again, a track keeps what was told of its damage.
+  auto& told = damageTold_[file];
+  if (!told) told = std::make_shared<std::atomic<bool>>(false);
+  return entry.stream->Open(file, told) ? 1 : 0;
 }
 
 MusicEntry& MusicCache::GetOrLoad(const std::string& file) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <map>
@@ -43,6 +44,8 @@ class MusicCache : public Singleton<MusicCache> {
   std::map<std::string, MusicEntry> entries_;
   std::list<std::string> history_;
   StreamFactory factory_;
+  // By file, whether a damaged part of the track was told (set from the streams' workers).
+  std::map<std::string, std::shared_ptr<std::atomic<bool>>> damageTold_;
   float masterVolume_ = 0.5f;
   float musicVolume_ = 0.5f;
 };

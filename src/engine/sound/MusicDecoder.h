@@ -3,7 +3,9 @@
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace engine {
@@ -86,8 +88,9 @@ struct MusicDecoder {
   bool eosPageSeen = false;
   ogg_int64_t endGranule = -1;
   int64_t framesThisPass = 0;
-  // A damaged page is told once per open, however often the track loops over it.
-  bool damageTold = false;
+  // Whether a damaged page of the track was told: set from the worker, shared by every open of the
+  // same track that its owner hands it to, so it is told once however often the track comes back.
+  std::shared_ptr<std::atomic<bool>> damageTold = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace engine

@@ -82,5 +82,37 @@ TEST_F(MusicCacheTest, ReleaseAllStopsEverything) {
   EXPECT_EQ(cache_->history(), (std::list<std::string>{"a.ogg"}));
 }
 
+// A track whose middle is damaged is told once, though the cache makes a new stream each time the
+// track comes back after another.
+TEST_F(MusicCacheTest, ADamagedTrackIsToldOnceHoweverOftenItComesBack) {
+  auto damaged = soundsynth::EncodeOgg(soundsynth::Tone(220, 4.0, 2, 44100, 0.4f), 2, 44100);
+  damaged[damaged.size() * 6 / 10] ^= 0xFF;  // after the headers: the page is skipped
+  folder_.Write("damaged.ogg", damaged);
+  std::vector<std::shared_ptr<test::ControlledOutput::Shared>> outputs;
+  cache_->SetStreamFactory([&outputs] {
+    outputs.push_back(std::make_shared<test::ControlledOutput::Shared>());
+    outputs.back()->autoComplete = true;
+    return std::make_unique<BgmStream>(std::make_unique<test::ControlledOutput>(outputs.back()));
+  });
+  platform::ReportCapture reports;
+  std::string said;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    cache_->Play("damaged.ogg");
+    ASSERT_FALSE(outputs.empty());
+    ASSERT_NE(cache_->Find("damaged.ogg"), nullptr);
+    ASSERT_TRUE(cache_->Find("damaged.ogg")->decoderReady()) << reports.Take();
+    // Twice through the track's four seconds: past its damage at least once.
+    ASSERT_TRUE(test::WaitForSamples(*outputs.back(), 2 * 4 * 2 * 44100));
+    said += reports.Take();
+    cache_->Play("a.ogg");
+    cache_->Play("b.ogg");
+    ASSERT_EQ(cache_->Find("damaged.ogg"), nullptr);
+  }
+  cache_->ReleaseAll();
+  said += reports.Take();
+  EXPECT_EQ(said, "tolvarine: music \"damaged.ogg\": a damaged part is skipped\n");
+}
+
 }  // namespace
 }  // namespace engine
