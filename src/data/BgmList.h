@@ -23,9 +23,21 @@ class BgmList {
  protected:
   explicit BgmList(std::string fileName);
 
+  // The file of the key, or nothing for a key without one; a file the data lacks is told once,
+  // by the row that names it.
+  const std::string* FileOf(const std::string& key);
+
   std::string fileName_;
   std::string currentKey_;
   std::map<std::string, std::string> entries_;
+
+ private:
+  // Where each key's file was named, until the file has been looked for.
+  struct Row {
+    size_t number = 0;
+    std::string line;
+  };
+  std::map<std::string, Row> unchecked_;
 };
 
 // The sound-effect list: sound keys to file names ("selist.txt").

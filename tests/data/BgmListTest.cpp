@@ -79,6 +79,7 @@ TEST_F(SoundListTest, EffectsPlayByKeyAndOthersStaySilent) {
   EXPECT_EQ(sound->FindEffect(""), nullptr);
 }
 
+// The line names the list and the row the file name came from, so a damaged name shows where.
 TEST_F(SoundListTest, HalfAListAsksForAFileThatIsNotThereAndSaysSoOnce) {
   folder_.WriteText("bgmlist.txt", platform::Utf8ToCp932("タイトル,title.ogg\r\n戦闘,bg"));
   BgmList list;
@@ -86,7 +87,33 @@ TEST_F(SoundListTest, HalfAListAsksForAFileThatIsNotThereAndSaysSoOnce) {
   for (const char* key : {"戦闘", "タイトル", "戦闘", "タイトル", "戦闘"})
     list.Play(platform::Utf8ToCp932(key));
   EXPECT_EQ(list.currentKey(), SJIS("戦闘"));
-  EXPECT_EQ(reports.Take(), "tolvarine: music \"bg\": not found\n");
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: bgmlist.txt, row 2 \"戦闘,bg\": names \"bg\", which is not in the data; "
+            "nothing is played\n");
+}
+
+// Garbage that reads as a name (the list's bytes overwritten with letters) is told the same way,
+// for music and for effects; the music still changes as for any missing track.
+TEST_F(SoundListTest, AFileNameTheDataLacksIsToldByItsRowForMusicAndEffects) {
+  folder_.WriteText("bgmlist.txt",
+                    platform::Utf8ToCp932("戦闘,battle.ogg\r\nタイトル,bgm_title.mJqz\r\n"));
+  folder_.WriteText("selist.txt", platform::Utf8ToCp932("決定,se_dec#de.wav\r\n"));
+  BgmList music;
+  SeList effects;
+  engine::MusicCache* cache = engine::MusicCache::Instance();
+  platform::ReportCapture reports;
+  for (int round = 0; round < 2; ++round) {
+    music.Play(SJIS("戦闘"));
+    music.Play(SJIS("タイトル"));
+    effects.Play(SJIS("決定"));
+  }
+  EXPECT_EQ(music.currentKey(), SJIS("タイトル"));
+  EXPECT_EQ(cache->Find("battle.ogg"), nullptr);
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: bgmlist.txt, row 2 \"タイトル,bgm_title.mJqz\": names \"bgm_title.mJqz\", "
+            "which is not in the data; nothing is played\n"
+            "tolvarine: selist.txt, row 1 \"決定,se_dec#de.wav\": names \"se_dec#de.wav\", which "
+            "is not in the data; nothing is played\n");
 }
 
 // Noise in a row (control bytes, pairs CP932 lacks) is told with the list and the row, once
@@ -108,14 +135,19 @@ TEST(SoundListNoise, ARowWithBytesThatAreNoTextIsToldWithItsRow) {
     const SeList effects;
     EXPECT_EQ(effects.entries().at(SJIS("決定")), "\x02.wav");
   }
-  EXPECT_EQ(
-      reports.Take(),
-      "tolvarine: bgmlist.txt, row 1 \"タイトル,bgm_title.m?J \": field 2 \"bgm_title.m?J \" "
-      "holds bytes that are no text; kept as read\n"
-      "tolvarine: bgmlist.txt, row 3 \" ボス,boss.ogg\": field 1 \" ボス\" holds bytes that "
-      "are no text; kept as read\n"
-      "tolvarine: selist.txt, row 1 \"決定, .wav\": field 2 \" .wav\" holds bytes that are no "
-      "text; kept as read\n");
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: bgmlist.txt, row 3 \" ボス,boss.ogg\": field 1 \" ボス\" holds bytes that "
+            "are no text; kept as read\n");
+  // A file name is looked for when its key first plays; noise in it is told there, by its row.
+  BgmList music;
+  SeList effects;
+  music.Play(title);
+  effects.Play(SJIS("決定"));
+  EXPECT_EQ(reports.Take(),
+            "tolvarine: bgmlist.txt, row 1 \"タイトル,bgm_title.m?J \": names \"bgm_title.m?J \", "
+            "which is not in the data; nothing is played\n"
+            "tolvarine: selist.txt, row 1 \"決定, .wav\": names \" .wav\", which is not in the "
+            "data; nothing is played\n");
   services.End();
 }
 

@@ -11,11 +11,17 @@ namespace engine {
 namespace {
 
 // A loose file is looked up under the UTF-8 form of the name; a name without one can't be on disk.
-std::optional<std::vector<uint8_t>> LoadLooseFile(const std::string& name) {
+std::optional<std::string> LooseName(const std::string& name) {
   if (!IsPlainFileName(name)) return std::nullopt;
-  const std::string utf8 = platform::Cp932ToUtf8(name);
+  std::string utf8 = platform::Cp932ToUtf8(name);
   if (platform::Utf8ToCp932(utf8) != name) return std::nullopt;
-  return platform::ReadWholeFile(utf8, kMaxArchiveEntrySize);
+  return utf8;
+}
+
+std::optional<std::vector<uint8_t>> LoadLooseFile(const std::string& name) {
+  const std::optional<std::string> utf8 = LooseName(name);
+  if (!utf8) return std::nullopt;
+  return platform::ReadWholeFile(*utf8, kMaxArchiveEntrySize);
 }
 
 }  // namespace
@@ -64,6 +70,13 @@ bool ArchiveIndex::Knows(const std::string& name) const {
     if (index_.contains(key) || lost_.contains(key)) return true;
   }
   return false;
+}
+
+bool ArchiveIndex::Finds(const std::string& name) const {
+  if (Knows(name)) return true;
+  const std::optional<std::string> utf8 = LooseName(name);
+  std::error_code error;
+  return utf8 && std::filesystem::is_regular_file(*utf8, error);
 }
 
 std::optional<std::vector<uint8_t>> ArchiveIndex::LoadEntry(const std::string& name,

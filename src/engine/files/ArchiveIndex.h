@@ -28,6 +28,9 @@ class ArchiveIndex : public Singleton<ArchiveIndex> {
   // Whether the name is an entry of the archives, readable or not: a caller that got nothing for
   // such a name need not say so again, the index has told why.
   [[nodiscard]] bool Knows(const std::string& name) const;
+  // Whether LoadFile would find the name, as a loose file or an entry (a damaged one too), without
+  // reading it.
+  [[nodiscard]] bool Finds(const std::string& name) const;
 
   // Replaces the index with the directories of the archives in folder (the constructor reads
   // those beside the executable). Missing archives are skipped; damaged ones too, with a line on

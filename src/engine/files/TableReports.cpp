@@ -50,10 +50,14 @@ void ReportEmptyTable(const std::string& name) {
   ArchiveIndex::Instance()->TellOnce(name, Utf8Name(name), "has no rows");
 }
 
+std::string TableRowSubject(const std::string& name, size_t row, std::string_view line) {
+  return Utf8Name(name) + ", row " + std::to_string(row) + " " + Shown(line);
+}
+
 void ReportTableRow(const std::string& name, size_t row, std::string_view line,
                     std::string_view why) {
   ArchiveIndex& index = *ArchiveIndex::Instance();
-  const std::string subject = Utf8Name(name) + ", row " + std::to_string(row) + " " + Shown(line);
+  const std::string subject = TableRowSubject(name, row, line);
   const std::string reason(why);
   // A row read again is no further row.
   if (index.HasTold(name, subject, reason)) return;

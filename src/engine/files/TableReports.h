@@ -18,6 +18,11 @@ constexpr size_t kMaxRowsTold = 20;
 // A table file that was found but holds no rows.
 void ReportEmptyTable(const std::string& name);
 
+// How a report names a row of the table name: the file, the row's number and the start of its
+// text.
+[[nodiscard]] std::string TableRowSubject(const std::string& name, size_t row,
+                                          std::string_view line);
+
 // A row of the table name that cannot be read as its fields, with why and what became of it.
 void ReportTableRow(const std::string& name, size_t row, std::string_view line,
                     std::string_view why);

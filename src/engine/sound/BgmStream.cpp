@@ -86,7 +86,9 @@ bool BgmStream::Open(const std::string& name, std::shared_ptr<std::atomic<bool>>
   if (state_.load() == StreamState::Playing) return false;
   auto file = index.LoadFile(name);
   if (!file) {
-    if (!index.Knows(name)) index.TellOnce(name, subject, "not found");
+    // Unless said already, by the index of a damaged entry or by the list that named the file.
+    if (!index.Knows(name) && index.ToldAbout(name) == 0)
+      index.TellOnce(name, subject, "not found");
     return false;
   }
 
