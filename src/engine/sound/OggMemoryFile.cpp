@@ -11,7 +11,7 @@ constexpr int kSeekSet = 0;
 constexpr int kSeekCurrent = 1;
 constexpr int kSeekEnd = 2;
 // The pages are looked over in pieces, so no second copy of the whole file is made.
-constexpr size_t kScanPiece = 64 * 1024;
+constexpr size_t kScanPiece = size_t{64} * 1024;
 
 size_t ClampPosition(ogg_int64_t position, size_t size) {
   if (position < 0) return 0;
