@@ -25,14 +25,12 @@ TextBox::TextBox() {
 }
 
 void TextBox::Open(const WindowArgument& argument) {
+  // Words alone or words with data; another argument throws before the box takes an image.
   const auto* withData = std::get_if<engine::TextWithData>(&argument);
-  const std::string* words = withData ? nullptr : &std::get<std::string>(argument);
+  const engine::TextWithData text =
+      withData ? *withData : engine::TextWithData(std::get<std::string>(argument));
   TakeContent(kTextBoxImageSize, kTextBoxImageSize);
-  if (withData) {
-    ShowText(*withData);
-  } else {
-    ShowText(*words);
-  }
+  ShowText(text);
 }
 
 int TextBox::ShowText(std::string_view text) { return ShowText(engine::TextWithData(text)); }
